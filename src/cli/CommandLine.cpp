@@ -2,13 +2,49 @@
 
 #include <cstdio>
 
+#include <QStringList>
+
+#include "cli/StyleCommand.h"
+
 namespace tavelo::cli {
+
+namespace {
+
+void printUsage(std::FILE* stream)
+{
+    std::fputs(
+        "Usage:\n"
+        "  tavelo style INPUT -o OUTPUT [options]   style a screenshot (see tavelo style --help)\n"
+        "  tavelo --version                         print the version\n",
+        stream);
+}
+
+}  // namespace
 
 int runCommandLine(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::fputs("usage: tavelo style INPUT -o OUTPUT [options]\n", stderr);
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (args.isEmpty()) {
+        printUsage(stderr);
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    if (command == u"style") {
+        return StyleCommand::run(args);
+    }
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        printUsage(stdout);
+        return 0;
+    }
+    if (command == u"--version") {
+        std::printf("tavelo %s\n", TAVELO_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "tavelo: unknown command '%s'\n", qUtf8Printable(command));
+    printUsage(stderr);
     return 2;
 }
 

@@ -1,0 +1,115 @@
+#include "cli/StyleCommand.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "cli/StyleOptions.h"
+#include "editor/GradientPresets.h"
+#include "platform/ImageFile.h"
+#include "styling/AppState.h"
+#include "styling/CanvasGeometry.h"
+#include "styling/PreviewViewModel.h"
+
+namespace tavelo::cli {
+
+namespace {
+
+// QPainter's raster engine works in coordinates up to this size.
+constexpr int kMaxCanvasSide = 32767;
+constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(message));
+    return 1;
+}
+
+void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o)
+{
+    // A preset first, as if clicked, so explicit colours can refine it.
+    if (o.preset) {
+        editor::applyBuiltInPresetNamed(model, *o.preset);
+    }
+    if (o.padding) model.setPadding(*o.padding);
+    if (o.verticalPadding) model.setVerticalPadding(*o.verticalPadding);
+    if (o.insetWidth) model.setInsetWidth(*o.insetWidth);
+    if (o.cornerRadius) model.setCornerRadius(*o.cornerRadius);
+    if (o.shadowBlur) model.setShadowBlur(*o.shadowBlur);
+    if (o.shadowOffset) model.setShadowOffset(*o.shadowOffset);
+    if (o.startColor) model.setStartColor(*o.startColor);
+    if (o.endColor) model.setEndColor(*o.endColor);
+    if (o.angle) model.setGradientAngle(*o.angle);
+    if (o.mesh) model.setUseMeshGradient(true);
+    if (o.meshColors) model.setMeshGradientColors(*o.meshColors);
+    if (o.blur) model.setUseBlurredBackground(true);
+    if (o.blurRadius) model.setBlurRadius(*o.blurRadius);
+    if (o.inset) model.enableInset();
+    if (o.insetColor) model.setInsetColor(*o.insetColor);
+}
+
+}  // namespace
+
+int StyleCommand::run(const QStringList& arguments)
+{
+    const StyleOptions::Parsed parsed = StyleOptions::parse(arguments);
+    if (parsed.error) {
+        std::fprintf(stderr, "tavelo style: %s (see tavelo style --help)\n",
+                     qUtf8Printable(parsed.error->message));
+        return parsed.error->kind == StyleOptions::Error::Kind::usage ? 2 : 1;
+    }
+    const StyleOptions& o = *parsed.options;
+    if (o.help) {
+        std::fputs(qUtf8Printable(StyleOptions::usage()), stdout);
+        return 0;
+    }
+    // Text needs the GUI side of Qt; drawing without a display works on the offscreen platform.
+    // Only the watermark draws text, so plain runs skip the platform start-up.
+    std::unique_ptr<QCoreApplication> app;
+    if (o.watermark) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tavelo";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
+    const platform::ImageFile::Loaded loaded = platform::ImageFile::load(o.input);
+    if (loaded.image.isNull()) {
+        return fail(QStringLiteral("cannot read %1: %2").arg(o.input, loaded.error));
+    }
+
+    styling::PreviewViewModel model(loaded.image);
+    applyOptions(model, o);
+    styling::AppState::shared().setShowWatermark(o.watermark);
+
+    const styling::CanvasGeometry geometry = styling::CanvasGeometry::of(model.settings());
+    const QSize canvas = geometry.canvas;
+    if (canvas.width() > kMaxCanvasSide || canvas.height() > kMaxCanvasSide ||
+        qint64(canvas.width()) * canvas.height() * 4 > kMaxCanvasBytes) {
+        return fail(QStringLiteral("the styled image would be %1 × %2 pixels, too large")
+                        .arg(canvas.width())
+                        .arg(canvas.height()));
+    }
+
+    const QImage styled = model.styledImage();
+    if (styled.isNull()) {
+        return fail(QStringLiteral("cannot render a %1 × %2 image: out of memory")
+                        .arg(canvas.width())
+                        .arg(canvas.height()));
+    }
+    if (auto error = platform::ImageFile::savePng(styled, o.output)) {
+        return fail(QStringLiteral("cannot write %1: %2").arg(o.output, *error));
+    }
+
+    if (o.json) {
+        const QRect s = geometry.screenshot;
+        std::printf("{\"canvas\":[%d,%d],\"screenshot\":[%d,%d,%d,%d]}\n", canvas.width(),
+                    canvas.height(), s.x(), s.y(), s.width(), s.height());
+    }
+    return 0;
+}
+
+}  // namespace tavelo::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tavelo::cli {
+
+// `tavelo style INPUT -o OUTPUT [options]`: renders the styled image headless and writes it.
+class StyleCommand {
+public:
+    // Exit status: 0 success, 1 failure (input, value, output), 2 usage error.
+    static int run(const QStringList& arguments);
+};
+
+}  // namespace tavelo::cli

@@ -1,0 +1,249 @@
+#include "cli/StyleOptions.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include <QRegularExpression>
+
+#include "editor/ColorHexCodec.h"
+#include "editor/GradientPresets.h"
+#include "styling/Palette.h"
+
+namespace tavelo::cli {
+
+namespace {
+
+// Lengths beyond this make no sense on any screen and would only exhaust memory.
+constexpr double kMaxLength = 20000;
+constexpr double kMaxBlur = 1000;
+
+using Error = StyleOptions::Error;
+
+Error usageError(const QString& message) { return {Error::Kind::usage, message}; }
+Error badValue(const QString& option, const QString& value, const QString& expected)
+{
+    return {Error::Kind::badValue,
+            QStringLiteral("invalid value '%1' for %2: expected %3").arg(value, option, expected)};
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+}  // namespace
+
+std::optional<styling::Color> parseColorOption(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (auto named = styling::systemColorFromName(t.toLower().toStdString())) {
+        return styling::systemColor(*named);
+    }
+    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"));
+    if (!hex.match(t).hasMatch()) {
+        return std::nullopt;
+    }
+    return editor::colorFromHexString(t);
+}
+
+StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments)
+{
+    StyleOptions o;
+    std::optional<Error> error;
+
+    auto length = [&](std::optional<double>& target, double min, double max) {
+        return [&target, min, max](const QString& name, const QString& v) -> std::optional<Error> {
+            const auto n = parseNumber(v);
+            if (!n || *n < min || *n > max) {
+                return badValue(name, v,
+                                QStringLiteral("a number from %1 to %2").arg(min).arg(max));
+            }
+            target = *n;
+            return std::nullopt;
+        };
+    };
+    auto color = [](std::optional<styling::Color>& target) {
+        return [&target](const QString& name, const QString& v) -> std::optional<Error> {
+            const auto c = parseColorOption(v);
+            if (!c) {
+                return badValue(name, v, QStringLiteral("#RRGGBB, #AARRGGBB or a colour name"));
+            }
+            target = *c;
+            return std::nullopt;
+        };
+    };
+    using Handler = std::function<std::optional<Error>(const QString&, const QString&)>;
+    const std::map<QString, Handler> withValue{
+        {"--padding", length(o.padding, 0, kMaxLength)},
+        {"--vertical-padding", length(o.verticalPadding, 0, kMaxLength)},
+        {"--inset-width", length(o.insetWidth, 0, kMaxLength)},
+        {"--corner-radius", length(o.cornerRadius, 0, kMaxLength)},
+        {"--shadow-blur", length(o.shadowBlur, 0, kMaxBlur)},
+        {"--blur-radius", length(o.blurRadius, 0, kMaxBlur)},
+        {"--angle", length(o.angle, -1e6, 1e6)},
+        {"--start", color(o.startColor)},
+        {"--end", color(o.endColor)},
+        {"--inset-color", color(o.insetColor)},
+        {"--shadow-offset",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             const QStringList parts = v.split(u',');
+             const auto x = parts.size() == 2 ? parseNumber(parts[0]) : std::nullopt;
+             const auto y = parts.size() == 2 ? parseNumber(parts[1]) : std::nullopt;
+             if (!x || !y || std::abs(*x) > kMaxLength || std::abs(*y) > kMaxLength) {
+                 return badValue(name, v, QStringLiteral("X,Y (two numbers, y up)"));
+             }
+             o.shadowOffset = QSizeF(*x, *y);
+             return std::nullopt;
+         }},
+        {"--mesh-colors",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             const QStringList parts = v.split(u',');
+             std::vector<styling::Color> colors;
+             for (const QString& part : parts) {
+                 const auto c = parseColorOption(part);
+                 if (!c) {
+                     return badValue(name, part, QStringLiteral("a colour"));
+                 }
+                 colors.push_back(*c);
+             }
+             if (colors.size() != 9) {
+                 return badValue(name, v, QStringLiteral("nine comma-separated colours"));
+             }
+             o.meshColors = std::move(colors);
+             return std::nullopt;
+         }},
+        {"--preset",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             if (!editor::isBuiltInPresetName(v)) {
+                 return badValue(name, v, QStringLiteral("the name of a preset"));
+             }
+             o.preset = v;
+             return std::nullopt;
+         }},
+        {"--output",
+         [&o](const QString&, const QString& v) -> std::optional<Error> {
+             o.output = v;
+             return std::nullopt;
+         }},
+    };
+    const std::map<QString, bool*> flags{
+        {"--mesh", &o.mesh},   {"--blur", &o.blur},           {"--inset", &o.inset},
+        {"--json", &o.json},   {"--watermark", &o.watermark}, {"--help", &o.help},
+    };
+
+    QStringList positional;
+    bool onlyPositional = false;
+    for (qsizetype i = 0; i < arguments.size() && !error; ++i) {
+        QString arg = arguments[i];
+        if (onlyPositional || !arg.startsWith(u'-') || arg == u"-") {
+            positional << arg;
+            continue;
+        }
+        if (arg == u"--") {
+            onlyPositional = true;
+            continue;
+        }
+        if (arg == u"-h") {
+            arg = QStringLiteral("--help");
+        } else if (arg == u"-o") {
+            arg = QStringLiteral("--output");
+        }
+        std::optional<QString> inlineValue;
+        if (const qsizetype eq = arg.indexOf(u'='); arg.startsWith(u"--") && eq > 0) {
+            inlineValue = arg.mid(eq + 1);
+            arg.truncate(eq);
+        }
+        if (auto flag = flags.find(arg); flag != flags.end()) {
+            if (inlineValue) {
+                error = usageError(QStringLiteral("option %1 takes no value").arg(arg));
+                break;
+            }
+            *flag->second = true;
+            continue;
+        }
+        auto handler = withValue.find(arg);
+        if (handler == withValue.end()) {
+            error = usageError(QStringLiteral("unknown option %1").arg(arg));
+            break;
+        }
+        QString value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            error = usageError(QStringLiteral("option %1 needs a value").arg(arg));
+            break;
+        }
+        error = handler->second(arg, value);
+    }
+
+    if (error) {
+        return {std::nullopt, error};
+    }
+    if (o.help) {
+        return {o, std::nullopt};
+    }
+    if (positional.size() != 1) {
+        return {std::nullopt, usageError(positional.isEmpty()
+                                             ? QStringLiteral("missing INPUT image")
+                                             : QStringLiteral("expected one INPUT image, got %1")
+                                                   .arg(positional.size()))};
+    }
+    o.input = positional.first();
+    if (o.output.isEmpty()) {
+        return {std::nullopt, usageError(QStringLiteral("missing -o OUTPUT"))};
+    }
+    return {o, std::nullopt};
+}
+
+QString StyleOptions::usage()
+{
+    return QStringLiteral(R"(Usage: tavelo style INPUT -o OUTPUT [options]
+
+Puts the screenshot INPUT on a styled background and writes the result to OUTPUT as PNG.
+Lengths are in pixels of the screenshot. Every option left out keeps the editor's default
+for a new screenshot: a blue-to-purple gradient at 90 degrees, margins of 1/7 of the
+screenshot's width and height, corner radius 12, shadow blur 15 offset 0,-5, inset width 24.
+
+Options:
+  -o, --output FILE         where to write the PNG (required)
+  --padding N               margin left and right of the inset band
+  --vertical-padding N      margin above and below the inset band
+  --inset-width N           width of the band around the screenshot (reserved even when the
+                            inset border is off)
+  --corner-radius N         corner radius of the screenshot card and the inset frame
+  --shadow-blur N           blur radius of the drop shadow
+  --shadow-offset X,Y       offset of the drop shadow; positive Y moves it up
+  --start COLOR             first colour of the linear gradient
+  --end COLOR               second colour of the linear gradient
+  --angle DEG               direction of the linear gradient, counter-clockwise from the
+                            right (90: start colour at the bottom)
+  --mesh                    use the 3 x 3 mesh gradient as background
+  --mesh-colors C1,...,C9   the nine mesh colours, row by row from the top left (with --mesh)
+  --preset NAME             apply a gradient preset as a click on its swatch does:
+                            Ocean, Sunset, Forest, Midnight (linear),
+                            "Flower Field", "Sunrise Bliss", "Forest Morning" (mesh)
+  --blur                    use a blurred, stretched copy of the screenshot as background
+  --blur-radius N           standard deviation of the background blur
+  --inset                   show the inset border, coloured like the screenshot's own border
+  --inset-color COLOR       colour of the inset border
+  --watermark               add the "Made With Tavelo" label (not drawn with the inset border)
+  --json                    print {"canvas":[w,h],"screenshot":[x,y,w,h]} (pixels, top-left
+                            origin) on standard output
+  -h, --help                show this help
+
+COLOR is #RRGGBB or #AARRGGBB (alpha first, the # optional) or a palette name: blue,
+purple, red, indigo, orange, white, yellow, green, mint, teal, pink, cyan, brown, black.
+
+Exit status: 0 on success, 1 when the input, a value or the output fails, 2 on a usage error.
+)");
+}
+
+}  // namespace tavelo::cli

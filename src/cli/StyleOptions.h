@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include "styling/Color.h"
+
+namespace tavelo::cli {
+
+// The options of `tavelo style`; every unset option keeps the value of a new style model.
+struct StyleOptions {
+    QString input;
+    QString output;
+    std::optional<double> padding;
+    std::optional<double> verticalPadding;
+    std::optional<double> insetWidth;
+    std::optional<double> cornerRadius;
+    std::optional<double> shadowBlur;
+    std::optional<QSizeF> shadowOffset;
+    std::optional<styling::Color> startColor;
+    std::optional<styling::Color> endColor;
+    std::optional<double> angle;
+    bool mesh = false;
+    std::optional<std::vector<styling::Color>> meshColors;
+    std::optional<QString> preset;
+    bool blur = false;
+    std::optional<double> blurRadius;
+    bool inset = false;
+    std::optional<styling::Color> insetColor;
+    bool watermark = false;
+    bool json = false;
+    bool help = false;
+
+    // What went wrong while parsing: a usage error (unknown option, missing value or argument)
+    // or a bad value; the message is one line without a trailing newline.
+    struct Error {
+        enum class Kind { usage, badValue };
+        Kind kind;
+        QString message;
+    };
+
+    struct Parsed;
+    static Parsed parse(const QStringList& arguments);
+
+    static QString usage();
+};
+
+struct StyleOptions::Parsed {
+    std::optional<StyleOptions> options;
+    std::optional<Error> error;
+};
+
+// Reads a colour option: a colour string ("#RRGGBB", "#AARRGGBB", the "#" optional) or the name
+// of a palette colour ("blue", "purple", ...).
+std::optional<styling::Color> parseColorOption(const QString& text);
+
+}  // namespace tavelo::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+#include <QSizeF>
+
+#include "styling/Color.h"
+
+namespace tavelo::styling {
+
+// Everything the renderer reads, captured from a style model at the start of one rendering.
+// Lengths are in points; one point is one pixel of the screenshot.
+struct StyleSettings {
+    QImage screenshot;  // Format_ARGB32_Premultiplied or Format_RGB32
+    double padding = 0;
+    double verticalPadding = 0;
+    double insetWidth = 24;
+    double cornerRadius = 12;
+    bool useBlurredBackground = false;
+    double blurRadius = 15;
+    bool useMeshGradient = false;
+    std::vector<Color> meshGradientColors;
+    Color startColor;
+    Color endColor;
+    double gradientAngle = 90;
+    bool useInset = false;
+    Color insetColor;
+    double shadowBlur = 15;
+    QSizeF shadowOffset{0, -5};  // y up: a negative height puts the shadow below
+    bool showWatermark = false;
+};
+
+}  // namespace tavelo::styling

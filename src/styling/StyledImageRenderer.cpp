@@ -1,0 +1,268 @@
+#include "styling/StyledImageRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include "platform/raster/BlurredBackground.h"
+#include "platform/raster/DropShadow.h"
+#include "platform/raster/LinearGradient.h"
+#include "platform/raster/MeshGradient.h"
+#include "styling/CanvasGeometry.h"
+#include "styling/WatermarkLabel.h"
+
+namespace tavelo::styling {
+
+namespace raster = platform::raster;
+
+namespace {
+
+constexpr int kDotsPerMeterAt72Dpi = 2835;
+constexpr raster::Rgba kShadowColor{0, 0, 0, 0.5f};
+
+struct Kernels {
+    void (*linear)(QImage&, const QRect&, const raster::LinearGradient&);
+    void (*mesh)(QImage&, const QRect&, const raster::MeshGradient&);
+    bool (*blurred)(QImage&, const QRect&, const QImage&, double);
+    bool (*shadow)(QImage&, const QRect&, const raster::RoundedRectShadow&);
+};
+
+constexpr Kernels kFastKernels{raster::fillLinearGradient, raster::fillMeshGradient,
+                               raster::drawBlurredBackground, raster::drawRoundedRectShadow};
+constexpr Kernels kReferenceKernels{
+    raster::fillLinearGradientReference, raster::fillMeshGradientReference,
+    raster::drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference};
+
+QImage newCanvas(QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0) {
+        return {};
+    }
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull()) {
+        return {};
+    }
+    // 72 dpi makes one font point one pixel.
+    canvas.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+    canvas.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
+    return canvas;
+}
+
+void clear(QImage& canvas, const QRegion& region)
+{
+    for (const QRect& r : region) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(canvas.scanLine(y)) + r.left();
+            std::memset(row, 0, sizeof(quint32) * static_cast<size_t>(r.width()));
+        }
+    }
+}
+
+raster::MeshGradient meshOf(const StyleSettings& s)
+{
+    raster::MeshGradient mesh;
+    for (size_t k = 0; k < mesh.colors.size(); ++k) {
+        // A list shorter than nine leaves the missing points transparent.
+        mesh.colors[k] = k < s.meshGradientColors.size() ? s.meshGradientColors[k].toRgba()
+                                                         : raster::Rgba{0, 0, 0, 0};
+    }
+    return mesh;
+}
+
+// Paints the background into `region`, which must be transparent beforehand only for the blurred
+// background (it is drawn source-over; when it fails, the region stays transparent).
+void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& s,
+                    const Kernels& k)
+{
+    if (s.useBlurredBackground) {
+        clear(canvas, region);
+        k.blurred(canvas, region.boundingRect(), s.screenshot, s.blurRadius);
+        return;
+    }
+    if (s.useMeshGradient) {
+        const raster::MeshGradient mesh = meshOf(s);
+        for (const QRect& r : region) {
+            k.mesh(canvas, r, mesh);
+        }
+        return;
+    }
+    const raster::LinearGradient linear{s.startColor.toRgba(), s.endColor.toRgba(),
+                                        s.gradientAngle};
+    for (const QRect& r : region) {
+        k.linear(canvas, r, linear);
+    }
+}
+
+QPainterPath roundedRect(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+// The fill that casts the shadow, together with its shadow.
+void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape, double radius,
+                      const QColor& fill, const StyleSettings& s, const Kernels& k)
+{
+    raster::RoundedRectShadow shadow;
+    // The offset's height points up; canvas rows count down.
+    shadow.shape = shape.translated(s.shadowOffset.width(), -s.shadowOffset.height());
+    shadow.radius = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
+    shadow.sigma = s.shadowBlur / 2;
+    shadow.color = kShadowColor;
+    for (const QRect& r : region) {
+        k.shadow(canvas, r, shadow);
+    }
+
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRegion(region);
+    painter.fillPath(roundedRect(shape, radius), fill);
+}
+
+// A premultiplied pixel over an opaque one.
+quint32 over(quint32 src, quint32 base)
+{
+    const quint32 inv = 255 - qAlpha(src);
+    auto channel = [&](int shift) {
+        const quint32 s = (src >> shift) & 0xFF;
+        const quint32 b = (base >> shift) & 0xFF;
+        return (s + (b * inv + 127) / 255) << shift;
+    };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// Copies the screenshot into the part of the canvas where nothing else shows through: the
+// screenshot over `under`, an opaque colour, or a plain copy when `under` is invalid (an opaque
+// screenshot over whatever lies beneath).
+void copyScreenshot(QImage& canvas, const QRegion& region, const QImage& shot, QPoint origin,
+                    QColor under)
+{
+    const bool opaque = shot.format() == QImage::Format_RGB32;
+    const quint32 base = under.isValid() ? under.rgba() : 0;
+    for (const QRect& r : region) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* src =
+                reinterpret_cast<const quint32*>(shot.constScanLine(y - origin.y())) +
+                (r.left() - origin.x());
+            auto* dst = reinterpret_cast<quint32*>(canvas.scanLine(y)) + r.left();
+            const int n = r.width();
+            if (opaque || !under.isValid()) {
+                std::memcpy(dst, src, sizeof(quint32) * static_cast<size_t>(n));
+                continue;
+            }
+            for (int x = 0; x < n; ++x) {
+                const quint32 p = src[x];
+                const int a = qAlpha(p);
+                dst[x] = a == 255 ? p : over(p, base);
+            }
+        }
+    }
+}
+
+bool isOpaque(const QImage& image)
+{
+    return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
+}
+
+}  // namespace
+
+QImage StyledImageRenderer::render(const StyleSettings& s)
+{
+    const CanvasGeometry g = CanvasGeometry::of(s);
+    QImage canvas = newCanvas(g.canvas);
+    if (canvas.isNull() || s.screenshot.isNull()) {
+        return canvas;
+    }
+    const QRect bounds = canvas.rect();
+    const QRect shot = g.screenshot;
+
+    // Pixels whose final value the screenshot alone decides: inside the card (opaque white, so
+    // whatever lies beneath never shows) away from its rounded corners, or the screenshot's own
+    // area in the inset frame when the screenshot is opaque.
+    QRegion covered;
+    if (!s.useInset) {
+        const int k = static_cast<int>(std::ceil(
+            std::clamp(s.cornerRadius, 0.0, std::min(shot.width(), shot.height()) / 2.0)));
+        covered = QRegion(shot.adjusted(0, k, 0, -k)) | QRegion(shot.adjusted(k, 0, -k, 0));
+    } else if (isOpaque(s.screenshot)) {
+        covered = QRegion(shot);
+    }
+    covered &= bounds;
+    const QRegion visible = QRegion(bounds) - covered;
+
+    drawBackground(canvas, visible, s, kFastKernels);
+
+    if (s.useInset) {
+        drawShadowedFill(canvas, visible, g.insetFrame, s.cornerRadius,
+                         QColor::fromRgbF(s.insetColor.red, s.insetColor.green, s.insetColor.blue,
+                                          s.insetColor.alpha),
+                         s, kFastKernels);
+        if (covered.isEmpty()) {
+            QPainter painter(&canvas);
+            painter.drawImage(shot.topLeft(), s.screenshot);
+        } else {
+            copyScreenshot(canvas, covered, s.screenshot, shot.topLeft(), QColor());
+        }
+        return canvas;
+    }
+
+    if (s.showWatermark && qGuiApp != nullptr) {
+        QPainter painter(&canvas);
+        painter.setClipRegion(visible);
+        WatermarkLabel::layout(g).draw(painter);
+    }
+    drawShadowedFill(canvas, visible, shot, s.cornerRadius, Qt::white, s, kFastKernels);
+    {
+        // The card's rounded corners: the screenshot clipped to the card.
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRegion(visible & shot);
+        painter.setClipPath(roundedRect(shot, s.cornerRadius), Qt::IntersectClip);
+        painter.drawImage(shot.topLeft(), s.screenshot);
+    }
+    copyScreenshot(canvas, covered, s.screenshot, shot.topLeft(), Qt::white);
+    return canvas;
+}
+
+QImage StyledImageRenderer::renderReference(const StyleSettings& s)
+{
+    const CanvasGeometry g = CanvasGeometry::of(s);
+    QImage canvas = newCanvas(g.canvas);
+    if (canvas.isNull() || s.screenshot.isNull()) {
+        return canvas;
+    }
+    canvas.fill(Qt::transparent);
+    const QRegion all(canvas.rect());
+    drawBackground(canvas, all, s, kReferenceKernels);
+
+    const QRect shot = g.screenshot;
+    if (s.useInset) {
+        drawShadowedFill(canvas, all, g.insetFrame, s.cornerRadius,
+                         QColor::fromRgbF(s.insetColor.red, s.insetColor.green, s.insetColor.blue,
+                                          s.insetColor.alpha),
+                         s, kReferenceKernels);
+        QPainter painter(&canvas);
+        painter.drawImage(shot.topLeft(), s.screenshot);
+        return canvas;
+    }
+
+    if (s.showWatermark && qGuiApp != nullptr) {
+        QPainter painter(&canvas);
+        WatermarkLabel::layout(g).draw(painter);
+    }
+    drawShadowedFill(canvas, all, shot, s.cornerRadius, Qt::white, s, kReferenceKernels);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(roundedRect(shot, s.cornerRadius));
+    painter.drawImage(shot.topLeft(), s.screenshot);
+    return canvas;
+}
+
+}  // namespace tavelo::styling
