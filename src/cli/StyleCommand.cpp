@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "cli/QuietStderr.h"
 #include "cli/StyleOptions.h"
 #include "editor/GradientPresets.h"
 #include "platform/ImageFile.h"
@@ -52,8 +53,13 @@ void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o)
 
 }  // namespace
 
+// Qt's own diagnostics (decoder warnings, platform notes) would add lines to the one-line error
+// this command promises; its failures are reported through return values instead.
+static void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 int StyleCommand::run(const QStringList& arguments)
 {
+    qInstallMessageHandler(dropQtMessages);
     const StyleOptions::Parsed parsed = StyleOptions::parse(arguments);
     if (parsed.error) {
         std::fprintf(stderr, "tavelo style: %s (see tavelo style --help)\n",
@@ -76,7 +82,10 @@ int StyleCommand::run(const QStringList& arguments)
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
 
-    const platform::ImageFile::Loaded loaded = platform::ImageFile::load(o.input);
+    const platform::ImageFile::Loaded loaded = [&] {
+        const QuietStderr quiet;
+        return platform::ImageFile::load(o.input);
+    }();
     if (loaded.image.isNull()) {
         return fail(QStringLiteral("cannot read %1: %2").arg(o.input, loaded.error));
     }

@@ -20,19 +20,21 @@ ImageFile::Loaded ImageFile::load(const QString& path)
     QImageReader reader(path);
     reader.setAllocationLimit(kAllocationLimitMegabytes);
     reader.setAutoTransform(true);
+    // The header alone tells the size; refuse oversized images before decoding anything.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 >
+                              qint64(kAllocationLimitMegabytes) * 1024 * 1024) {
+        return {{},
+                QStringLiteral("image of %1 × %2 pixels is larger than the %3 MB limit")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(kAllocationLimitMegabytes)};
+    }
     QImage image = reader.read();
     if (image.isNull()) {
-        QString reason = reader.errorString();
-        if (reader.error() == QImageReader::UnsupportedFormatError) {
-            reason = QStringLiteral("not an image Tavelo can read");
-        } else if (reader.size().isValid() &&
-                   qint64(reader.size().width()) * reader.size().height() * 4 >
-                       qint64(kAllocationLimitMegabytes) * 1024 * 1024) {
-            reason = QStringLiteral("image of %1 × %2 pixels is larger than the %3 MB limit")
-                         .arg(reader.size().width())
-                         .arg(reader.size().height())
-                         .arg(kAllocationLimitMegabytes);
-        }
+        const QString reason = reader.error() == QImageReader::UnsupportedFormatError
+                                   ? QStringLiteral("not an image Tavelo can read")
+                                   : reader.errorString();
         return {{}, reason};
     }
     return {image, {}};

@@ -15,18 +15,30 @@ std::optional<Color> borderColor(const QImage& image)
         return std::nullopt;
     }
 
-    double red = 0, green = 0, blue = 0, alpha = 0;
-    long count = 0;
+    // Sums of whole channel values at the bitmap's own depth are exact, so a border of one
+    // colour averages to exactly that colour.
+    const bool eightBit = image.depth() <= 32;
+    const double scale = eightBit ? 255.0 : 65535.0;
+    quint64 red = 0, green = 0, blue = 0, alpha = 0;
+    quint64 count = 0;
     auto visit = [&](int x, int y) {
         // pixelColor reads any format as straight RGBA, un-premultiplying where needed.
         const QColor c = image.pixelColor(x, y);
         if (!c.isValid()) {
             return;
         }
-        red += c.redF();
-        green += c.greenF();
-        blue += c.blueF();
-        alpha += c.alphaF();
+        if (eightBit) {
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
+            alpha += c.alpha();
+        } else {
+            const QRgba64 wide = c.rgba64();
+            red += wide.red();
+            green += wide.green();
+            blue += wide.blue();
+            alpha += wide.alpha();
+        }
         ++count;
     };
 
@@ -48,7 +60,8 @@ std::optional<Color> borderColor(const QImage& image)
     if (count == 0) {
         return std::nullopt;
     }
-    return Color{red / count, green / count, blue / count, alpha / count};
+    const auto mean = [&](quint64 sum) { return double(sum) / double(count) / scale; };
+    return Color{mean(red), mean(green), mean(blue), mean(alpha)};
 }
 
 }  // namespace tavelo::styling

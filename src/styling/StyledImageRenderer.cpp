@@ -177,7 +177,11 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
 {
     const CanvasGeometry g = CanvasGeometry::of(s);
     QImage canvas = newCanvas(g.canvas);
-    if (canvas.isNull() || s.screenshot.isNull()) {
+    if (canvas.isNull()) {
+        return canvas;
+    }
+    if (s.screenshot.isNull()) {
+        canvas.fill(Qt::transparent);
         return canvas;
     }
     const QRect bounds = canvas.rect();
@@ -235,10 +239,13 @@ QImage StyledImageRenderer::renderReference(const StyleSettings& s)
 {
     const CanvasGeometry g = CanvasGeometry::of(s);
     QImage canvas = newCanvas(g.canvas);
-    if (canvas.isNull() || s.screenshot.isNull()) {
+    if (canvas.isNull()) {
         return canvas;
     }
     canvas.fill(Qt::transparent);
+    if (s.screenshot.isNull()) {
+        return canvas;
+    }
     const QRegion all(canvas.rect());
     drawBackground(canvas, all, s, kReferenceKernels);
 

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "styling/BorderColor.h"
+#include "support/GuiApplication.h"
+#include "support/TestImages.h"
+
+TAVELO_TEST_WITH_GUI_APPLICATION();
+
+namespace {
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the real executable, with no display at all.
+ProcessResult tavelo(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(TAVELO_BINARY, QStringList{"style"} + args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class StyleCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        input = dir.filePath("shot.png");
+        ASSERT_TRUE(tavelo::test::screenshotLike(700, 350).save(input));
+        output = dir.filePath("styled.png");
+    }
+
+    QTemporaryDir dir;
+    QString input;
+    QString output;
+};
+
+TEST_F(StyleCommand, writesTheStyledImageAndReportsItsGeometry)
+{
+    const ProcessResult r = tavelo({input, "-o", output, "--json", "--watermark"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty());
+    const QImage styled(output);
+    EXPECT_EQ(styled.size(), QSize(948, 498));
+
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(json["canvas"].toArray(), QJsonArray({948, 498}));
+    EXPECT_EQ(json["screenshot"].toArray(), QJsonArray({124, 74, 700, 350}));
+}
+
+TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick)
+{
+    const ProcessResult plain = tavelo({input, "-o", output, "--padding", "0", "--vertical-padding=0",
+                              "--inset-width", "0", "--json"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_EQ(QImage(output).size(), QSize(700, 350));
+
+    // "Ocean" sets blue to teal; the same colours given by hand render the same image.
+    const QString viaPreset = dir.filePath("preset.png");
+    const QString viaColours = dir.filePath("colours.png");
+    ASSERT_EQ(tavelo({input, "-o", viaPreset, "--preset", "Ocean"}).exitCode, 0);
+    ASSERT_EQ(tavelo({input, "-o", viaColours, "--start", "#007AFF", "--end", "teal"}).exitCode, 0);
+    EXPECT_EQ(QImage(viaPreset), QImage(viaColours));
+
+    const QString mesh = dir.filePath("mesh.png");
+    ASSERT_EQ(tavelo({input, "-o", mesh, "--preset", "Flower Field"}).exitCode, 0);
+    EXPECT_NE(QImage(mesh), QImage(viaPreset));
+
+    // --inset adopts the screenshot's border colour, as switching it on in the editor does.
+    const QString inset = dir.filePath("inset.png");
+    ASSERT_EQ(tavelo({input, "-o", inset, "--inset", "--json"}).exitCode, 0);
+    const QImage framed(inset);
+    const auto border = tavelo::styling::borderColor(QImage(input));
+    ASSERT_TRUE(border.has_value());
+    const QColor band = framed.pixelColor(124 - 10, 74 + 175);
+    EXPECT_NEAR(band.redF(), border->red, 1 / 255.0);
+    EXPECT_NEAR(band.greenF(), border->green, 1 / 255.0);
+    EXPECT_NEAR(band.blueF(), border->blue, 1 / 255.0);
+}
+
+TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile)
+{
+    const QString fixtures = TAVELO_FIXTURES_DIR;
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+    } const cases[] = {
+        {"missing input", {dir.filePath("nope.png"), "-o", output}, 1},
+        {"not an image", {fixtures + "/not-an-image.png", "-o", output}, 1},
+        {"truncated PNG", {fixtures + "/truncated.png", "-o", output}, 1},
+        {"header claims 100000 x 100000", {fixtures + "/huge-header.png", "-o", output}, 1},
+        {"directory as input", {dir.path(), "-o", output}, 1},
+        {"output folder missing", {input, "-o", dir.filePath("missing/out.png")}, 1},
+        {"bad number", {input, "-o", output, "--padding", "wide"}, 1},
+        {"negative length", {input, "-o", output, "--corner-radius", "-3"}, 1},
+        {"not a number", {input, "-o", output, "--angle", "nan"}, 1},
+        {"bad colour", {input, "-o", output, "--start", "#12345"}, 1},
+        {"eight mesh colours", {input, "-o", output, "--mesh-colors", "red,red,red,red,red,red,red,red"}, 1},
+        {"bad offset", {input, "-o", output, "--shadow-offset", "3"}, 1},
+        {"unknown preset", {input, "-o", output, "--preset", "Dusk"}, 1},
+        {"canvas too large", {input, "-o", output, "--padding", "20000"}, 1},
+        {"unknown option", {input, "-o", output, "--sparkle"}, 2},
+        {"missing output", {input}, 2},
+        {"missing value", {input, "-o", output, "--padding"}, 2},
+        {"two inputs", {input, input, "-o", output}, 2},
+        {"flag with a value", {input, "-o", output, "--mesh=yes"}, 2},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = tavelo(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << c.name;
+        EXPECT_FALSE(QFile::exists(output)) << c.name;
+    }
+    // Nothing half-written is left next to the output either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shot.png"});
+}
+
+TEST_F(StyleCommand, failedWriteKeepsTheOldFile)
+{
+    ASSERT_EQ(tavelo({input, "-o", output}).exitCode, 0);
+    const QByteArray before = [&] {
+        QFile f(output);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const ProcessResult r = tavelo({input, "-o", output, "--mesh"});
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (r.exitCode == 0) {
+        GTEST_SKIP() << "running as a user who may write into read-only folders";
+    }
+    EXPECT_EQ(r.exitCode, 1);
+    QFile f(output);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(StyleCommandHelp, listsEveryOption)
+{
+    const ProcessResult r = tavelo({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option :
+         {"--padding", "--vertical-padding", "--inset-width", "--corner-radius", "--shadow-blur",
+          "--shadow-offset", "--start", "--end", "--angle", "--mesh", "--mesh-colors", "--preset",
+          "--blur", "--blur-radius", "--inset", "--inset-color", "--watermark", "--json"}) {
+        EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
+    }
+}
+
+}  // namespace

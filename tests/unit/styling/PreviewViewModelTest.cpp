@@ -1,0 +1,120 @@
+#include "styling/PreviewViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "styling/AppState.h"
+#include "styling/Palette.h"
+
+using tavelo::styling::Color;
+using tavelo::styling::PreviewViewModel;
+using tavelo::styling::SystemColor;
+using tavelo::styling::systemColor;
+using Property = PreviewViewModel::Property;
+
+namespace {
+
+QImage opaque(int w, int h, QColor color = QColor(0x20, 0x40, 0x60))
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+TEST(PreviewViewModel, startsWithTheDefaultStyleAndUnroundedMargins)
+{
+    PreviewViewModel wide(opaque(1400, 700));
+    EXPECT_EQ(wide.padding(), 200);
+    EXPECT_EQ(wide.verticalPadding(), 100);
+
+    PreviewViewModel m(opaque(100, 30));
+    EXPECT_DOUBLE_EQ(m.padding(), 100 / 7.0);
+    EXPECT_DOUBLE_EQ(m.verticalPadding(), 30 / 7.0);
+    EXPECT_EQ(m.startColor(), systemColor(SystemColor::blue));
+    EXPECT_EQ(m.endColor(), systemColor(SystemColor::purple));
+    EXPECT_EQ(m.gradientAngle(), 90);
+    EXPECT_EQ(m.cornerRadius(), 12);
+    EXPECT_EQ(m.shadowBlur(), 15);
+    EXPECT_EQ(m.shadowOffset(), QSizeF(0, -5));
+    EXPECT_EQ(m.tintColor(), systemColor(SystemColor::accent));
+    EXPECT_FALSE(m.useBlurredBackground());
+    EXPECT_EQ(m.blurRadius(), 15);
+    EXPECT_EQ(m.insetWidth(), 24);
+    EXPECT_EQ(m.insetColor(), systemColor(SystemColor::white));
+    EXPECT_FALSE(m.useInset());
+    EXPECT_FALSE(m.useMeshGradient());
+    const std::vector<Color> mesh{
+        systemColor(SystemColor::red),    systemColor(SystemColor::purple),
+        systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
+        systemColor(SystemColor::white),  systemColor(SystemColor::blue),
+        systemColor(SystemColor::yellow), systemColor(SystemColor::green),
+        systemColor(SystemColor::mint)};
+    EXPECT_EQ(m.meshGradientColors(), mesh);
+    ASSERT_TRUE(m.extractedBackgroundColor().has_value());
+    EXPECT_EQ(*m.extractedBackgroundColor(), Color::fromRgb8(0x20, 0x40, 0x60));
+    EXPECT_FALSE(m.onSave || m.onCopy || m.onDrag);
+}
+
+TEST(PreviewViewModel, notifiesBeforeEveryAssignmentEvenOfAnEqualValue)
+{
+    PreviewViewModel m(opaque(70, 70));
+    std::vector<std::pair<Property, double>> seenBefore;
+    std::vector<Property> seenAfter;
+    QObject::connect(&m, &PreviewViewModel::willChange, [&](Property p) {
+        seenBefore.emplace_back(p, p == Property::padding ? m.padding() : -1);
+    });
+    QObject::connect(&m, &PreviewViewModel::changed, [&](Property p) { seenAfter.push_back(p); });
+
+    m.setPadding(10);       // the observer still sees the old value, 10 = 70 / 7
+    m.setPadding(10);       // equal value: notifies all the same
+    m.setUseInset(false);   // equal value
+    m.onSave = [] {};       // plain callbacks notify nobody
+
+    ASSERT_EQ(seenBefore.size(), 3u);
+    EXPECT_EQ(seenBefore[0], std::make_pair(Property::padding, 10.0));
+    EXPECT_EQ(seenBefore[1].first, Property::padding);
+    EXPECT_EQ(seenBefore[2].first, Property::useInset);
+    EXPECT_EQ(seenAfter.size(), 3u);
+}
+
+TEST(PreviewViewModel, enableInsetAdoptsTheExtractedColourOnlyWhenThereIsOne)
+{
+    PreviewViewModel withColour(opaque(20, 20, QColor(10, 200, 30)));
+    withColour.setInsetColor(systemColor(SystemColor::pink));
+    withColour.enableInset();
+    EXPECT_TRUE(withColour.useInset());
+    EXPECT_EQ(withColour.insetColor(), Color::fromRgb8(10, 200, 30));
+
+    PreviewViewModel withoutColour(opaque(1, 20));  // too narrow for a border ring
+    ASSERT_FALSE(withoutColour.extractedBackgroundColor().has_value());
+    withoutColour.enableInset();
+    EXPECT_TRUE(withoutColour.useInset());
+    EXPECT_EQ(withoutColour.insetColor(), systemColor(SystemColor::white));
+}
+
+TEST(PreviewViewModel, rendersAFreshImageOnEveryRead)
+{
+    PreviewViewModel m(opaque(60, 40));
+    const QImage first = m.styledImage();
+    const QImage again = m.styledImage();
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first.constBits(), again.constBits());
+
+    m.setPadding(0);
+    const QImage narrower = m.styledImage();
+    EXPECT_EQ(first.width(), qRound(60 + 48 + 2 * 60 / 7.0));  // an earlier image is untouched
+    EXPECT_EQ(narrower.width(), 60 + 48);
+}
+
+TEST(PreviewViewModel, blurredBackgroundWinsOverTheMesh)
+{
+    PreviewViewModel both(opaque(60, 40));
+    both.setUseMeshGradient(true);
+    both.setUseBlurredBackground(true);
+    PreviewViewModel blurOnly(opaque(60, 40));
+    blurOnly.setUseBlurredBackground(true);
+    EXPECT_EQ(both.styledImage(), blurOnly.styledImage());
+}
+
+}  // namespace

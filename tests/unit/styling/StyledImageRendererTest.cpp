@@ -1,0 +1,232 @@
+#include "styling/StyledImageRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QPainter>
+
+#include "styling/CanvasGeometry.h"
+#include "styling/Palette.h"
+#include "styling/RenderSource.h"
+#include "styling/WatermarkLabel.h"
+#include "support/GuiApplication.h"
+#include "support/TestImages.h"
+
+TAVELO_TEST_WITH_GUI_APPLICATION();
+
+using tavelo::styling::CanvasGeometry;
+using tavelo::styling::Color;
+using tavelo::styling::StyledImageRenderer;
+using tavelo::styling::StyleSettings;
+using tavelo::styling::SystemColor;
+using tavelo::styling::systemColor;
+using tavelo::test::maxChannelDifference;
+
+namespace {
+
+// The settings a new style model starts with for this screenshot.
+StyleSettings defaults(const QImage& screenshot)
+{
+    StyleSettings s;
+    s.screenshot = tavelo::styling::renderSourceFor(screenshot);
+    s.padding = screenshot.width() / 7.0;
+    s.verticalPadding = screenshot.height() / 7.0;
+    s.startColor = systemColor(SystemColor::blue);
+    s.endColor = systemColor(SystemColor::purple);
+    s.insetColor = systemColor(SystemColor::white);
+    s.meshGradientColors = {
+        systemColor(SystemColor::red),    systemColor(SystemColor::purple),
+        systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
+        systemColor(SystemColor::white),  systemColor(SystemColor::blue),
+        systemColor(SystemColor::yellow), systemColor(SystemColor::green),
+        systemColor(SystemColor::mint)};
+    return s;
+}
+
+QImage translucentScreenshot(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(4, 4, w - 8, h - 8, QColor(255, 255, 255, 200));
+    p.fillRect(w / 3, h / 3, w / 3, h / 3, QColor(0, 120, 255, 90));
+    return image;
+}
+
+QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+int distance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+}
+
+QColor qcolor(Color c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
+
+// The fast renderer skips work that later drawing covers and uses the optimised kernels; it has
+// to agree with the plain, step-by-step path. 3 steps of 255 allow for the kernels' own rounding.
+TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook)
+{
+    constexpr int kMaxDifference = 3;
+    const QImage shot = tavelo::test::screenshotLike(160, 100);
+    struct Case {
+        const char* name;
+        std::function<void(StyleSettings&)> style;
+    } const cases[] = {
+        {"default linear gradient", [](StyleSettings&) {}},
+        {"angled translucent gradient",
+         [](StyleSettings& s) {
+             s.gradientAngle = 37.5;
+             s.endColor = Color{1, 0.5, 0, 0.4};
+         }},
+        {"mesh gradient", [](StyleSettings& s) { s.useMeshGradient = true; }},
+        {"blurred background", [](StyleSettings& s) { s.useBlurredBackground = true; }},
+        {"unblurred stretched background",
+         [](StyleSettings& s) {
+             s.useBlurredBackground = true;
+             s.blurRadius = 0;
+         }},
+        {"inset frame", [](StyleSettings& s) { s.useInset = true; }},
+        {"translucent inset over mesh",
+         [](StyleSettings& s) {
+             s.useInset = true;
+             s.useMeshGradient = true;
+             s.insetColor = Color{0.2, 0.8, 0.4, 0.5};
+         }},
+        {"watermark", [](StyleSettings& s) { s.showWatermark = true; }},
+        {"zero margins",
+         [](StyleSettings& s) {
+             s.padding = s.verticalPadding = s.insetWidth = 0;
+         }},
+        {"corner radius beyond half the side", [](StyleSettings& s) { s.cornerRadius = 150; }},
+        {"hard shadow far off",
+         [](StyleSettings& s) {
+             s.shadowBlur = 0;
+             s.shadowOffset = {20, 20};
+         }},
+        {"fractional margins",
+         [](StyleSettings& s) {
+             s.padding = 13.37;
+             s.verticalPadding = 40.5;
+             s.insetWidth = 7.25;
+             s.cornerRadius = 9.5;
+         }},
+    };
+    for (const auto& c : cases) {
+        StyleSettings s = defaults(shot);
+        c.style(s);
+        EXPECT_LE(maxChannelDifference(StyledImageRenderer::render(s),
+                                       StyledImageRenderer::renderReference(s)),
+                  kMaxDifference)
+            << c.name;
+    }
+
+    for (const bool inset : {false, true}) {
+        StyleSettings s = defaults(translucentScreenshot(120, 80));
+        s.useInset = inset;
+        EXPECT_LE(maxChannelDifference(StyledImageRenderer::render(s),
+                                       StyledImageRenderer::renderReference(s)),
+                  kMaxDifference)
+            << "translucent screenshot, inset " << inset;
+    }
+}
+
+TEST(StyledImageRenderer, defaultLookIsABlueToPurpleGradientBehindARoundedCard)
+{
+    const QImage shot = tavelo::test::screenshotLike(800, 600);
+    const QImage out = StyledImageRenderer::render(defaults(shot));
+    ASSERT_EQ(out.size(), QSize(1077, 819));
+
+    // Pure colours at the far corners along the axis: blue at the bottom, purple at the top.
+    EXPECT_LE(distance(at(out, 0, out.height() - 1), qcolor(systemColor(SystemColor::blue))), 2);
+    EXPECT_LE(distance(at(out, out.width() - 1, 0), qcolor(systemColor(SystemColor::purple))), 2);
+
+    // The screenshot is copied 1:1 inside the card, its corner is cut by the rounded clip.
+    const QRect r(138, 110, 800, 600);
+    for (const QPoint p : {QPoint(400, 300), QPoint(0, 300), QPoint(799, 300), QPoint(400, 599), QPoint(400, 0)}) {
+        EXPECT_EQ(out.pixel(r.topLeft() + p), shot.pixel(p)) << p.x() << "," << p.y();
+    }
+    EXPECT_NE(out.pixel(r.topLeft()), shot.pixel(0, 0));
+}
+
+TEST(StyledImageRenderer, shadowFallsBelowTheCardByDefault)
+{
+    StyleSettings s = defaults(tavelo::test::screenshotLike(200, 120));
+    s.startColor = s.endColor = Color{1, 1, 1, 1};
+    const QImage out = StyledImageRenderer::render(s);
+    const QRect r = CanvasGeometry::of(s).screenshot;
+    const int x = r.center().x();
+    const int above = at(out, x, r.top() - 4).red();
+    const int below = at(out, x, r.bottom() + 4).red();
+    EXPECT_LT(below, above);
+    EXPECT_LT(above, 255);
+    EXPECT_EQ(at(out, 0, 0).red(), 255);  // far away nothing is shaded
+}
+
+TEST(StyledImageRenderer, insetFrameKeepsTheGeometryAndTheScreenshotSquare)
+{
+    const QImage shot = tavelo::test::screenshotLike(400, 300);
+    StyleSettings card = defaults(shot);
+    StyleSettings inset = card;
+    inset.useInset = true;
+    inset.insetColor = Color::fromRgb8(0x40, 0xA0, 0x30);
+    const QImage a = StyledImageRenderer::render(card);
+    const QImage b = StyledImageRenderer::render(inset);
+    ASSERT_EQ(a.size(), b.size());
+
+    const QRect r = CanvasGeometry::of(inset).screenshot;
+    EXPECT_EQ(b.pixel(r.topLeft()), shot.pixel(0, 0));  // square corners
+    EXPECT_EQ(at(b, r.left() - 12, r.center().y()), QColor(0x40, 0xA0, 0x30));
+    EXPECT_EQ(at(b, r.center().x(), r.bottom() + 12), QColor(0x40, 0xA0, 0x30));
+}
+
+TEST(StyledImageRenderer, watermarkShowsOnlyOnTheCardAndInsideTheCanvas)
+{
+    const QImage shot = tavelo::test::screenshotLike(600, 400);
+    struct Case {
+        const char* name;
+        std::function<void(StyleSettings&)> style;
+        bool labelVisible;
+    } const cases[] = {
+        {"card", [](StyleSettings&) {}, true},
+        {"inset frame", [](StyleSettings& s) { s.useInset = true; }, false},
+        {"zero margins put the label below the canvas",
+         [](StyleSettings& s) { s.padding = s.verticalPadding = s.insetWidth = 0; }, false},
+    };
+    for (const auto& c : cases) {
+        StyleSettings off = defaults(shot);
+        c.style(off);
+        StyleSettings on = off;
+        on.showWatermark = true;
+        const bool differs = StyledImageRenderer::render(on) != StyledImageRenderer::render(off);
+        EXPECT_EQ(differs, c.labelVisible) << c.name;
+    }
+
+    // The label's right edge lines up with the screenshot's, its text one margin below it.
+    StyleSettings s = defaults(shot);
+    const auto g = CanvasGeometry::of(s);
+    const auto label = tavelo::styling::WatermarkLabel::layout(g);
+    EXPECT_NEAR(label.labelRect().right(), g.screenshot.x() + g.screenshot.width(), 1e-9);
+    EXPECT_NEAR(label.textRect().bottom(), g.screenshot.y() + g.screenshot.height() + 34, 1e-9);
+    EXPECT_NEAR(label.cornerRadius(), 7.2, 1e-9);
+}
+
+TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched)
+{
+    QImage shot(40, 20, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    QPainter(&shot).fillRect(0, 10, 40, 10, Qt::blue);
+    StyleSettings s = defaults(shot);
+    s.useBlurredBackground = true;
+    s.blurRadius = 0;
+    const QImage out = StyledImageRenderer::render(s);
+    EXPECT_LE(distance(at(out, 0, 0), Qt::red), 1);
+    EXPECT_LE(distance(at(out, out.width() - 1, out.height() - 1), Qt::blue), 1);
+
+    s.blurRadius = 15;  // blurred, the copy fades towards transparent at its edges
+    const QImage blurred = StyledImageRenderer::render(s);
+    EXPECT_LT(at(blurred, 0, 0).alpha(), 200);
+}
+
+}  // namespace
