@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "platform/PngEncoder.h"
+#include "platform/raster/ImageAllocator.h"
 
 namespace tavelo::platform {
 
@@ -30,7 +31,15 @@ ImageFile::Loaded ImageFile::load(const QString& path)
                     .arg(size.height())
                     .arg(kAllocationLimitMegabytes)};
     }
-    QImage image = reader.read();
+    // Decoding into memory of our own lets a large screenshot land in huge pages.
+    QImage image;
+    if (size.isValid() && (reader.imageFormat() == QImage::Format_RGB32 ||
+                           reader.imageFormat() == QImage::Format_ARGB32)) {
+        image = raster::allocateImage(size, reader.imageFormat());
+    }
+    if (!reader.read(&image)) {
+        image = QImage();
+    }
     if (image.isNull()) {
         const QString reason = reader.error() == QImageReader::UnsupportedFormatError
                                    ? QStringLiteral("not an image Tavelo can read")

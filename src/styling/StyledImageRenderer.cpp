@@ -11,6 +11,7 @@
 
 #include "platform/raster/BlurredBackground.h"
 #include "platform/raster/DropShadow.h"
+#include "platform/raster/ImageAllocator.h"
 #include "platform/raster/LinearGradient.h"
 #include "platform/raster/MeshGradient.h"
 #include "styling/CanvasGeometry.h"
@@ -43,7 +44,7 @@ QImage newCanvas(QSize size)
     if (size.width() <= 0 || size.height() <= 0) {
         return {};
     }
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = raster::allocateImage(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) {
         return {};
     }
