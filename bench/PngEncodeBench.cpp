@@ -26,6 +26,7 @@ namespace {
 
 using tavelo::platform::PngEncodeSettings;
 using Filter = PngEncodeSettings::Filter;
+using Deflater = PngEncodeSettings::Deflater;
 
 void ensureGuiApplication() {
     // Text rendering needs the font database, which needs an application object.
@@ -251,10 +252,11 @@ void tavelo(benchmark::State& state, std::size_t index, PngEncodeSettings settin
     report(state, index, png.size());
 }
 
-PngEncodeSettings settings(Filter filter, std::optional<int> zlibLevel, int maxThreads) {
+PngEncodeSettings settings(Filter filter, Deflater deflater, int maxThreads) {
     PngEncodeSettings s;
     s.filter = filter;
-    s.zlibLevel = zlibLevel;
+    s.deflater = deflater;
+    s.zlibLevel = 1;
     s.maxThreads = maxThreads;
     return s;
 }
@@ -265,14 +267,15 @@ struct Variant {
 };
 
 const bool kRegistered = [] {
-    const std::array<Variant, 7> variants = {{
-        {"Paeth_RLE", settings(Filter::Paeth, {}, 0)},
-        {"Paeth_RLE_1thread", settings(Filter::Paeth, {}, 1)},
-        {"Up_RLE", settings(Filter::Up, {}, 0)},
-        {"Sub_RLE", settings(Filter::Sub, {}, 0)},
-        {"Up_zlib1", settings(Filter::Up, 1, 0)},
-        {"Up_zlib1_1thread", settings(Filter::Up, 1, 1)},
-        {"Paeth_zlib1", settings(Filter::Paeth, 1, 0)},
+    const std::array<Variant, 8> variants = {{
+        {"Paeth_RunLength", settings(Filter::Paeth, Deflater::RunLength, 0)},
+        {"Paeth_RunLength_1thread", settings(Filter::Paeth, Deflater::RunLength, 1)},
+        {"Up_RunLength", settings(Filter::Up, Deflater::RunLength, 0)},
+        {"Sub_RunLength", settings(Filter::Sub, Deflater::RunLength, 0)},
+        {"Paeth_zlibRLE", settings(Filter::Paeth, Deflater::ZlibRunLength, 0)},
+        {"Up_zlib1", settings(Filter::Up, Deflater::ZlibLz77, 0)},
+        {"Up_zlib1_1thread", settings(Filter::Up, Deflater::ZlibLz77, 1)},
+        {"Paeth_zlib1", settings(Filter::Paeth, Deflater::ZlibLz77, 0)},
     }};
     for (std::size_t i = 0; i < kImages.size(); ++i) {
         const std::string suffix = std::string("/") + kImages[i].name;

@@ -1,5 +1,7 @@
 #include "platform/PngEncoder.h"
 
+#include "platform/RleDeflater.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -9,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -81,7 +85,7 @@ int paethPredictor(int a, int b, int c) {
 #if defined(__SSE2__)
 // The Paeth predictor on eight 16-bit lanes holding bytes; when encoding, left, up and upper-left
 // are all known, so unlike decoding the whole row vectorises.
-__m128i paethPredictor8(__m128i a, __m128i b, __m128i c) {
+[[gnu::always_inline]] inline __m128i paethPredictor8(__m128i a, __m128i b, __m128i c) {
     const __m128i zero = _mm_setzero_si128();
     const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
     const __m128i bc = _mm_sub_epi16(b, c);
@@ -144,6 +148,34 @@ void filterRow(PngEncodeSettings::Filter filter, const std::uint8_t* cur, const 
     }
 }
 
+// Whether every pixel of an ARGB32 image has alpha 255. Styled output is mostly opaque, and
+// skipping Qt's conversion for such rows saves a copy and an allocation per batch.
+bool opaque(const QImage& rows) {
+    const int width = rows.width();
+    const int height = rows.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+        std::uint32_t all = 0xff000000u;
+        int x = 0;
+#if defined(__SSE2__)
+        __m128i all4 = _mm_set1_epi32(-1);
+        for (; x + 4 <= width; x += 4) {
+            all4 = _mm_and_si128(all4, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        }
+        all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, _MM_SHUFFLE(1, 0, 3, 2)));
+        all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, _MM_SHUFFLE(2, 3, 0, 1)));
+        all &= static_cast<std::uint32_t>(_mm_cvtsi128_si32(all4));
+#endif
+        for (; x < width; ++x) {
+            all &= row[x];
+        }
+        if (all < 0xff000000u) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::uint8_t filterTypeByte(PngEncodeSettings::Filter filter) {
     using Filter = PngEncodeSettings::Filter;
     switch (filter) {
@@ -165,6 +197,7 @@ struct Slice {
     Bytes deflated;
     uLong adler = 1;
     std::size_t rawBytes = 0;
+    std::atomic<bool> done{false};
 };
 
 struct Job {
@@ -189,7 +222,8 @@ public:
         }
     }
 
-    bool run() {
+    // Deflates slices until none is left; `afterSlice` runs after each one.
+    bool run(const std::function<void()>& afterSlice) {
         const int width = job_.image->width();
         rowBytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(job_.bpp);
         const std::size_t stride = rowBytes_ + 1;
@@ -197,13 +231,16 @@ public:
         prev_.assign(cur_.size(), 0);
         batch_.resize(std::max(stride, kBatchBytes / stride * stride));
 
-        const bool rle = !job_.settings.zlibLevel;
-        const int level = rle ? 1 : std::clamp(*job_.settings.zlibLevel, 1, 9);
-        if (deflateInit2(&z_, level, Z_DEFLATED, -15, 9, rle ? Z_RLE : Z_DEFAULT_STRATEGY) !=
-            Z_OK) {
-            return false;
+        using Deflater = PngEncodeSettings::Deflater;
+        if (job_.settings.deflater != Deflater::RunLength) {
+            const bool rle = job_.settings.deflater == Deflater::ZlibRunLength;
+            const int level = rle ? 1 : std::clamp(job_.settings.zlibLevel, 1, 9);
+            if (deflateInit2(&z_, level, Z_DEFLATED, -15, 9, rle ? Z_RLE : Z_DEFAULT_STRATEGY) !=
+                Z_OK) {
+                return false;
+            }
+            zInitialised_ = true;
         }
-        zInitialised_ = true;
 
         for (;;) {
             if (job_.failed.load(std::memory_order_relaxed)) {
@@ -215,6 +252,10 @@ public:
             }
             if (!deflateSlice(job_.slices[index])) {
                 return false;
+            }
+            job_.slices[index].done.store(true, std::memory_order_release);
+            if (afterSlice) {
+                afterSlice();
             }
         }
     }
@@ -230,8 +271,8 @@ private:
         const QImage& image = *job_.image;
         const QImage view(image.constScanLine(first), image.width(), count, image.bytesPerLine(),
                           image.format());
-        if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-            return view;
+        if (image.format() != QImage::Format_ARGB32_Premultiplied || opaque(view)) {
+            return view;  // opaque premultiplied pixels are already straight
         }
         QImage straight = view.convertToFormat(QImage::Format_ARGB32);
         if (straight.isNull()) {
@@ -246,11 +287,18 @@ private:
     }
 
     bool deflateSlice(Slice& slice) {
-        if (deflateReset(&z_) != Z_OK) {
-            return false;
+        std::optional<RleDeflater> rle;
+        if (zInitialised_) {
+            if (deflateReset(&z_) != Z_OK) {
+                return false;
+            }
+            slice.deflated.resize(std::max<std::size_t>(4096, batch_.size() / 8));
+            used_ = 0;
+        } else {
+            // Room for what a slice usually deflates to, so that the buffer is rarely moved.
+            slice.deflated.reserve(kSliceBytes / 4);
+            rle.emplace(slice.deflated);
         }
-        slice.deflated.resize(std::max<std::size_t>(4096, batch_.size() / 8));
-        used_ = 0;
 
         // Filters look one row up, across the slice boundary too.
         if (slice.firstRow > 0) {
@@ -273,19 +321,27 @@ private:
                           batch_.data() + filled + 1);
                 std::swap(cur_, prev_);
             }
-            if (!feed(slice, filled, y + count == slice.endRow ? Z_SYNC_FLUSH : Z_NO_FLUSH)) {
+            // libdeflate's checksum is SIMD and several times faster than zlib's.
+            slice.adler =
+                libdeflate_adler32(static_cast<std::uint32_t>(slice.adler), batch_.data(), filled);
+            slice.rawBytes += filled;
+            const bool last = y + count == slice.endRow;
+            if (rle) {
+                rle->write({batch_.data(), filled});
+                if (last) {
+                    rle->syncFlush();
+                }
+            } else if (!feedZlib(slice, filled, last ? Z_SYNC_FLUSH : Z_NO_FLUSH)) {
                 return false;
             }
         }
-        slice.deflated.resize(used_);
+        if (!rle) {
+            slice.deflated.resize(used_);
+        }
         return true;
     }
 
-    bool feed(Slice& slice, std::size_t size, int flush) {
-        // libdeflate's checksum is SIMD and several times faster than zlib's.
-        slice.adler =
-            libdeflate_adler32(static_cast<std::uint32_t>(slice.adler), batch_.data(), size);
-        slice.rawBytes += size;
+    bool feedZlib(Slice& slice, std::size_t size, int flush) {
         z_.next_in = batch_.data();
         z_.avail_in = static_cast<uInt>(size);
         for (;;) {
@@ -317,10 +373,10 @@ private:
     Bytes batch_;
 };
 
-void runWorker(Job& job) {
+void runWorker(Job& job, const std::function<void()>& afterSlice = {}) {
     try {
         SliceWorker worker(job);
-        if (!worker.run()) {
+        if (!worker.run(afterSlice)) {
             job.failed = true;
         }
     } catch (const std::exception&) {
@@ -410,36 +466,10 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
     const std::size_t stride = static_cast<std::size_t>(width) * job.bpp + 1;
     const int rowsPerSlice =
         static_cast<int>(std::clamp<std::size_t>(kSliceBytes / stride, 1, height));
-    for (int y = 0; y < height; y += rowsPerSlice) {
-        Slice& slice = job.slices.emplace_back();
-        slice.firstRow = y;
-        slice.endRow = std::min(height, y + rowsPerSlice);
-    }
-
-    int threads =
-        settings.maxThreads > 0
-            ? settings.maxThreads
-            : std::min<int>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min<int>(threads, static_cast<int>(job.slices.size()));
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(runWorker, std::ref(job));
-        } catch (const std::system_error&) {
-            break;  // Fewer threads only make it slower.
-        }
-    }
-    runWorker(job);
-    for (auto& helper : helpers) {
-        helper.join();
-    }
-    if (job.failed) {
-        return QStringLiteral("could not compress the image (out of memory?)");
-    }
-
-    uLong adler = 1;
-    for (const Slice& slice : job.slices) {
-        adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.rawBytes));
+    job.slices = std::vector<Slice>(static_cast<std::size_t>((height - 1) / rowsPerSlice + 1));
+    for (std::size_t i = 0; i < job.slices.size(); ++i) {
+        job.slices[i].firstRow = static_cast<int>(i) * rowsPerSlice;
+        job.slices[i].endRow = std::min(height, job.slices[i].firstRow + rowsPerSlice);
     }
 
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -447,29 +477,63 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
     putBigEndian(header, static_cast<std::uint32_t>(width));
     putBigEndian(header + 4, static_cast<std::uint32_t>(height));
     header[8] = 8;                  // bits per channel
-    header[9] = job.alpha ? 6 : 2;  // RGB or RGBA
+    header[9] = job.alpha ? 6 : 2;  // RGBA or RGB
     header[10] = 0;                 // deflate
     header[11] = 0;                 // adaptive filtering
     header[12] = 0;                 // not interlaced
-    // zlib header announcing a 32 KiB window and the fastest level.
-    static constexpr std::uint8_t kZlibHeader[] = {0x78, 0x01};
+    bool ok = writeAll(out, kSignature, sizeof kSignature) && writeChunk(out, "IHDR", {header});
+
+    // The calling thread writes each slice as soon as it and those before it are done, so that
+    // only a few slices are held at a time; devices are not shared with the helper threads.
+    static constexpr std::uint8_t kZlibHeader[] = {0x78, 0x01};  // 32 KiB window, fastest
+    std::size_t written = 0;
+    uLong adler = 1;
+    const auto writeFinished = [&] {
+        while (ok && written < job.slices.size() &&
+               job.slices[written].done.load(std::memory_order_acquire)) {
+            Slice& slice = job.slices[written];
+            ok = writeChunk(out, "IDAT",
+                            {written == 0 ? std::span<const std::uint8_t>(kZlibHeader)
+                                          : std::span<const std::uint8_t>(),
+                             slice.deflated});
+            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.rawBytes));
+            Bytes().swap(slice.deflated);
+            ++written;
+        }
+        if (!ok) {
+            job.failed = true;
+        }
+    };
+
+    if (ok) {
+        int threads =
+            settings.maxThreads > 0
+                ? settings.maxThreads
+                : std::min<int>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+        threads = std::min<int>(threads, static_cast<int>(job.slices.size()));
+        std::vector<std::thread> helpers;
+        helpers.reserve(static_cast<std::size_t>(threads));
+        for (int i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(runWorker, std::ref(job), std::function<void()>());
+            } catch (const std::exception&) {
+                break;  // Fewer threads only make it slower.
+            }
+        }
+        runWorker(job, writeFinished);
+        for (auto& helper : helpers) {
+            helper.join();
+        }
+        writeFinished();
+    }
+    if (ok && written != job.slices.size()) {
+        return QStringLiteral("could not compress the image (out of memory?)");
+    }
+
     // An empty final block with fixed codes closes the stream after the last sync flush.
     std::uint8_t trailer[6] = {0x03, 0x00};
     putBigEndian(trailer + 2, static_cast<std::uint32_t>(adler));
-
-    bool ok = writeAll(out, kSignature, sizeof kSignature) && writeChunk(out, "IHDR", {header});
-    for (std::size_t i = 0; ok && i < job.slices.size(); ++i) {
-        const bool first = i == 0;
-        const bool last = i + 1 == job.slices.size();
-        ok = writeChunk(
-            out, "IDAT",
-            {first ? std::span<const std::uint8_t>(kZlibHeader) : std::span<const std::uint8_t>(),
-             job.slices[i].deflated,
-             last ? std::span<const std::uint8_t>(trailer) : std::span<const std::uint8_t>()});
-        // Drop what is written; the largest images deflate to hundreds of megabytes when noisy.
-        Bytes().swap(job.slices[i].deflated);
-    }
-    ok = ok && writeChunk(out, "IEND", {});
+    ok = ok && writeChunk(out, "IDAT", {trailer}) && writeChunk(out, "IEND", {});
     if (ok) {
         if (auto* file = qobject_cast<QFileDevice*>(&out)) {
             ok = file->flush();

@@ -10,15 +10,20 @@ class QIODevice;
 namespace tavelo::platform {
 
 // How encodePng trades size for speed. The defaults are what the product writes: every row Paeth
-// filtered, then deflated with run-length matches only (zlib's Z_RLE), in independent slices of
-// about 1 MiB of rows spread over a few threads. On styled screenshots that is several times
-// faster than libpng's defaults for a file about 1.2 times as large; the other choices are here so
-// the benchmark can keep measuring them.
+// filtered, then deflated with runs of the previous byte as the only matches, in independent
+// slices of about 1 MiB of rows spread over a few threads. On styled screenshots that is many times
+// faster than Qt's writer (libpng at zlib's default level) for a file about 1.15 times as large.
+// The other choices are kept for the benchmark to compare.
 struct PngEncodeSettings {
     enum class Filter { None, Sub, Up, Paeth };
+    enum class Deflater {
+        RunLength,      // RleDeflater
+        ZlibRunLength,  // zlib's Z_RLE strategy: the same kind of output, slower
+        ZlibLz77,       // zlib's full matching at zlibLevel
+    };
     Filter filter = Filter::Paeth;
-    // Full LZ77 matching at this zlib level (1…9) instead of run-length matches only.
-    std::optional<int> zlibLevel;
+    Deflater deflater = Deflater::RunLength;
+    int zlibLevel = 1;
     // 0 uses every core, up to four. The bytes written do not depend on it.
     int maxThreads = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include <QBuffer>
@@ -131,6 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Several slices, each its own deflate run joined into one stream.
         RoundTripCase{"ManySlices", [] { return translucent(640, 1500); }},
         RoundTripCase{"ManyOpaqueSlices", [] { return opaque(1000, 1200); }},
+        RoundTripCase{
+            "OpaquePremultiplied",
+            [] { return opaque(300, 900).convertToFormat(QImage::Format_ARGB32_Premultiplied); }},
+        // Opaque rows skip the un-premultiplying that translucent rows need, in the same slice.
+        RoundTripCase{"OpaqueAboveTranslucent",
+                      [] {
+                          QImage image = translucent(300, 900);
+                          QImage top = opaque(300, 450);
+                          for (int y = 0; y < 450; ++y) {
+                              std::memcpy(image.scanLine(y), top.constScanLine(y), 300 * 4);
+                          }
+                          return image;
+                      }},
         RoundTripCase{"StraightArgb32",
                       [] { return translucent(33, 9).convertToFormat(QImage::Format_ARGB32); }},
         RoundTripCase{"OtherFormatWithAlpha",
@@ -159,30 +173,36 @@ TEST_P(PngSettings, RoundTripsAcrossSlices) {
 }
 
 using Filter = PngEncodeSettings::Filter;
+using Deflater = PngEncodeSettings::Deflater;
 
-PngEncodeSettings choose(Filter filter, std::optional<int> zlibLevel = {}, int maxThreads = 0) {
+PngEncodeSettings choose(Filter filter, Deflater deflater = Deflater::RunLength, int maxThreads = 0,
+                         int zlibLevel = 1) {
     PngEncodeSettings settings;
     settings.filter = filter;
-    settings.zlibLevel = zlibLevel;
+    settings.deflater = deflater;
     settings.maxThreads = maxThreads;
+    settings.zlibLevel = zlibLevel;
     return settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, PngSettings,
-    ::testing::Values(SettingsCase{"None", choose(Filter::None)},
-                      SettingsCase{"Sub", choose(Filter::Sub)},
-                      SettingsCase{"Up", choose(Filter::Up)},
-                      SettingsCase{"PaethOneThread", choose(Filter::Paeth, {}, 1)},
-                      SettingsCase{"UpZlibLevel1", choose(Filter::Up, 1)},
-                      SettingsCase{"PaethZlibLevel6", choose(Filter::Paeth, 6)}),
+    ::testing::Values(
+        SettingsCase{"None", choose(Filter::None)}, SettingsCase{"Sub", choose(Filter::Sub)},
+        SettingsCase{"Up", choose(Filter::Up)},
+        SettingsCase{"PaethOneThread", choose(Filter::Paeth, Deflater::RunLength, 1)},
+        SettingsCase{"PaethZlibRunLength", choose(Filter::Paeth, Deflater::ZlibRunLength)},
+        SettingsCase{"UpZlibLevel1", choose(Filter::Up, Deflater::ZlibLz77)},
+        SettingsCase{"PaethZlibLevel6", choose(Filter::Paeth, Deflater::ZlibLz77, 0, 6)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngEncoder, WritesTheSameBytesWhateverTheThreadCount) {
     const QImage image = translucent(800, 1400);
-    const QByteArray single = encodeOrFail(image, choose(Filter::Paeth, {}, 1));
-    EXPECT_EQ(encodeOrFail(image, choose(Filter::Paeth, {}, 3)), single);
-    EXPECT_EQ(encodeOrFail(image, choose(Filter::Paeth, {}, 4)), single);
+    for (const Deflater deflater : {Deflater::RunLength, Deflater::ZlibLz77}) {
+        const QByteArray single = encodeOrFail(image, choose(Filter::Paeth, deflater, 1));
+        EXPECT_EQ(encodeOrFail(image, choose(Filter::Paeth, deflater, 3)), single);
+        EXPECT_EQ(encodeOrFail(image, choose(Filter::Paeth, deflater, 4)), single);
+    }
 }
 
 TEST(PngEncoder, RejectsANullImage) {
