@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -114,8 +115,9 @@ QImage screenshot(int w, int h) {
 enum class Background { Linear, Mesh };
 
 // The screenshot with rounded corners and a soft shadow, centred on a w × h background.
-QImage styled(int w, int h, int shotWidth, int shotHeight, Background background) {
-    ensureGuiApplication();
+QImage styled(int w, int h, const QImage& shot, Background background) {
+    const int shotWidth = shot.width();
+    const int shotHeight = shot.height();
     const double k = shotHeight / 1080.0;
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -136,7 +138,7 @@ QImage styled(int w, int h, int shotWidth, int shotHeight, Background background
         p.drawImage(0, 0, mesh.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 
-    const QRectF shot((w - shotWidth) / 2.0, (h - shotHeight) / 2.0, shotWidth, shotHeight);
+    const QRectF shotRect((w - shotWidth) / 2.0, (h - shotHeight) / 2.0, shotWidth, shotHeight);
     const double radius = 12 * k;
     // A blurred shadow: the shape drawn small and scaled up smoothly.
     const double shrink = 16;
@@ -148,7 +150,7 @@ QImage styled(int w, int h, int shotWidth, int shotHeight, Background background
         sp.setRenderHint(QPainter::Antialiasing);
         sp.setPen(Qt::NoPen);
         sp.setBrush(QColor(0, 0, 0, 110));
-        const QRectF r = shot.translated(0, 24 * k);
+        const QRectF r = shotRect.translated(0, 24 * k);
         sp.drawRoundedRect(
             QRectF(r.x() / shrink, r.y() / shrink, r.width() / shrink, r.height() / shrink),
             radius / shrink, radius / shrink);
@@ -157,13 +159,14 @@ QImage styled(int w, int h, int shotWidth, int shotHeight, Background background
 
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(shot, radius, radius);
+    clip.addRoundedRect(shotRect, radius, radius);
     p.setClipPath(clip);
-    p.drawImage(shot.topLeft(), screenshot(shotWidth, shotHeight));
+    p.drawImage(shotRect.topLeft(), shot);
     return image;
 }
 
-// Canvas sizes as the default style lays out these screenshots.
+// Canvas sizes as the default style lays out these screenshots. The sample is the project's
+// sample screenshot scaled up smoothly, as bench/compare-style.sh does.
 struct TestImage {
     const char* name;
     int width;
@@ -171,22 +174,40 @@ struct TestImage {
     int shotWidth;
     int shotHeight;
     Background background;
+    bool sample = false;
 };
 
-const std::array<TestImage, 3> kImages = {{
+const std::array<TestImage, 4> kImages = {{
     {"1920x1080_linear", 2517, 1436, 1920, 1080, Background::Linear},
     {"1920x1080_mesh", 2517, 1436, 1920, 1080, Background::Mesh},
+    {"sample_1920x1080_linear", 2517, 1436, 1920, 1080, Background::Linear, true},
     {"5120x2880_linear", 6559, 3688, 5120, 2880, Background::Linear},
 }};
 
+QImage sampleScreenshot(int w, int h) {
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                         QStringLiteral("/../resources/sample-screenshot.png");
+    const QImage sample(path);
+    if (sample.isNull()) {
+        return {};
+    }
+    return sample.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A null image when the sample screenshot is missing.
 const QImage& image(std::size_t index) {
     static std::map<std::size_t, QImage> cache;
     auto it = cache.find(index);
     if (it == cache.end()) {
+        ensureGuiApplication();
         const TestImage& t = kImages[index];
-        it =
-            cache.emplace(index, styled(t.width, t.height, t.shotWidth, t.shotHeight, t.background))
-                .first;
+        const QImage shot = t.sample ? sampleScreenshot(t.shotWidth, t.shotHeight)
+                                     : screenshot(t.shotWidth, t.shotHeight);
+        it = cache
+                 .emplace(index,
+                          shot.isNull() ? QImage() : styled(t.width, t.height, shot, t.background))
+                 .first;
     }
     return it->second;
 }
@@ -222,6 +243,10 @@ void report(benchmark::State& state, std::size_t index, qsizetype bytes) {
 // Qt's writer: libpng with adaptive filters; quality -1 is zlib's default level 6, 80 is level 1.
 void qtWriter(benchmark::State& state, std::size_t index, int quality) {
     const QImage& img = image(index);
+    if (img.isNull()) {
+        state.SkipWithError("no sample screenshot");
+        return;
+    }
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray png = writeWithQt(img, quality);
@@ -237,6 +262,10 @@ void qtWriter(benchmark::State& state, std::size_t index, int quality) {
 
 void tavelo(benchmark::State& state, std::size_t index, PngEncodeSettings settings) {
     const QImage& img = image(index);
+    if (img.isNull()) {
+        state.SkipWithError("no sample screenshot");
+        return;
+    }
     QByteArray png;
     png.reserve(static_cast<qsizetype>(img.sizeInBytes() / 4));
     for (auto _ : state) {

@@ -35,7 +35,7 @@ using Bytes = std::vector<std::uint8_t>;
 // their size, not the thread count, decides the bytes written, so output is the same everywhere.
 // Each slice restarts the LZ77 window, which costs little at this size.
 constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
-// Filtered rows are handed to zlib in batches of about this many bytes.
+// Filtered rows are handed to the deflater in batches of about this many bytes.
 constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr int kMaxThreads = 4;
 
@@ -265,8 +265,8 @@ private:
     std::uint8_t* prevRow() { return prev_.data() + job_.bpp; }
 
     // Rows [first, first + count) as straight ARGB32 or RGB32. Qt itself un-premultiplies, so that
-    // the file holds exactly what QImage::convertToFormat() gives: its SIMD paths round a little
-    // differently from qUnpremultiply(), and differently on different CPUs.
+    // the file holds exactly what QImage::convertToFormat() gives: its SIMD paths round some
+    // values differently from qUnpremultiply().
     QImage straightRows(int first, int count) const {
         const QImage& image = *job_.image;
         const QImage view(image.constScanLine(first), image.width(), count, image.bytesPerLine(),

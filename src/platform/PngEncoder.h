@@ -11,9 +11,9 @@ namespace tavelo::platform {
 
 // How encodePng trades size for speed. The defaults are what the product writes: every row Paeth
 // filtered, then deflated with runs of the previous byte as the only matches, in independent
-// slices of about 1 MiB of rows spread over a few threads. On styled screenshots that is many times
-// faster than Qt's writer (libpng at zlib's default level) for a file about 1.15 times as large.
-// The other choices are kept for the benchmark to compare.
+// slices of about 1 MiB of rows spread over a few threads. On styled screenshots that takes about
+// a tenth of the CPU time of Qt's own writer (libpng at zlib's default level) for a file 1.04 to
+// 1.15 times as large. The other choices are kept for the benchmark to compare.
 struct PngEncodeSettings {
     enum class Filter { None, Sub, Up, Paeth };
     enum class Deflater {
