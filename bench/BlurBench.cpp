@@ -50,6 +50,7 @@ void BM_BlurredBackground(benchmark::State& state) {
                    std::to_string(size.screenshotHeight) + " sigma " + std::to_string(sigma));
 }
 // {size index, sigma·10}; sigma 15 is the default, the others show the spread across the range.
+// The CPU column counts both threads, which gives a figure that holds up on a busy machine.
 BENCHMARK(BM_BlurredBackground)
     ->Args({0, 150})
     ->Args({1, 150})
@@ -58,6 +59,7 @@ BENCHMARK(BM_BlurredBackground)
     ->Args({0, 50})
     ->Args({0, 400})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 // The yardstick: clearing the same canvas.

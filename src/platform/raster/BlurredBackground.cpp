@@ -249,7 +249,7 @@ bool drawBlurredBackground(QImage& dst, const QRect& area, const QImage& src, do
 
     std::vector<std::vector<float>> scratch(parts);
     std::vector<char> ok(parts, 0);
-    const int rows = blur.sourceRowCount();
+    const int rows = blur.gridHeight();
     runParts(parts, [&](int part) {
         ok[part] = blur.blurSourceRows(partBegin(0, rows, part, parts),
                                        partBegin(0, rows, part + 1, parts), scratch[part]);
