@@ -14,6 +14,7 @@
 #include "platform/raster/ImageAllocator.h"
 #include "platform/raster/LinearGradient.h"
 #include "platform/raster/MeshGradient.h"
+#include "platform/raster/ParallelStripes.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/WatermarkLabel.h"
 
@@ -117,9 +118,11 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
     shadow.radius = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
     shadow.sigma = s.shadowBlur / 2;
     shadow.color = kShadowColor;
-    for (const QRect& r : region) {
-        k.shadow(canvas, r, shadow);
-    }
+    raster::inParallelStripes(canvas.rect(), [&](const QRect& stripe) {
+        for (const QRect& r : region & stripe) {
+            k.shadow(canvas, r, shadow);
+        }
+    });
 
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -190,7 +193,7 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
 
     // Pixels whose final value the screenshot alone decides: inside the card (opaque white, so
     // whatever lies beneath never shows) away from its rounded corners, or the screenshot's own
-    // area in the inset frame when the screenshot is opaque.
+    // area in the inset frame when the screenshot is opaque. Nothing else is drawn there.
     QRegion covered;
     if (!s.useInset) {
         const int k = static_cast<int>(std::ceil(
@@ -201,8 +204,21 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
     }
     covered &= bounds;
     const QRegion visible = QRegion(bounds) - covered;
+    const QColor under = s.useInset ? QColor() : QColor(Qt::white);
 
-    drawBackground(canvas, visible, s, kFastKernels);
+    // Rows are independent in the background and the copy, so they run on stripes in parallel.
+    // The blurred background spreads its own work over the cores and covers its bounding
+    // rectangle, so it goes first and the copy overwrites what it drew inside.
+    if (s.useBlurredBackground) {
+        raster::inParallelStripes(bounds, [&](const QRect& stripe) { clear(canvas, visible & stripe); });
+        kFastKernels.blurred(canvas, visible.boundingRect(), s.screenshot, s.blurRadius);
+    }
+    raster::inParallelStripes(bounds, [&](const QRect& stripe) {
+        if (!s.useBlurredBackground) {
+            drawBackground(canvas, visible & stripe, s, kFastKernels);
+        }
+        copyScreenshot(canvas, covered & stripe, s.screenshot, shot.topLeft(), under);
+    });
 
     if (s.useInset) {
         drawShadowedFill(canvas, visible, g.insetFrame, s.cornerRadius,
@@ -212,8 +228,6 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
         if (covered.isEmpty()) {
             QPainter painter(&canvas);
             painter.drawImage(shot.topLeft(), s.screenshot);
-        } else {
-            copyScreenshot(canvas, covered, s.screenshot, shot.topLeft(), QColor());
         }
         return canvas;
     }
@@ -224,15 +238,12 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
         WatermarkLabel::layout(g).draw(painter);
     }
     drawShadowedFill(canvas, visible, shot, s.cornerRadius, Qt::white, s, kFastKernels);
-    {
-        // The card's rounded corners: the screenshot clipped to the card.
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipRegion(visible & shot);
-        painter.setClipPath(roundedRect(shot, s.cornerRadius), Qt::IntersectClip);
-        painter.drawImage(shot.topLeft(), s.screenshot);
-    }
-    copyScreenshot(canvas, covered, s.screenshot, shot.topLeft(), Qt::white);
+    // The card's rounded corners: the screenshot clipped to the card.
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRegion(visible & shot);
+    painter.setClipPath(roundedRect(shot, s.cornerRadius), Qt::IntersectClip);
+    painter.drawImage(shot.topLeft(), s.screenshot);
     return canvas;
 }
 
