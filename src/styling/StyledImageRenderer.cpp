@@ -55,6 +55,13 @@ QImage newCanvas(QSize size)
     return canvas;
 }
 
+// A second QImage over the same pixels. Threads drawing into their own rows each take one, since
+// writing through one shared QImage object from several threads races on its bookkeeping.
+QImage viewOf(uchar* pixels, const QImage& canvas)
+{
+    return QImage(pixels, canvas.width(), canvas.height(), canvas.bytesPerLine(), canvas.format());
+}
+
 void clear(QImage& canvas, const QRegion& region)
 {
     for (const QRect& r : region) {
@@ -118,9 +125,11 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
     shadow.radius = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
     shadow.sigma = s.shadowBlur / 2;
     shadow.color = kShadowColor;
+    uchar* const pixels = canvas.bits();
     raster::inParallelStripes(canvas.rect(), [&](const QRect& stripe) {
+        QImage view = viewOf(pixels, canvas);
         for (const QRect& r : region & stripe) {
-            k.shadow(canvas, r, shadow);
+            k.shadow(view, r, shadow);
         }
     });
 
@@ -209,15 +218,20 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
     // Rows are independent in the background and the copy, so they run on stripes in parallel.
     // The blurred background spreads its own work over the cores and covers its bounding
     // rectangle, so it goes first and the copy overwrites what it drew inside.
+    uchar* const pixels = canvas.bits();
     if (s.useBlurredBackground) {
-        raster::inParallelStripes(bounds, [&](const QRect& stripe) { clear(canvas, visible & stripe); });
+        raster::inParallelStripes(bounds, [&](const QRect& stripe) {
+            QImage view = viewOf(pixels, canvas);
+            clear(view, visible & stripe);
+        });
         kFastKernels.blurred(canvas, visible.boundingRect(), s.screenshot, s.blurRadius);
     }
     raster::inParallelStripes(bounds, [&](const QRect& stripe) {
+        QImage view = viewOf(pixels, canvas);
         if (!s.useBlurredBackground) {
-            drawBackground(canvas, visible & stripe, s, kFastKernels);
+            drawBackground(view, visible & stripe, s, kFastKernels);
         }
-        copyScreenshot(canvas, covered & stripe, s.screenshot, shot.topLeft(), under);
+        copyScreenshot(view, covered & stripe, s.screenshot, shot.topLeft(), under);
     });
 
     if (s.useInset) {
