@@ -1,6 +1,8 @@
+// The card's drop shadow against a memset of the same canvas, in one run so the ratio holds.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QRegion>
 
 #include <cmath>
 #include <cstring>
@@ -20,25 +22,22 @@ struct Scene {
 const Scene kSmall{{2517, 1436}, {1920, 1080}};
 const Scene kLarge{{6559, 3688}, {5120, 2880}};
 
-QRectF cardFor(const Scene& s) {
-    return {QPointF((s.canvas.width() - s.card.width()) / 2.0,
-                    (s.canvas.height() - s.card.height()) / 2.0),
-            QSizeF(s.card)};
+QRect cardFor(const Scene& s) {
+    return {
+        QPoint((s.canvas.width() - s.card.width()) / 2, (s.canvas.height() - s.card.height()) / 2),
+        s.card};
 }
 
-// The card centred on the canvas, its shadow 5 px lower: the editor's defaults. With `covered`,
-// the pixels the opaque card paints over afterwards (all but its rounded-off corner rows) are
-// left out, as the renderer does for an opaque screenshot.
-RoundedRectShadow shadowFor(const Scene& s, bool covered, double radius = 12, double sigma = 7.5) {
-    const QRectF card = cardFor(s);
-    RoundedRectShadow shadow{.shape = card.translated(0, 5), .radius = radius, .sigma = sigma};
-    if (covered) {
-        shadow.covered = QRect(QPoint(static_cast<int>(std::ceil(card.left())),
-                                      static_cast<int>(std::ceil(card.top() + radius))),
-                               QPoint(static_cast<int>(std::floor(card.right())) - 1,
-                                      static_cast<int>(std::floor(card.bottom() - radius)) - 1));
-    }
-    return shadow;
+// The editor's defaults: the card's shadow 5 px lower.
+RoundedRectShadow shadowFor(const Scene& s, double radius = 12, double sigma = 7.5) {
+    return {.shape = QRectF(cardFor(s)).translated(0, 5), .radius = radius, .sigma = sigma};
+}
+
+// What the opaque card paints over afterwards: all of it but the corner squares.
+QRegion cardInside(const Scene& s, double radius) {
+    const QRect card = cardFor(s);
+    const int r = static_cast<int>(std::ceil(radius));
+    return QRegion(card.adjusted(0, r, 0, -r)) | QRegion(card.adjusted(r, 0, -r, 0));
 }
 
 QImage canvasFor(const Scene& s) {
@@ -47,8 +46,26 @@ QImage canvasFor(const Scene& s) {
     return image;
 }
 
-void runFast(benchmark::State& state, const Scene& scene, const RoundedRectShadow& shadow) {
+// As the renderer calls it: once per rectangle of the canvas outside the card's inside.
+void runAroundCard(benchmark::State& state, const Scene& scene, double radius = 12,
+                   double sigma = 7.5) {
     QImage image = canvasFor(scene);
+    const RoundedRectShadow shadow = shadowFor(scene, radius, sigma);
+    const QRegion visible = QRegion(image.rect()) - cardInside(scene, radius);
+    for (auto _ : state) {
+        for (const QRect& r : visible) {
+            tavelo::platform::raster::drawRoundedRectShadow(image, r, shadow);
+        }
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// One call over the whole canvas, leaving out `covered`.
+void runOnce(benchmark::State& state, const Scene& scene, const QRegion& covered) {
+    QImage image = canvasFor(scene);
+    RoundedRectShadow shadow = shadowFor(scene);
+    shadow.covered = covered;
     for (auto _ : state) {
         tavelo::platform::raster::drawRoundedRectShadow(image, image.rect(), shadow);
         benchmark::DoNotOptimize(image.constBits());
@@ -57,31 +74,39 @@ void runFast(benchmark::State& state, const Scene& scene, const RoundedRectShado
 }
 
 void BM_ShadowFast_1080p(benchmark::State& state) {
-    runFast(state, kSmall, shadowFor(kSmall, true));
+    runAroundCard(state, kSmall);
 }
 void BM_ShadowFast_5K(benchmark::State& state) {
-    runFast(state, kLarge, shadowFor(kLarge, true));
-}
-
-// Compositing the flat inside too, as for a screenshot with transparent pixels.
-void BM_ShadowFast_1080p_Uncovered(benchmark::State& state) {
-    runFast(state, kSmall, shadowFor(kSmall, false));
-}
-void BM_ShadowFast_5K_Uncovered(benchmark::State& state) {
-    runFast(state, kLarge, shadowFor(kLarge, false));
+    runAroundCard(state, kLarge);
 }
 
 // The editor's largest radius and blur.
 void BM_ShadowFast_1080p_Radius150Sigma15(benchmark::State& state) {
-    runFast(state, kSmall, shadowFor(kSmall, true, 150, 15));
+    runAroundCard(state, kSmall, 150, 15);
 }
 void BM_ShadowFast_5K_Radius150Sigma15(benchmark::State& state) {
-    runFast(state, kLarge, shadowFor(kLarge, true, 150, 15));
+    runAroundCard(state, kLarge, 150, 15);
 }
 
-void BM_ShadowReference_1080p(benchmark::State& state) {
+// A single call that leaves out the card's inside itself.
+void BM_ShadowFast_1080p_OneCall(benchmark::State& state) {
+    runOnce(state, kSmall, cardInside(kSmall, 12));
+}
+void BM_ShadowFast_5K_OneCall(benchmark::State& state) {
+    runOnce(state, kLarge, cardInside(kLarge, 12));
+}
+
+// The flat inside composited too, as under a screenshot with transparent pixels.
+void BM_ShadowFast_1080p_Whole(benchmark::State& state) {
+    runOnce(state, kSmall, QRegion());
+}
+void BM_ShadowFast_5K_Whole(benchmark::State& state) {
+    runOnce(state, kLarge, QRegion());
+}
+
+void BM_ShadowReference_1080p_Whole(benchmark::State& state) {
     QImage image = canvasFor(kSmall);
-    const RoundedRectShadow shadow = shadowFor(kSmall, false);
+    const RoundedRectShadow shadow = shadowFor(kSmall);
     for (auto _ : state) {
         tavelo::platform::raster::drawRoundedRectShadowReference(image, image.rect(), shadow);
         benchmark::DoNotOptimize(image.constBits());
@@ -110,10 +135,12 @@ void BM_MemsetCanvas_5K(benchmark::State& state) {
 
 BENCHMARK(BM_MemsetCanvas_1080p)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShadowFast_1080p)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShadowFast_1080p_Uncovered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowFast_1080p_OneCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowFast_1080p_Whole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShadowFast_1080p_Radius150Sigma15)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShadowReference_1080p)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowReference_1080p_Whole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemsetCanvas_5K)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShadowFast_5K)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ShadowFast_5K_Uncovered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowFast_5K_OneCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowFast_5K_Whole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShadowFast_5K_Radius150Sigma15)->Unit(benchmark::kMicrosecond);

@@ -34,11 +34,6 @@ bool isUsable(const QImage& dst, const RoundedRectShadow& s) {
            std::isfinite(s.color.a);
 }
 
-// QRect's & and contains() would flip a reversed rectangle; an empty one covers nothing.
-QRect coveredRect(const RoundedRectShadow& s) {
-    return s.covered.isEmpty() ? QRect() : s.covered;
-}
-
 double clampedRadius(const QRectF& shape, double radius) {
     return std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
 }
@@ -422,13 +417,13 @@ inline void quantise(std::uint16_t* alpha, const float* coverage, float scale, i
 // ---- reference path --------------------------------------------------------------------------
 
 void compositeReference(QImage& dst, const QRect& out, const std::vector<float>& blurred,
-                        const Rgba& color, const QRect& covered) {
+                        const Rgba& color, const QRegion& covered) {
     const std::array<double, 4> s = sourceChannels(color);
     const double alpha = std::clamp(static_cast<double>(color.a), 0.0, 1.0);
     for (int y = out.top(); y <= out.bottom(); ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(dst.scanLine(y));
         for (int x = out.left(); x <= out.right(); ++x) {
-            if (covered.contains(x, y)) {
+            if (covered.contains(QPoint(x, y))) {
                 continue;
             }
             const double a =
@@ -532,90 +527,117 @@ bool drawRoundedRectShadow(QImage& dst, const QRect& area, const RoundedRectShad
         return false;
     }
     const qsizetype stride = dst.bytesPerLine();
-    const QRect covered = coveredRect(shadow) & out;
+    const QRegion covered = shadow.covered & out;
 
-    // The short runs at the two sides of each row are a few cache lines spaced a row apart,
-    // which the hardware does not fetch ahead; ask for them some rows early.
-    const auto prefetchSides = [&](int y) {
+    // Composites rows yFrom…yTo over columns [xFrom, xTo).
+    const auto compositeRows = [&](int yFrom, int yTo, int xFrom, int xTo) {
+        if (yFrom > yTo || xFrom >= xTo) {
+            return;
+        }
+        // The short runs at the sides are a few cache lines a row apart, which the hardware does
+        // not fetch ahead; ask for them some rows early. Longer runs stream well on their own.
+        constexpr int kPrefetchRows = 8;
+        constexpr int kMaxSide = 256;
+        const int sideLeftEnd = std::min({xTo, flatBegin, xFrom + kMaxSide});
+        const int sideRightBegin = std::max({xFrom, flatEnd, xTo - kMaxSide});
+        const auto prefetchSides = [&](int y) {
 #if defined(__SSE2__)
-        constexpr int kMaxSide = 256;  // longer runs stream well enough on their own
-        const uchar* line = bits + y * stride;
-        const int left = std::min(flatBegin, out.left() + kMaxSide);
-        const int right = std::max(flatEnd, out.right() + 1 - kMaxSide);
-        for (int x = out.left(); x < left; x += 16) {
-            _mm_prefetch(reinterpret_cast<const char*>(line + 4 * x), _MM_HINT_T0);
-        }
-        for (int x = right; x <= out.right(); x += 16) {
-            _mm_prefetch(reinterpret_cast<const char*>(line + 4 * x), _MM_HINT_T0);
-        }
+            const uchar* line = bits + y * stride;
+            for (int x = xFrom; x < sideLeftEnd; x += 16) {
+                _mm_prefetch(reinterpret_cast<const char*>(line + 4 * x), _MM_HINT_T0);
+            }
+            for (int x = sideRightBegin; x < xTo; x += 16) {
+                _mm_prefetch(reinterpret_cast<const char*>(line + 4 * x), _MM_HINT_T0);
+            }
 #else
-        (void)y;
+            (void)y;
 #endif
-    };
-    constexpr int kPrefetchRows = 8;
-    for (int y = out.top(); y < std::min(out.top() + kPrefetchRows, out.bottom() + 1); ++y) {
-        prefetchSides(y);
-    }
-
-    for (int y = out.top(); y <= out.bottom(); ++y) {
-        if (y + kPrefetchRows <= out.bottom()) {
-            prefetchSides(y + kPrefetchRows);
+        };
+        for (int y = yFrom; y < std::min(yFrom + kPrefetchRows, yTo + 1); ++y) {
+            prefetchSides(y);
         }
-        const float vertical = py[y - out.top()];
-        std::array<const CornerPatch*, 4> rowPatches{};
-        int patchCount = 0;
-        int leftEnd = flatBegin;
-        int rightBegin = flatEnd;
-        for (const CornerPatch& p : patches) {
-            if (y >= p.rect.top() && y <= p.rect.bottom()) {
-                rowPatches[patchCount++] = &p;
-                if (p.left) {
-                    leftEnd = std::max(leftEnd, p.rect.right() + 1);
-                } else {
-                    rightBegin = std::min(rightBegin, p.rect.left());
+
+        for (int y = yFrom; y <= yTo; ++y) {
+            if (y + kPrefetchRows <= yTo) {
+                prefetchSides(y + kPrefetchRows);
+            }
+            const float vertical = py[y - out.top()];
+            std::array<const CornerPatch*, 4> rowPatches{};
+            int patchCount = 0;
+            int leftEnd = flatBegin;
+            int rightBegin = flatEnd;
+            for (const CornerPatch& p : patches) {
+                if (y >= p.rect.top() && y <= p.rect.bottom()) {
+                    rowPatches[patchCount++] = &p;
+                    if (p.left) {
+                        leftEnd = std::max(leftEnd, p.rect.right() + 1);
+                    } else {
+                        rightBegin = std::min(rightBegin, p.rect.left());
+                    }
                 }
             }
-        }
-        if (leftEnd >= rightBegin) {
-            leftEnd = rightBegin = out.right() + 1;
-        }
-
-        // Off the flat run: the product of the profiles plus the corners' corrections.
-        const std::uint16_t* alpha = columnAlpha.data();  // index 0 is column out.left()
-        if (vertical != 1.0f || patchCount > 0) {
-            const int leftCount = leftEnd - out.left();
-            const int rightFrom = rightBegin - out.left();
-            const int rightCount = out.right() + 1 - rightBegin;
-            scaled(rowCoverage.data(), px.data(), vertical, leftCount);
-            scaled(rowCoverage.data() + rightFrom, px.data() + rightFrom, vertical, rightCount);
-            for (int i = 0; i < patchCount; ++i) {
-                const CornerPatch& p = *rowPatches[i];
-                addScaled(rowCoverage.data() + (p.rect.left() - out.left()), p.row(y), 1.0f,
-                          p.rect.width());
+            if (leftEnd >= rightBegin) {
+                leftEnd = rightBegin = out.right() + 1;
             }
-            quantise(rowAlpha.data(), rowCoverage.data(), scale, leftCount);
-            quantise(rowAlpha.data() + rightFrom, rowCoverage.data() + rightFrom, scale,
-                     rightCount);
-            alpha = rowAlpha.data();
-        }
+            // This row's runs within [xFrom, xTo): varying, flat, varying.
+            const int a0 = xFrom;
+            const int a1 = std::max(a0, std::min(xTo, leftEnd));
+            const int b0 = std::min(xTo, std::max(xFrom, rightBegin));
+            const int b1 = xTo;
+            const int flat0 = a1;
+            const int flat1 = std::max(a1, b0);
 
-        auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
-        const int flatAlpha = toAlpha(vertical, scale);
-        const auto composite = [&](int from, int to) {
-            const int a = std::min(to, leftEnd);
-            const int b = std::max(from, rightBegin);
-            blendVarying(line + from, alpha + (from - out.left()), a - from, colour);
-            blendConstant(line + std::max(from, leftEnd),
-                          std::min(to, rightBegin) - std::max(from, leftEnd), flatAlpha, colour);
-            blendVarying(line + b, alpha + (b - out.left()), to - b, colour);
-        };
-        if (y >= covered.top() && y <= covered.bottom()) {
-            composite(out.left(), std::max(out.left(), covered.left()));
-            composite(std::min(out.right() + 1, covered.right() + 1), out.right() + 1);
-        } else {
-            composite(out.left(), out.right() + 1);
+            // Off the flat run: the product of the profiles plus the corners' corrections.
+            const std::uint16_t* alpha = columnAlpha.data();  // index 0 is column out.left()
+            if (vertical != 1.0f || patchCount > 0) {
+                const auto product = [&](int from, int to) {
+                    const int i = from - out.left();
+                    scaled(rowCoverage.data() + i, px.data() + i, vertical, to - from);
+                };
+                product(a0, a1);
+                product(b0, b1);
+                for (int i = 0; i < patchCount; ++i) {
+                    const CornerPatch& p = *rowPatches[i];
+                    const int from = std::max(p.rect.left(), xFrom);
+                    const int to = std::min(p.rect.right() + 1, xTo);
+                    if (from < to) {
+                        addScaled(rowCoverage.data() + (from - out.left()),
+                                  p.row(y) + (from - p.rect.left()), 1.0f, to - from);
+                    }
+                }
+                const auto quantised = [&](int from, int to) {
+                    const int i = from - out.left();
+                    quantise(rowAlpha.data() + i, rowCoverage.data() + i, scale, to - from);
+                };
+                quantised(a0, a1);
+                quantised(b0, b1);
+                alpha = rowAlpha.data();
+            }
+
+            auto* line = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+            blendVarying(line + a0, alpha + (a0 - out.left()), a1 - a0, colour);
+            blendConstant(line + flat0, flat1 - flat0, toAlpha(vertical, scale), colour);
+            blendVarying(line + b0, alpha + (b0 - out.left()), b1 - b0, colour);
         }
+    };
+
+    // Around `covered`: rows it misses whole, the rows of each of its bands as the strips between
+    // its rectangles, each strip top to bottom, which keeps the memory access a steady stride.
+    const int end = out.right() + 1;
+    int y = out.top();
+    for (auto r = covered.begin(); r != covered.end();) {
+        const int top = r->top();
+        const int bottom = r->bottom();
+        compositeRows(y, top - 1, out.left(), end);
+        int x = out.left();
+        for (; r != covered.end() && r->top() == top && r->bottom() == bottom; ++r) {
+            compositeRows(top, bottom, x, r->left());
+            x = r->right() + 1;
+        }
+        compositeRows(top, bottom, x, end);
+        y = bottom + 1;
     }
+    compositeRows(y, out.bottom(), out.left(), end);
     return true;
 }
 
@@ -677,7 +699,7 @@ bool drawRoundedRectShadowReference(QImage& dst, const QRect& area,
     if (dst.bits() == nullptr) {  // detaching a shared image can fail
         return false;
     }
-    compositeReference(dst, out, blurred, shadow.color, coveredRect(shadow));
+    compositeReference(dst, out, blurred, shadow.color, shadow.covered);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 
 #include "platform/raster/Rgba.h"
 
@@ -21,8 +22,10 @@ struct RoundedRectShadow {
     Rgba color{0, 0, 0, 0.5f};
     // Pixels the caller paints over opaquely straight afterwards (the inside of an opaque card).
     // They are left untouched, which spares the bulk of the work: compositing a shadow's flat
-    // inside reads and writes as many bytes as the card itself. Empty: composite everywhere.
-    QRect covered{};
+    // inside reads and writes as many bytes as the card itself. One call with `covered` costs
+    // less than one call per rectangle around it, as the corners are worked out once. Empty:
+    // composite everywhere.
+    QRegion covered{};
 };
 
 // Far beyond any blur the editor offers; bounds the working memory a bad value could ask for.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,7 @@ struct Geometry {
     QRectF shape;
     QRect area;  // null: the whole canvas
     Rgba color;
-    QRect covered{};
+    QRegion covered{};
 };
 
 const Geometry kGeometries[] = {
@@ -99,15 +100,27 @@ const Geometry kGeometries[] = {
     {"Sliver", {64, 64}, {30.2, 20.7, 0.5, 1.2}, {}, {0, 0, 0, 1}},
     {"Narrow", {120, 400}, {50.5, 20, 3.5, 350.75}, {0, 10, 120, 380}, {0, 0, 0, 0.5f}},
     {"WideTinted", {500, 200}, {10.8, 60.1, 470.3, 80.6}, {}, {0.2f, 0.5f, 0.9f, 0.35f}},
-    // A card over the shadow, its inside left alone: once well inside, once across the shadow's
-    // top-left edge and corner, where the row is split around it.
-    {"CoveredInside", {300, 240}, {30.5, 25.25, 240, 190}, {}, {0, 0, 0, 0.5f}, {60, 50, 180, 140}},
+    // A card over the shadow, its inside left alone: well inside; across the shadow's top-left
+    // edge and corner, where rows are split around it; as the renderer leaves out a card's inside
+    // (all but the corner squares), a region of several bands.
+    {"CoveredInside",
+     {300, 240},
+     {30.5, 25.25, 240, 190},
+     {},
+     {0, 0, 0, 0.5f},
+     QRegion(60, 50, 180, 140)},
     {"CoveredAcrossCorner",
      {300, 240},
      {30.5, 25.25, 240, 190},
      {10, 0, 260, 200},
      {0.3f, 0.1f, 0.1f, 0.6f},
-     {20, 15, 150, 120}},
+     QRegion(20, 15, 150, 120)},
+    {"CoveredLikeACard",
+     {300, 240},
+     {30.5, 30.25, 240, 190},
+     {},
+     {0, 0, 0, 0.5f},
+     QRegion(30, 37, 240, 166) | QRegion(42, 25, 216, 190)},
 };
 
 class DropShadowMatchesReference
@@ -118,7 +131,7 @@ TEST_P(DropShadowMatchesReference, WithinStatedDifferenceAndOnlyWhereAllowed) {
     const QRect area = g.area.isNull() ? QRect(QPoint(0, 0), g.canvas) : g.area;
     const RoundedRectShadow shadow{g.shape, radius, sigma, g.color, g.covered};
     const auto untouchable = [&](int x, int y) {
-        return !area.contains(x, y) || g.covered.contains(x, y);
+        return !area.contains(x, y) || g.covered.contains(QPoint(x, y));
     };
 
     QImage background = patternedCanvas(g.canvas);
