@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -153,51 +154,73 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
     }
 
     const bool alpha = header.channels == 4;
-    const QSize size(int(header.width), int(header.height));
+    const int width = int(header.width);
+    const int height = int(header.height);
     const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage image = allocate(size, format);
-    if (image.isNull() || image.size() != size || image.format() != format) {
+    const std::size_t lineBytes = std::size_t(width) * 4;
+    const std::size_t imageBytes = lineBytes * std::size_t(height);
+    const std::size_t stride = std::size_t(width) * header.channels + 1;
+    const std::size_t filteredBytes = stride * std::size_t(height);
+    const std::size_t joinedBytes = data.chunks > 1 ? data.bytes : 0;
+
+    // Fresh memory costs more here than the inflating, so the compressed and the filtered data
+    // live in the image's own memory while it is decoded: the joined chunks at its start, the
+    // filtered rows at its end. Unfiltering from the top never overwrites a filtered row still to
+    // be read when each row's pixels end before the next filtered row starts; RGB rows, 3 bytes
+    // a pixel and 1 a row, need (width - 1) × height bytes in front of them for that, RGBA rows
+    // (4 and 1) none. Rows added below the image make the room, and the image returned leaves
+    // them out. Data longer than the filtered rows, which no compressor makes, is joined apart.
+    const bool joinApart = joinedBytes > filteredBytes;
+    const std::size_t front = std::max(joinApart ? 0 : joinedBytes,
+                                       alpha ? 0 : (std::size_t(width) - 1) * std::size_t(height));
+    const std::size_t needed = front + filteredBytes;
+    const int extraRows =
+        needed > imageBytes ? int((needed - imageBytes + lineBytes - 1) / lineBytes) : 0;
+    QImage memory = allocate(QSize(width, height + extraRows), format);
+    if (memory.isNull() || memory.width() != width || memory.height() != height + extraRows ||
+        memory.format() != format) {
         return outOfMemory(header.width, header.height);
     }
-    Byte* const bits = image.bits();
-    const auto imageBytes = std::size_t(image.sizeInBytes());
-    const qsizetype bytesPerLine = image.bytesPerLine();
-
-    // The filtered RGB rows take 3 bytes a pixel and one a row, fewer than the 4 a pixel the image
-    // has, so they are inflated into the image's tail: fresh memory costs more here than the
-    // inflating. Row y's pixels then end before the filtered row y + 1 starts, so unfiltering
-    // from the top never overwrites rows still to be read. RGBA rows do not fit and take scratch
-    // memory, as do images whose lines are padded.
-    const std::size_t rowBytes = std::size_t(header.width) * header.channels;
-    const std::size_t stride = rowBytes + 1;
-    const std::size_t filteredBytes = stride * header.height;
-    QImage scratch;
-    Byte* filtered = nullptr;
-    std::size_t spareBytes = 0;  // at the image's start while inflating
-    if (!alpha && bytesPerLine == qsizetype(header.width) * 4) {
-        filtered = bits + (imageBytes - filteredBytes);
-        spareBytes = imageBytes - filteredBytes;
+    // Taken before `memory` is handed on: a second reference would make the image copy itself
+    // on its first write.
+    Byte* const bits = memory.bits();
+    const qsizetype bytesPerLine = memory.bytesPerLine();
+    const auto memoryBytes = std::size_t(memory.sizeInBytes());
+    QImage image;
+    if (extraRows == 0) {
+        image = std::move(memory);
     } else {
-        scratch = allocate(QSize(size.width() + 1, size.height()), QImage::Format_ARGB32);
+        auto* owner = new QImage(std::move(memory));
+        image = QImage(
+            bits, width, height, bytesPerLine, format,
+            [](void* owner) { delete static_cast<QImage*>(owner); }, owner);
+        if (image.isNull()) {
+            delete owner;
+            return outOfMemory(header.width, header.height);
+        }
+    }
+    Byte* filtered = bits + (memoryBytes - filteredBytes);
+    QImage scratch;
+    if (bytesPerLine != qsizetype(lineBytes)) {
+        // Padded lines break the layout above; the filtered rows take memory of their own.
+        scratch = allocate(QSize(width + 1, height), QImage::Format_ARGB32);
         if (scratch.isNull() || std::size_t(scratch.sizeInBytes()) < filteredBytes) {
             return outOfMemory(header.width, header.height);
         }
         filtered = scratch.bits();
-        spareBytes = imageBytes;
     }
 
-    // libdeflate wants the whole stream in one piece; the joined chunks go to the free part of
-    // the image where they fit.
+    // libdeflate wants the whole stream in one piece.
     const Byte* compressed = data.first + 8;
-    std::unique_ptr<Byte[]> joinedStorage;
+    std::unique_ptr<Byte[]> joinedApart;
     if (data.chunks > 1) {
         Byte* joined = bits;
-        if (data.bytes > spareBytes) {
-            joinedStorage.reset(new (std::nothrow) Byte[data.bytes]);
-            if (!joinedStorage) {
+        if (joinApart) {
+            joinedApart.reset(new (std::nothrow) Byte[joinedBytes]);
+            if (!joinedApart) {
                 return outOfMemory(header.width, header.height);
             }
-            joined = joinedStorage.get();
+            joined = joinedApart.get();
         }
         const Byte* chunk = data.first;
         std::size_t at = 0;
@@ -226,7 +249,7 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
         default:
             return damaged("the image data is corrupt or incomplete");
     }
-    joinedStorage.reset();
+    joinedApart.reset();
 
     if (!unfilterPngRows(filtered, image)) {
         return damaged("unknown row filter");

@@ -28,8 +28,9 @@ using PngImageAllocator = std::function<QImage(QSize, QImage::Format)>;
 // Otherwise returns the image, or an error for a damaged file or for one whose pixels
 // (width × height × 4 bytes) would take more than `allocationLimitBytes`; that is refused before
 // anything is allocated. The image is complete once its compressed data is: a file cut short after
-// the last image data chunk still decodes. `allocate` supplies the image and, for RGBA files, a
-// scratch image of (width + 1) × height that is released before returning.
+// the last image data chunk still decodes. `allocate` supplies the image's memory, which also holds
+// the compressed and filtered data while decoding; it may be asked for some rows more than the
+// image has, which the image returned leaves out, and, if it pads lines, for a scratch image too.
 std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 allocationLimitBytes,
                                                const PngImageAllocator& allocate);
 

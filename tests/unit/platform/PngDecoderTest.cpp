@@ -273,14 +273,29 @@ TEST(PngDecoder, sampleScreenshotDecodesLikeQtInEveryAllocation) {
         {"padded lines", paddedAllocate},
     };
     for (const auto& a : allocators) {
-        SCOPED_TRACE(a.name);
-        EXPECT_TRUE(decodesLikeQt(rgb, a.allocate));
-        EXPECT_TRUE(decodesLikeQt(rgba, a.allocate));
+        for (const QByteArray* file : {&rgb, &rgba}) {
+            SCOPED_TRACE(testing::Message() << a.name << (file == &rgb ? " RGB" : " RGBA"));
+            // The pixels stay in the memory first allocated, never in a copy Qt makes.
+            const uchar* first = nullptr;
+            const auto recording = [&](QSize size, QImage::Format format) {
+                QImage image = a.allocate(size, format);
+                if (first == nullptr) {
+                    first = image.constBits();
+                }
+                return image;
+            };
+            EXPECT_TRUE(decodesLikeQt(*file, recording));
+            first = nullptr;
+            const auto result = decode(*file, recording);
+            ASSERT_TRUE(result && !result->image.isNull());
+            EXPECT_EQ(result->image.constBits(), first);
+        }
     }
 }
 
-// Chunk layouts: data split into tiny chunks (joined in the image or apart from it when they do
-// not fit), colour and text chunks Qt reads without changing pixels, a suggested palette.
+// Chunk layouts: data split into tiny chunks (joined in rows added below the image, or apart from
+// it when longer than the rows), colour and text chunks Qt reads without changing pixels, a
+// suggested palette.
 TEST(PngDecoder, chunkLayoutsDecodeLikeQt) {
     const QByteArray ancillary = chunk("gAMA", bigEndian(45455)) + chunk("sRGB", QByteArray(1, 0)) +
                                  chunk("pHYs", bigEndian(3780) + bigEndian(3780) + '\x01') +
@@ -296,6 +311,8 @@ TEST(PngDecoder, chunkLayoutsDecodeLikeQt) {
         QByteArray file;
     } cases[] = {
         {"7-byte chunks RGB", writePng(testImage(50, 20, false), mixedFilter, 7)},
+        {"1 pixel wide in 7-byte chunks RGB", writePng(testImage(1, 40, false), mixedFilter, 7)},
+        {"1 pixel wide in 7-byte chunks RGBA", writePng(testImage(1, 40, true), mixedFilter, 7)},
         {"7-byte chunks RGBA", writePng(testImage(50, 20, true), mixedFilter, 7)},
         {"stored blocks in 100-byte chunks", incompressible},
         {"ancillary chunks", writePng(testImage(9, 9, true), mixedFilter, 1 << 20, ancillary,
@@ -426,20 +443,32 @@ TEST(PngDecoder, oversizedHeaderIsRefusedBeforeAllocating) {
     EXPECT_EQ(allocations, 0);
 }
 
+// Each allocation the decoder makes can fail, with the padded-lines allocator's scratch image too.
 TEST(PngDecoder, failedAllocationGivesAnError) {
     for (const bool alpha : {false, true}) {
-        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
-        const QByteArray file = writePng(testImage(20, 10, alpha), mixedFilter, 50);
-        for (int failing = 0; failing < (alpha ? 2 : 1); ++failing) {
+        for (const auto& allocator :
+             {PngImageAllocator(qtAllocate), PngImageAllocator(paddedAllocate)}) {
+            const QByteArray file = writePng(testImage(20, 10, alpha), mixedFilter, 50);
             int calls = 0;
-            const auto result =
-                decodeCommonPng(QByteArrayView(file), kLimit, [&](QSize size, QImage::Format f) {
-                    return calls++ == failing ? QImage() : QImage(size, f);
-                });
-            ASSERT_TRUE(result.has_value());
-            EXPECT_TRUE(result->image.isNull());
-            EXPECT_TRUE(result->error.contains(QLatin1String("memory")))
-                << result->error.toStdString();
+            const auto counting = [&](QSize size, QImage::Format f) {
+                ++calls;
+                return allocator(size, f);
+            };
+            ASSERT_TRUE(decodesLikeQt(file, counting));
+            const int allocations = calls;
+            for (int failing = 0; failing < allocations; ++failing) {
+                SCOPED_TRACE(testing::Message() << (alpha ? "RGBA" : "RGB") << ", allocation "
+                                                << failing << " of " << allocations);
+                calls = 0;
+                const auto result = decodeCommonPng(
+                    QByteArrayView(file), kLimit, [&](QSize size, QImage::Format f) {
+                        return calls++ == failing ? QImage() : allocator(size, f);
+                    });
+                ASSERT_TRUE(result.has_value());
+                EXPECT_TRUE(result->image.isNull());
+                EXPECT_TRUE(result->error.contains(QLatin1String("memory")))
+                    << result->error.toStdString();
+            }
         }
     }
 }
