@@ -18,14 +18,15 @@ namespace {
 // mapped: a mapped file that shrinks while it is decoded would crash the process.
 std::optional<ImageFile::Loaded> loadCommonPng(const QString& path)
 {
+    constexpr qint64 kLimitBytes = qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.peek(8).startsWith("\x89PNG\r\n\x1a\n")) {
+    // A file larger than the limit is no screenshot; Qt reads it piece by piece.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLimitBytes ||
+        !file.peek(8).startsWith("\x89PNG\r\n\x1a\n")) {
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
-    auto decoded = decodeCommonPng(QByteArrayView(bytes),
-                                   qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024,
-                                   raster::allocateImage);
+    auto decoded = decodeCommonPng(QByteArrayView(bytes), kLimitBytes, raster::allocateImage);
     if (!decoded) {
         return std::nullopt;
     }
