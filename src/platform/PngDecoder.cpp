@@ -169,7 +169,8 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
     // be read when each row's pixels end before the next filtered row starts; RGB rows, 3 bytes
     // a pixel and 1 a row, need (width - 1) × height bytes in front of them for that, RGBA rows
     // (4 and 1) none. Rows added below the image make the room, and the image returned leaves
-    // them out. Data longer than the filtered rows, which no compressor makes, is joined apart.
+    // them out. Data longer than the filtered rows (stored blocks of noise) is joined apart,
+    // which keeps the added rows few.
     const bool joinApart = joinedBytes > filteredBytes;
     const std::size_t front = std::max(joinApart ? 0 : joinedBytes,
                                        alpha ? 0 : (std::size_t(width) - 1) * std::size_t(height));
@@ -193,7 +194,7 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
         auto* owner = new QImage(std::move(memory));
         image = QImage(
             bits, width, height, bytesPerLine, format,
-            [](void* owner) { delete static_cast<QImage*>(owner); }, owner);
+            [](void* whole) { delete static_cast<QImage*>(whole); }, owner);
         if (image.isNull()) {
             delete owner;
             return outOfMemory(header.width, header.height);
