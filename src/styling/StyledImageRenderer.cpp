@@ -125,12 +125,12 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
     shadow.radius = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
     shadow.sigma = s.shadowBlur / 2;
     shadow.color = kShadowColor;
+    // Outside `region` the shadow would only be painted over, so it is skipped there.
+    shadow.covered = QRegion(canvas.rect()) - region;
     uchar* const pixels = canvas.bits();
     raster::inParallelStripes(canvas.rect(), [&](const QRect& stripe) {
         QImage view = viewOf(pixels, canvas);
-        for (const QRect& r : region & stripe) {
-            k.shadow(view, r, shadow);
-        }
+        k.shadow(view, stripe, shadow);
     });
 
     QPainter painter(&canvas);
