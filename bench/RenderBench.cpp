@@ -21,8 +21,7 @@ using tavelo::styling::PreviewViewModel;
 
 namespace {
 
-QImage screenshot(int w, int h)
-{
+QImage screenshot(int w, int h) {
     static const QImage sample(TAVELO_SAMPLE_SCREENSHOT);
     return sample.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
@@ -30,10 +29,11 @@ QImage screenshot(int w, int h)
 
 const QSize kSizes[] = {{1920, 1080}, {5120, 2880}};
 
-QSize sizeArg(const benchmark::State& state) { return kSizes[state.range(0)]; }
+QSize sizeArg(const benchmark::State& state) {
+    return kSizes[state.range(0)];
+}
 
-void setLabel(benchmark::State& state, QSize shot, QSize canvas)
-{
+void setLabel(benchmark::State& state, QSize shot, QSize canvas) {
     state.SetLabel(QStringLiteral("%1x%2 on %3x%4")
                        .arg(shot.width())
                        .arg(shot.height())
@@ -43,8 +43,7 @@ void setLabel(benchmark::State& state, QSize shot, QSize canvas)
     state.SetBytesProcessed(int64_t(state.iterations()) * canvas.width() * canvas.height() * 4);
 }
 
-void BM_CanvasMemset(benchmark::State& state)
-{
+void BM_CanvasMemset(benchmark::State& state) {
     const QSize shot = sizeArg(state);
     const PreviewViewModel model(screenshot(shot.width(), shot.height()));
     const QSize canvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
@@ -60,8 +59,7 @@ void BM_CanvasMemset(benchmark::State& state)
 }
 
 void renderLook(benchmark::State& state, const std::function<void(PreviewViewModel&)>& look,
-                bool watermark = false)
-{
+                bool watermark = false) {
     const QSize shot = sizeArg(state);
     PreviewViewModel model(screenshot(shot.width(), shot.height()));
     look(model);
@@ -76,38 +74,32 @@ void renderLook(benchmark::State& state, const std::function<void(PreviewViewMod
     setLabel(state, shot, canvas);
 }
 
-void BM_RenderLinear(benchmark::State& state)
-{
+void BM_RenderLinear(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel&) {});
 }
 
-void BM_RenderLinearAngled(benchmark::State& state)
-{
+void BM_RenderLinearAngled(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.setGradientAngle(37); });
 }
 
-void BM_RenderMesh(benchmark::State& state)
-{
+void BM_RenderMesh(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.setUseMeshGradient(true); });
 }
 
-void BM_RenderBlur15(benchmark::State& state)
-{
+void BM_RenderBlur15(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.setUseBlurredBackground(true); });
 }
 
-void BM_RenderInset(benchmark::State& state)
-{
+void BM_RenderInset(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.enableInset(); });
 }
 
-void BM_RenderWatermark(benchmark::State& state)
-{
-    renderLook(state, [](PreviewViewModel&) {}, true);
+void BM_RenderWatermark(benchmark::State& state) {
+    renderLook(
+        state, [](PreviewViewModel&) {}, true);
 }
 
-void BM_EncodePng(benchmark::State& state)
-{
+void BM_EncodePng(benchmark::State& state) {
     const QSize shot = sizeArg(state);
     const PreviewViewModel model(screenshot(shot.width(), shot.height()));
     const QImage styled = model.styledImage();
@@ -137,8 +129,7 @@ BENCHMARK(BM_RenderInset) TAVELO_SIZES;
 BENCHMARK(BM_RenderWatermark) TAVELO_SIZES;
 BENCHMARK(BM_EncodePng) TAVELO_SIZES;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The watermark draws text, which needs the GUI side of Qt; no display is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

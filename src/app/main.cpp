@@ -1,6 +1,5 @@
 #include "cli/CommandLine.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return tavelo::cli::runCommandLine(argc, argv);
 }

@@ -10,8 +10,7 @@ namespace tavelo::cli {
 
 namespace {
 
-void printUsage(std::FILE* stream)
-{
+void printUsage(std::FILE* stream) {
     std::fputs(
         "Usage:\n"
         "  tavelo style INPUT -o OUTPUT [options]   style a screenshot (see tavelo style --help)\n"
@@ -21,8 +20,7 @@ void printUsage(std::FILE* stream)
 
 }  // namespace
 
-int runCommandLine(int argc, char** argv)
-{
+int runCommandLine(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);

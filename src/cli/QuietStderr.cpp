@@ -7,8 +7,7 @@
 
 namespace tavelo::cli {
 
-QuietStderr::QuietStderr()
-{
+QuietStderr::QuietStderr() {
     std::fflush(stderr);
     saved_ = ::dup(STDERR_FILENO);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -22,8 +21,7 @@ QuietStderr::QuietStderr()
     ::close(null);
 }
 
-QuietStderr::~QuietStderr()
-{
+QuietStderr::~QuietStderr() {
     if (saved_ < 0) {
         return;
     }

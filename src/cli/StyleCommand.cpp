@@ -22,33 +22,46 @@ namespace {
 constexpr int kMaxCanvasSide = 32767;
 constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
 
-int fail(const QString& message)
-{
+int fail(const QString& message) {
     std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(message));
     return 1;
 }
 
-void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o)
-{
+void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
     // A preset first, as if clicked, so explicit colours can refine it.
     if (o.preset) {
         editor::applyBuiltInPresetNamed(model, *o.preset);
     }
-    if (o.padding) model.setPadding(*o.padding);
-    if (o.verticalPadding) model.setVerticalPadding(*o.verticalPadding);
-    if (o.insetWidth) model.setInsetWidth(*o.insetWidth);
-    if (o.cornerRadius) model.setCornerRadius(*o.cornerRadius);
-    if (o.shadowBlur) model.setShadowBlur(*o.shadowBlur);
-    if (o.shadowOffset) model.setShadowOffset(*o.shadowOffset);
-    if (o.startColor) model.setStartColor(*o.startColor);
-    if (o.endColor) model.setEndColor(*o.endColor);
-    if (o.angle) model.setGradientAngle(*o.angle);
-    if (o.mesh) model.setUseMeshGradient(true);
-    if (o.meshColors) model.setMeshGradientColors(*o.meshColors);
-    if (o.blur) model.setUseBlurredBackground(true);
-    if (o.blurRadius) model.setBlurRadius(*o.blurRadius);
-    if (o.inset) model.enableInset();
-    if (o.insetColor) model.setInsetColor(*o.insetColor);
+    if (o.padding)
+        model.setPadding(*o.padding);
+    if (o.verticalPadding)
+        model.setVerticalPadding(*o.verticalPadding);
+    if (o.insetWidth)
+        model.setInsetWidth(*o.insetWidth);
+    if (o.cornerRadius)
+        model.setCornerRadius(*o.cornerRadius);
+    if (o.shadowBlur)
+        model.setShadowBlur(*o.shadowBlur);
+    if (o.shadowOffset)
+        model.setShadowOffset(*o.shadowOffset);
+    if (o.startColor)
+        model.setStartColor(*o.startColor);
+    if (o.endColor)
+        model.setEndColor(*o.endColor);
+    if (o.angle)
+        model.setGradientAngle(*o.angle);
+    if (o.mesh)
+        model.setUseMeshGradient(true);
+    if (o.meshColors)
+        model.setMeshGradientColors(*o.meshColors);
+    if (o.blur)
+        model.setUseBlurredBackground(true);
+    if (o.blurRadius)
+        model.setBlurRadius(*o.blurRadius);
+    if (o.inset)
+        model.enableInset();
+    if (o.insetColor)
+        model.setInsetColor(*o.insetColor);
 }
 
 }  // namespace
@@ -57,8 +70,7 @@ void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o)
 // this command promises; its failures are reported through return values instead.
 static void dropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-int StyleCommand::run(const QStringList& arguments)
-{
+int StyleCommand::run(const QStringList& arguments) {
     qInstallMessageHandler(dropQtMessages);
     const StyleOptions::Parsed parsed = StyleOptions::parse(arguments);
     if (parsed.error) {

@@ -20,15 +20,15 @@ constexpr double kMaxBlur = 1000;
 
 using Error = StyleOptions::Error;
 
-Error usageError(const QString& message) { return {Error::Kind::usage, message}; }
-Error badValue(const QString& option, const QString& value, const QString& expected)
-{
+Error usageError(const QString& message) {
+    return {Error::Kind::usage, message};
+}
+Error badValue(const QString& option, const QString& value, const QString& expected) {
     return {Error::Kind::badValue,
             QStringLiteral("invalid value '%1' for %2: expected %3").arg(value, option, expected)};
 }
 
-std::optional<double> parseNumber(const QString& text)
-{
+std::optional<double> parseNumber(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
@@ -39,8 +39,7 @@ std::optional<double> parseNumber(const QString& text)
 
 }  // namespace
 
-std::optional<styling::Color> parseColorOption(const QString& text)
-{
+std::optional<styling::Color> parseColorOption(const QString& text) {
     const QString t = text.trimmed();
     if (auto named = styling::systemColorFromName(t.toLower().toStdString())) {
         return styling::systemColor(*named);
@@ -52,8 +51,7 @@ std::optional<styling::Color> parseColorOption(const QString& text)
     return editor::colorFromHexString(t);
 }
 
-StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments)
-{
+StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
     StyleOptions o;
     std::optional<Error> error;
 
@@ -133,8 +131,8 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments)
          }},
     };
     const std::map<QString, bool*> flags{
-        {"--mesh", &o.mesh},   {"--blur", &o.blur},           {"--inset", &o.inset},
-        {"--json", &o.json},   {"--watermark", &o.watermark}, {"--help", &o.help},
+        {"--mesh", &o.mesh}, {"--blur", &o.blur},           {"--inset", &o.inset},
+        {"--json", &o.json}, {"--watermark", &o.watermark}, {"--help", &o.help},
     };
 
     QStringList positional;
@@ -191,10 +189,12 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments)
         return {o, std::nullopt};
     }
     if (positional.size() != 1) {
-        return {std::nullopt, usageError(positional.isEmpty()
-                                             ? QStringLiteral("missing INPUT image")
-                                             : QStringLiteral("expected one INPUT image, got %1")
-                                                   .arg(positional.size()))};
+        return {
+            std::nullopt,
+            usageError(
+                positional.isEmpty()
+                    ? QStringLiteral("missing INPUT image")
+                    : QStringLiteral("expected one INPUT image, got %1").arg(positional.size()))};
     }
     o.input = positional.first();
     if (o.output.isEmpty()) {
@@ -203,8 +203,7 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments)
     return {o, std::nullopt};
 }
 
-QString StyleOptions::usage()
-{
+QString StyleOptions::usage() {
     return QStringLiteral(R"(Usage: tavelo style INPUT -o OUTPUT [options]
 
 Puts the screenshot INPUT on a styled background and writes the result to OUTPUT as PNG.

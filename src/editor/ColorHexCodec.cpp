@@ -11,15 +11,13 @@ namespace tavelo::editor {
 
 namespace {
 
-int channel(double component)
-{
+int channel(double component) {
     // Components outside 0…1 are clamped before they are cut to 8 bits.
     const double c = std::isnan(component) ? 0.0 : std::clamp(component, 0.0, 1.0);
     return static_cast<int>(c * 255.0);
 }
 
-bool isLetterMarkOrDigit(char32_t codePoint)
-{
+bool isLetterMarkOrDigit(char32_t codePoint) {
     switch (QChar::category(codePoint)) {
         case QChar::Letter_Uppercase:
         case QChar::Letter_Lowercase:
@@ -38,8 +36,7 @@ bool isLetterMarkOrDigit(char32_t codePoint)
     }
 }
 
-QString trimmed(QStringView text)
-{
+QString trimmed(QStringView text) {
     const QList<uint> codePoints = text.toUcs4();
     qsizetype first = 0;
     qsizetype last = codePoints.size();
@@ -53,8 +50,7 @@ QString trimmed(QStringView text)
                              last - first);
 }
 
-int hexDigit(QChar c)
-{
+int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9') {
         return u - '0';
@@ -69,8 +65,7 @@ int hexDigit(QChar c)
 }
 
 // Reads an unsigned hexadecimal number from the start, the way a standard text scanner does.
-std::uint64_t scanHex(const QString& text)
-{
+std::uint64_t scanHex(const QString& text) {
     qsizetype i = 0;
     if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
         hexDigit(text[2]) >= 0) {
@@ -89,8 +84,7 @@ std::uint64_t scanHex(const QString& text)
 }
 
 // Counts user-perceived characters, so a letter with a combining mark counts once.
-qsizetype characterCount(const QString& text)
-{
+qsizetype characterCount(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() > 0) {
@@ -101,8 +95,7 @@ qsizetype characterCount(const QString& text)
 
 }  // namespace
 
-QString hexString(const styling::Color& color)
-{
+QString hexString(const styling::Color& color) {
     const int a = channel(color.alpha);
     const int r = channel(color.red);
     const int g = channel(color.green);
@@ -113,8 +106,7 @@ QString hexString(const styling::Color& color)
     return QString::asprintf("#%02X%02X%02X%02X", a, r, g, b);
 }
 
-styling::Color colorFromHexString(QStringView text)
-{
+styling::Color colorFromHexString(QStringView text) {
     const QString hex = trimmed(text);
     const std::uint64_t v = scanHex(hex);
     std::uint64_t a = 255, r = 0, g = 0, b = 0;

@@ -10,8 +10,7 @@ namespace tavelo::editor {
 using styling::SystemColor;
 using styling::systemColor;
 
-const std::vector<LinearPreset>& gradientPresets()
-{
+const std::vector<LinearPreset>& gradientPresets() {
     static const std::vector<LinearPreset> presets{
         {"Ocean", systemColor(SystemColor::blue), systemColor(SystemColor::teal),
          systemColor(SystemColor::teal)},
@@ -25,8 +24,7 @@ const std::vector<LinearPreset>& gradientPresets()
     return presets;
 }
 
-const std::vector<MeshPreset>& meshGradientPresets()
-{
+const std::vector<MeshPreset>& meshGradientPresets() {
     const auto c = [](SystemColor name) { return systemColor(name); };
     static const std::vector<MeshPreset> presets{
         {"Flower Field",
@@ -36,47 +34,43 @@ const std::vector<MeshPreset>& meshGradientPresets()
          c(SystemColor::yellow)},
         {"Sunrise Bliss",
          {c(SystemColor::orange), c(SystemColor::pink), c(SystemColor::purple),
-          c(SystemColor::mint), c(SystemColor::yellow), c(SystemColor::teal),
-          c(SystemColor::blue), c(SystemColor::indigo), c(SystemColor::cyan)},
+          c(SystemColor::mint), c(SystemColor::yellow), c(SystemColor::teal), c(SystemColor::blue),
+          c(SystemColor::indigo), c(SystemColor::cyan)},
          c(SystemColor::orange)},
         {"Forest Morning",
          {c(SystemColor::brown), c(SystemColor::green), c(SystemColor::mint), c(SystemColor::teal),
-          c(SystemColor::white), c(SystemColor::mint), c(SystemColor::green),
-          c(SystemColor::cyan), c(SystemColor::blue).withAlpha(0.8)},
+          c(SystemColor::white), c(SystemColor::mint), c(SystemColor::green), c(SystemColor::cyan),
+          c(SystemColor::blue).withAlpha(0.8)},
          c(SystemColor::green)},
     };
     return presets;
 }
 
-void applyLinearPreset(styling::PreviewViewModel& model, const LinearPreset& preset)
-{
+void applyLinearPreset(styling::PreviewViewModel& model, const LinearPreset& preset) {
     model.setStartColor(preset.start);
     model.setEndColor(preset.end);
     model.setTintColor(preset.accent);
     model.setUseMeshGradient(false);
 }
 
-void applyBuiltInMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset)
-{
+void applyBuiltInMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset) {
     model.setMeshGradientColors(preset.colors);
     model.setUseMeshGradient(true);
 }
 
-void applyUserMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset)
-{
+void applyUserMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset) {
     model.setMeshGradientColors(preset.colors);
     model.setTintColor(preset.accent);
     model.setUseMeshGradient(true);
 }
 
-bool isBuiltInPresetName(QStringView name)
-{
+bool isBuiltInPresetName(QStringView name) {
     return std::ranges::any_of(gradientPresets(), [&](const auto& p) { return p.name == name; }) ||
-           std::ranges::any_of(meshGradientPresets(), [&](const auto& p) { return p.name == name; });
+           std::ranges::any_of(meshGradientPresets(),
+                               [&](const auto& p) { return p.name == name; });
 }
 
-bool applyBuiltInPresetNamed(styling::PreviewViewModel& model, QStringView name)
-{
+bool applyBuiltInPresetNamed(styling::PreviewViewModel& model, QStringView name) {
     for (const LinearPreset& preset : gradientPresets()) {
         if (preset.name == name) {
             applyLinearPreset(model, preset);

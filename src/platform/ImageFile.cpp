@@ -16,8 +16,7 @@ namespace {
 // Screenshots are nearly always 8-bit RGB or RGBA PNGs, which decodeCommonPng reads in a fifth of
 // the time libpng takes. Anything else is left to QImageReader. The file is read rather than
 // mapped: a mapped file that shrinks while it is decoded would crash the process.
-std::optional<ImageFile::Loaded> loadCommonPng(const QString& path)
-{
+std::optional<ImageFile::Loaded> loadCommonPng(const QString& path) {
     constexpr qint64 kLimitBytes = qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024;
     QFile file(path);
     // A file larger than the limit is no screenshot; Qt reads it piece by piece.
@@ -35,8 +34,7 @@ std::optional<ImageFile::Loaded> loadCommonPng(const QString& path)
 
 }  // namespace
 
-ImageFile::Loaded ImageFile::load(const QString& path)
-{
+ImageFile::Loaded ImageFile::load(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
         return {{}, QStringLiteral("no such file")};
@@ -78,8 +76,7 @@ ImageFile::Loaded ImageFile::load(const QString& path)
     return {image, {}};
 }
 
-std::optional<QString> ImageFile::savePng(const QImage& image, const QString& path)
-{
+std::optional<QString> ImageFile::savePng(const QImage& image, const QString& path) {
     if (image.isNull()) {
         return QStringLiteral("no image to write");
     }

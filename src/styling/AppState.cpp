@@ -2,14 +2,12 @@
 
 namespace tavelo::styling {
 
-AppState& AppState::shared()
-{
+AppState& AppState::shared() {
     static AppState* state = new AppState;  // lives for the whole run, like the program itself
     return *state;
 }
 
-void AppState::setShowWatermark(bool show)
-{
+void AppState::setShowWatermark(bool show) {
     emit willChange();
     showWatermark_ = show;
     emit changed();

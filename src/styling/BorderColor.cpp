@@ -4,8 +4,7 @@
 
 namespace tavelo::styling {
 
-std::optional<Color> borderColor(const QImage& image)
-{
+std::optional<Color> borderColor(const QImage& image) {
     if (image.isNull()) {
         return std::nullopt;
     }

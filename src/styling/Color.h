@@ -16,15 +16,13 @@ struct Color {
     double alpha = 1;
 
     static constexpr Color fromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                    double alpha = 1)
-    {
+                                    double alpha = 1) {
         return {r / 255.0, g / 255.0, b / 255.0, alpha};
     }
 
     constexpr Color withAlpha(double a) const { return {red, green, blue, a}; }
 
-    platform::raster::Rgba toRgba() const
-    {
+    platform::raster::Rgba toRgba() const {
         return {static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
                 static_cast<float>(alpha)};
     }

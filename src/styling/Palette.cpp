@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 namespace tavelo::styling {
 
 namespace {
@@ -33,25 +32,21 @@ constexpr std::array<PaletteEntry, 15> kPalette{{
     {SystemColor::accent, "accent", Color::fromRgb8(0x00, 0x7A, 0xFF)},
 }};
 
-const PaletteEntry& entry(SystemColor name)
-{
+const PaletteEntry& entry(SystemColor name) {
     return kPalette[static_cast<std::size_t>(name)];
 }
 
 }  // namespace
 
-Color systemColor(SystemColor name)
-{
+Color systemColor(SystemColor name) {
     return entry(name).color;
 }
 
-std::string_view systemColorName(SystemColor name)
-{
+std::string_view systemColorName(SystemColor name) {
     return entry(name).text;
 }
 
-std::optional<SystemColor> systemColorFromName(std::string_view name)
-{
+std::optional<SystemColor> systemColorFromName(std::string_view name) {
     for (const auto& e : kPalette) {
         if (e.text == name) {
             return e.name;

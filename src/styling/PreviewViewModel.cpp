@@ -17,86 +17,83 @@ PreviewViewModel::PreviewViewModel(const QImage& image, QObject* parent)
       tintColor_(systemColor(SystemColor::accent)),
       insetColor_(systemColor(SystemColor::white)),
       meshGradientColors_{
-          systemColor(SystemColor::red),   systemColor(SystemColor::purple),
+          systemColor(SystemColor::red),    systemColor(SystemColor::purple),
           systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
-          systemColor(SystemColor::white), systemColor(SystemColor::blue),
+          systemColor(SystemColor::white),  systemColor(SystemColor::blue),
           systemColor(SystemColor::yellow), systemColor(SystemColor::green),
           systemColor(SystemColor::mint),
-      }
-{
+      } {
     // The margins follow the screenshot's size, unrounded; then the border colour is sampled.
     setPadding(image.width() / 7.0);
     setVerticalPadding(image.height() / 7.0);
     extractBackgroundColor();
 }
 
-void PreviewViewModel::setExtractedBackgroundColor(const std::optional<Color>& color)
-{
+void PreviewViewModel::setExtractedBackgroundColor(const std::optional<Color>& color) {
     assign(Property::extractedBackgroundColor, extractedBackgroundColor_, color);
 }
 
-void PreviewViewModel::setStartColor(Color color) { assign(Property::startColor, startColor_, color); }
-void PreviewViewModel::setEndColor(Color color) { assign(Property::endColor, endColor_, color); }
-void PreviewViewModel::setGradientAngle(double degrees)
-{
+void PreviewViewModel::setStartColor(Color color) {
+    assign(Property::startColor, startColor_, color);
+}
+void PreviewViewModel::setEndColor(Color color) {
+    assign(Property::endColor, endColor_, color);
+}
+void PreviewViewModel::setGradientAngle(double degrees) {
     assign(Property::gradientAngle, gradientAngle_, degrees);
 }
-void PreviewViewModel::setPadding(double points) { assign(Property::padding, padding_, points); }
-void PreviewViewModel::setVerticalPadding(double points)
-{
+void PreviewViewModel::setPadding(double points) {
+    assign(Property::padding, padding_, points);
+}
+void PreviewViewModel::setVerticalPadding(double points) {
     assign(Property::verticalPadding, verticalPadding_, points);
 }
-void PreviewViewModel::setCornerRadius(double points)
-{
+void PreviewViewModel::setCornerRadius(double points) {
     assign(Property::cornerRadius, cornerRadius_, points);
 }
-void PreviewViewModel::setShadowBlur(double points)
-{
+void PreviewViewModel::setShadowBlur(double points) {
     assign(Property::shadowBlur, shadowBlur_, points);
 }
-void PreviewViewModel::setShadowOffset(QSizeF offset)
-{
+void PreviewViewModel::setShadowOffset(QSizeF offset) {
     assign(Property::shadowOffset, shadowOffset_, offset);
 }
-void PreviewViewModel::setTintColor(Color color) { assign(Property::tintColor, tintColor_, color); }
-void PreviewViewModel::setUseBlurredBackground(bool on)
-{
+void PreviewViewModel::setTintColor(Color color) {
+    assign(Property::tintColor, tintColor_, color);
+}
+void PreviewViewModel::setUseBlurredBackground(bool on) {
     assign(Property::useBlurredBackground, useBlurredBackground_, on);
 }
-void PreviewViewModel::setBlurRadius(double pixels)
-{
+void PreviewViewModel::setBlurRadius(double pixels) {
     assign(Property::blurRadius, blurRadius_, pixels);
 }
-void PreviewViewModel::setInsetWidth(double points)
-{
+void PreviewViewModel::setInsetWidth(double points) {
     assign(Property::insetWidth, insetWidth_, points);
 }
-void PreviewViewModel::setInsetColor(Color color) { assign(Property::insetColor, insetColor_, color); }
-void PreviewViewModel::setUseInset(bool on) { assign(Property::useInset, useInset_, on); }
-void PreviewViewModel::setUseMeshGradient(bool on)
-{
+void PreviewViewModel::setInsetColor(Color color) {
+    assign(Property::insetColor, insetColor_, color);
+}
+void PreviewViewModel::setUseInset(bool on) {
+    assign(Property::useInset, useInset_, on);
+}
+void PreviewViewModel::setUseMeshGradient(bool on) {
     assign(Property::useMeshGradient, useMeshGradient_, on);
 }
-void PreviewViewModel::setMeshGradientColors(std::vector<Color> colors)
-{
+void PreviewViewModel::setMeshGradientColors(std::vector<Color> colors) {
     assign(Property::meshGradientColors, meshGradientColors_, std::move(colors));
 }
 
-void PreviewViewModel::enableInset()
-{
+void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {
         setInsetColor(*extractedBackgroundColor_);
     }
 }
 
-void PreviewViewModel::extractBackgroundColor()
-{
+void PreviewViewModel::extractBackgroundColor() {
     setExtractedBackgroundColor(borderColor(originalImage_));
 }
 
-StyleSettings PreviewViewModel::settings() const
-{
+StyleSettings PreviewViewModel::settings() const {
     StyleSettings s;
     s.screenshot = renderSource_;
     s.padding = padding_;
@@ -118,8 +115,7 @@ StyleSettings PreviewViewModel::settings() const
     return s;
 }
 
-QImage PreviewViewModel::styledImage() const
-{
+QImage PreviewViewModel::styledImage() const {
     return StyledImageRenderer::render(settings());
 }
 

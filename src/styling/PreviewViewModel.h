@@ -53,7 +53,9 @@ public:
     Action onCopy;
     Action onDrag;
 
-    const std::optional<Color>& extractedBackgroundColor() const { return extractedBackgroundColor_; }
+    const std::optional<Color>& extractedBackgroundColor() const {
+        return extractedBackgroundColor_;
+    }
     const QImage& originalImage() const { return originalImage_; }
     Color startColor() const { return startColor_; }
     Color endColor() const { return endColor_; }
@@ -109,8 +111,7 @@ signals:
 
 private:
     template <typename T>
-    void assign(Property property, T& field, T value)
-    {
+    void assign(Property property, T& field, T value) {
         emit willChange(property);
         field = std::move(value);
         emit changed(property);

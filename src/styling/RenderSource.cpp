@@ -2,8 +2,7 @@
 
 namespace tavelo::styling {
 
-QImage renderSourceFor(const QImage& image)
-{
+QImage renderSourceFor(const QImage& image) {
     if (image.isNull()) {
         return image;
     }

@@ -40,8 +40,7 @@ constexpr Kernels kReferenceKernels{
     raster::fillLinearGradientReference, raster::fillMeshGradientReference,
     raster::drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference};
 
-QImage newCanvas(QSize size)
-{
+QImage newCanvas(QSize size) {
     if (size.width() <= 0 || size.height() <= 0) {
         return {};
     }
@@ -57,13 +56,11 @@ QImage newCanvas(QSize size)
 
 // A second QImage over the same pixels. Threads drawing into their own rows each take one, since
 // writing through one shared QImage object from several threads races on its bookkeeping.
-QImage viewOf(uchar* pixels, const QImage& canvas)
-{
+QImage viewOf(uchar* pixels, const QImage& canvas) {
     return QImage(pixels, canvas.width(), canvas.height(), canvas.bytesPerLine(), canvas.format());
 }
 
-void clear(QImage& canvas, const QRegion& region)
-{
+void clear(QImage& canvas, const QRegion& region) {
     for (const QRect& r : region) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<quint32*>(canvas.scanLine(y)) + r.left();
@@ -72,8 +69,7 @@ void clear(QImage& canvas, const QRegion& region)
     }
 }
 
-raster::MeshGradient meshOf(const StyleSettings& s)
-{
+raster::MeshGradient meshOf(const StyleSettings& s) {
     raster::MeshGradient mesh;
     for (size_t k = 0; k < mesh.colors.size(); ++k) {
         // A list shorter than nine leaves the missing points transparent.
@@ -86,8 +82,7 @@ raster::MeshGradient meshOf(const StyleSettings& s)
 // Paints the background into `region`, which must be transparent beforehand only for the blurred
 // background (it is drawn source-over; when it fails, the region stays transparent).
 void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& s,
-                    const Kernels& k)
-{
+                    const Kernels& k) {
     if (s.useBlurredBackground) {
         clear(canvas, region);
         k.blurred(canvas, region.boundingRect(), s.screenshot, s.blurRadius);
@@ -107,8 +102,7 @@ void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& 
     }
 }
 
-QPainterPath roundedRect(const QRectF& rect, double radius)
-{
+QPainterPath roundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
     const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
     path.addRoundedRect(rect, r, r);
@@ -117,8 +111,7 @@ QPainterPath roundedRect(const QRectF& rect, double radius)
 
 // The fill that casts the shadow, together with its shadow.
 void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape, double radius,
-                      const QColor& fill, const StyleSettings& s, const Kernels& k)
-{
+                      const QColor& fill, const StyleSettings& s, const Kernels& k) {
     raster::RoundedRectShadow shadow;
     // The offset's height points up; canvas rows count down.
     shadow.shape = shape.translated(s.shadowOffset.width(), -s.shadowOffset.height());
@@ -140,8 +133,7 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
 }
 
 // A premultiplied pixel over an opaque one.
-quint32 over(quint32 src, quint32 base)
-{
+quint32 over(quint32 src, quint32 base) {
     const quint32 inv = 255 - qAlpha(src);
     auto channel = [&](int shift) {
         const quint32 s = (src >> shift) & 0xFF;
@@ -155,15 +147,13 @@ quint32 over(quint32 src, quint32 base)
 // screenshot over `under`, an opaque colour, or a plain copy when `under` is invalid (an opaque
 // screenshot over whatever lies beneath).
 void copyScreenshot(QImage& canvas, const QRegion& region, const QImage& shot, QPoint origin,
-                    QColor under)
-{
+                    QColor under) {
     const bool opaque = shot.format() == QImage::Format_RGB32;
     const quint32 base = under.isValid() ? under.rgba() : 0;
     for (const QRect& r : region) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* src =
-                reinterpret_cast<const quint32*>(shot.constScanLine(y - origin.y())) +
-                (r.left() - origin.x());
+            const auto* src = reinterpret_cast<const quint32*>(shot.constScanLine(y - origin.y())) +
+                              (r.left() - origin.x());
             auto* dst = reinterpret_cast<quint32*>(canvas.scanLine(y)) + r.left();
             const int n = r.width();
             if (opaque || !under.isValid()) {
@@ -179,15 +169,13 @@ void copyScreenshot(QImage& canvas, const QRegion& region, const QImage& shot, Q
     }
 }
 
-bool isOpaque(const QImage& image)
-{
+bool isOpaque(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
 }
 
 }  // namespace
 
-QImage StyledImageRenderer::render(const StyleSettings& s)
-{
+QImage StyledImageRenderer::render(const StyleSettings& s) {
     const CanvasGeometry g = CanvasGeometry::of(s);
     QImage canvas = newCanvas(g.canvas);
     if (canvas.isNull()) {
@@ -261,8 +249,7 @@ QImage StyledImageRenderer::render(const StyleSettings& s)
     return canvas;
 }
 
-QImage StyledImageRenderer::renderReference(const StyleSettings& s)
-{
+QImage StyledImageRenderer::renderReference(const StyleSettings& s) {
     const CanvasGeometry g = CanvasGeometry::of(s);
     QImage canvas = newCanvas(g.canvas);
     if (canvas.isNull()) {

@@ -10,14 +10,12 @@
 
 namespace tavelo::styling {
 
-const QString& WatermarkLabel::text()
-{
+const QString& WatermarkLabel::text() {
     static const QString label = QStringLiteral("Made With Tavelo");
     return label;
 }
 
-QFont WatermarkLabel::font(double pixelSize)
-{
+QFont WatermarkLabel::font(double pixelSize) {
     static const QString family = [] {
         const QStringList installed = QFontDatabase::families();
         for (const QString& rounded : {QStringLiteral("Quicksand"), QStringLiteral("Nunito"),
@@ -36,8 +34,7 @@ QFont WatermarkLabel::font(double pixelSize)
     return f;
 }
 
-WatermarkLabel WatermarkLabel::layout(const CanvasGeometry& geometry)
-{
+WatermarkLabel WatermarkLabel::layout(const CanvasGeometry& geometry) {
     const QRect shot = geometry.screenshot;
     const WatermarkMetrics metrics = WatermarkMetrics::forScreenshot(shot.size());
 
@@ -61,8 +58,7 @@ WatermarkLabel WatermarkLabel::layout(const CanvasGeometry& geometry)
     return label;
 }
 
-void WatermarkLabel::draw(QPainter& painter) const
-{
+void WatermarkLabel::draw(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -2,16 +2,15 @@
 
 #include <memory>
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
 namespace tavelo::test {
 
 // Starts a QGuiApplication on the offscreen platform for tests that draw text.
 class GuiApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
@@ -26,6 +25,6 @@ private:
 
 }  // namespace tavelo::test
 
-#define TAVELO_TEST_WITH_GUI_APPLICATION()                                             \
+#define TAVELO_TEST_WITH_GUI_APPLICATION()                                         \
     [[maybe_unused]] static ::testing::Environment* const tavelo_gui_environment = \
         ::testing::AddGlobalTestEnvironment(new ::tavelo::test::GuiApplicationEnvironment)

@@ -10,8 +10,7 @@
 namespace tavelo::test {
 
 // A screenshot-like picture: flat panels, a few coloured shapes and sharp edges, fully opaque.
-inline QImage screenshotLike(int width, int height)
-{
+inline QImage screenshotLike(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(0x1E, 0x1F, 0x22));
     QPainter p(&image);
@@ -29,8 +28,7 @@ inline QImage screenshotLike(int width, int height)
 
 // The largest difference of any channel between two images of the same size and format, in
 // 0…255 steps; INT_MAX when sizes or formats differ.
-inline int maxChannelDifference(const QImage& a, const QImage& b)
-{
+inline int maxChannelDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.format() != b.format()) {
         return INT_MAX;
     }
@@ -49,8 +47,7 @@ inline int maxChannelDifference(const QImage& a, const QImage& b)
 }
 
 // One pixel as straight RGBA.
-inline QColor pixel(const QImage& image, int x, int y)
-{
+inline QColor pixel(const QImage& image, int x, int y) {
     return image.pixelColor(x, y);
 }
 

@@ -25,14 +25,12 @@ struct Mapping {
 // the same canvas size over and over, and memory it has touched before costs no page faults.
 class MappingCache {
 public:
-    static MappingCache& instance()
-    {
+    static MappingCache& instance() {
         static MappingCache* cache = new MappingCache;  // outlives every image
         return *cache;
     }
 
-    std::optional<Mapping> take(std::size_t length)
-    {
+    std::optional<Mapping> take(std::size_t length) {
         const std::lock_guard lock(mutex_);
         for (auto it = free_.begin(); it != free_.end(); ++it) {
             if (it->length >= length && it->length <= 2 * length) {
@@ -44,8 +42,7 @@ public:
         return std::nullopt;
     }
 
-    void give(Mapping m)
-    {
+    void give(Mapping m) {
         std::unique_lock lock(mutex_);
         free_.push_back(m);
         std::vector<Mapping> evicted;
@@ -65,19 +62,18 @@ private:
     std::vector<Mapping> free_;
 };
 
-void release(void* info)
-{
+void release(void* info) {
     auto* mapping = static_cast<Mapping*>(info);
     MappingCache::instance().give(*mapping);
     delete mapping;
 }
 
-std::optional<Mapping> mapHugePages(std::size_t length)
-{
+std::optional<Mapping> mapHugePages(std::size_t length) {
     if (auto reused = MappingCache::instance().take(length)) {
         return reused;
     }
-    void* base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* base =
+        ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) {
         return std::nullopt;
     }
@@ -86,8 +82,7 @@ std::optional<Mapping> mapHugePages(std::size_t length)
 
 }  // namespace
 
-QImage allocateImage(QSize size, QImage::Format format)
-{
+QImage allocateImage(QSize size, QImage::Format format) {
     if (size.width() <= 0 || size.height() <= 0) {
         return {};
     }

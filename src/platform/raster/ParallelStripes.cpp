@@ -14,8 +14,7 @@ constexpr int kMaxStripes = 4;
 // Below this many pixels handing work to another thread costs more than it saves.
 constexpr qint64 kMinPixelsPerStripe = 256 * 1024;
 
-QThreadPool& pool()
-{
+QThreadPool& pool() {
     // A pool of our own, so pixel work never waits behind unrelated tasks.
     static QThreadPool* stripes = [] {
         auto* p = new QThreadPool;
@@ -28,8 +27,7 @@ QThreadPool& pool()
 
 }  // namespace
 
-void inParallelStripes(const QRect& bounds, const std::function<void(const QRect& stripe)>& work)
-{
+void inParallelStripes(const QRect& bounds, const std::function<void(const QRect& stripe)>& work) {
     if (bounds.isEmpty()) {
         return;
     }

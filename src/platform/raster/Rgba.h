@@ -14,10 +14,9 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-// Packs a straight colour into one premultiplied ARGB32 pixel (QImage::Format_ARGB32_Premultiplied),
-// rounding to the nearest step.
-inline std::uint32_t premultipliedPixel(const Rgba& c)
-{
+// Packs a straight colour into one premultiplied ARGB32 pixel
+// (QImage::Format_ARGB32_Premultiplied), rounding to the nearest step.
+inline std::uint32_t premultipliedPixel(const Rgba& c) {
     auto clamp01 = [](float v) { return v < 0 ? 0.0f : (v > 1 ? 1.0f : v); };
     const float a = clamp01(c.a);
     const auto channel = [&](float v) {

@@ -24,8 +24,7 @@ struct ProcessResult {
 };
 
 // Runs the real executable, with no display at all.
-ProcessResult tavelo(const QStringList& args)
-{
+ProcessResult tavelo(const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
@@ -41,8 +40,7 @@ ProcessResult tavelo(const QStringList& args)
 
 class StyleCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         input = dir.filePath("shot.png");
         ASSERT_TRUE(tavelo::test::screenshotLike(700, 350).save(input));
@@ -54,8 +52,7 @@ protected:
     QString output;
 };
 
-TEST_F(StyleCommand, writesTheStyledImageAndReportsItsGeometry)
-{
+TEST_F(StyleCommand, writesTheStyledImageAndReportsItsGeometry) {
     const ProcessResult r = tavelo({input, "-o", output, "--json", "--watermark"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty());
@@ -67,10 +64,9 @@ TEST_F(StyleCommand, writesTheStyledImageAndReportsItsGeometry)
     EXPECT_EQ(json["screenshot"].toArray(), QJsonArray({124, 74, 700, 350}));
 }
 
-TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick)
-{
-    const ProcessResult plain = tavelo({input, "-o", output, "--padding", "0", "--vertical-padding=0",
-                              "--inset-width", "0", "--json"});
+TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick) {
+    const ProcessResult plain = tavelo({input, "-o", output, "--padding", "0",
+                                        "--vertical-padding=0", "--inset-width", "0", "--json"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_EQ(QImage(output).size(), QSize(700, 350));
 
@@ -97,8 +93,7 @@ TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick)
     EXPECT_NEAR(band.blueF(), border->blue, 1 / 255.0);
 }
 
-TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile)
-{
+TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {
     const QString fixtures = TAVELO_FIXTURES_DIR;
     struct Case {
         const char* name;
@@ -115,7 +110,9 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile)
         {"negative length", {input, "-o", output, "--corner-radius", "-3"}, 1},
         {"not a number", {input, "-o", output, "--angle", "nan"}, 1},
         {"bad colour", {input, "-o", output, "--start", "#12345"}, 1},
-        {"eight mesh colours", {input, "-o", output, "--mesh-colors", "red,red,red,red,red,red,red,red"}, 1},
+        {"eight mesh colours",
+         {input, "-o", output, "--mesh-colors", "red,red,red,red,red,red,red,red"},
+         1},
         {"bad offset", {input, "-o", output, "--shadow-offset", "3"}, 1},
         {"unknown preset", {input, "-o", output, "--preset", "Dusk"}, 1},
         {"canvas too large", {input, "-o", output, "--padding", "20000"}, 1},
@@ -136,8 +133,7 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shot.png"});
 }
 
-TEST_F(StyleCommand, failedWriteKeepsTheOldFile)
-{
+TEST_F(StyleCommand, failedWriteKeepsTheOldFile) {
     ASSERT_EQ(tavelo({input, "-o", output}).exitCode, 0);
     const QByteArray before = [&] {
         QFile f(output);
@@ -156,8 +152,7 @@ TEST_F(StyleCommand, failedWriteKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST(StyleCommandHelp, listsEveryOption)
-{
+TEST(StyleCommandHelp, listsEveryOption) {
     const ProcessResult r = tavelo({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option :

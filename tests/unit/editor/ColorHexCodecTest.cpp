@@ -16,8 +16,7 @@ struct WriteCase {
     const char* expected;
 };
 
-TEST(ColorHexCodec, writesUpperCaseTruncatedChannelsWithAlphaFirstWhenTranslucent)
-{
+TEST(ColorHexCodec, writesUpperCaseTruncatedChannelsWithAlphaFirstWhenTranslucent) {
     const WriteCase cases[] = {
         {"opaque white", {1, 1, 1, 1}, "#FFFFFF"},
         {"half-transparent white writes alpha 127 first", {1, 1, 1, 0.5}, "#7FFFFFFF"},
@@ -39,8 +38,7 @@ struct ReadCase {
     int a, r, g, b;
 };
 
-TEST(ColorHexCodec, readsByTrimmedLengthAndFallsBackToOpaqueBlack)
-{
+TEST(ColorHexCodec, readsByTrimmedLengthAndFallsBackToOpaqueBlack) {
     const ReadCase cases[] = {
         {"short form", u"#FF8000", 255, 255, 128, 0},
         {"without the hash", u"FFFFFF", 255, 255, 255, 255},
@@ -63,8 +61,7 @@ TEST(ColorHexCodec, readsByTrimmedLengthAndFallsBackToOpaqueBlack)
     }
 }
 
-TEST(ColorHexCodec, roundTripKeepsEachChannelWithinOneStep)
-{
+TEST(ColorHexCodec, roundTripKeepsEachChannelWithinOneStep) {
     const Color colors[] = {
         {0.1234, 0.5, 0.999, 1}, {0.3, 0.6, 0.9, 0.25}, {0, 0, 0, 0.999}, {1, 1, 1, 0}};
     for (const Color& c : colors) {

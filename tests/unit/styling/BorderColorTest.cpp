@@ -9,15 +9,13 @@ using tavelo::styling::Color;
 
 namespace {
 
-QImage filled(int w, int h, QColor color)
-{
+QImage filled(int w, int h, QColor color) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
     return image;
 }
 
-void expectColor(const std::optional<Color>& actual, Color expected, const char* name)
-{
+void expectColor(const std::optional<Color>& actual, Color expected, const char* name) {
     ASSERT_TRUE(actual.has_value()) << name;
     EXPECT_NEAR(actual->red, expected.red, 1e-6) << name;
     EXPECT_NEAR(actual->green, expected.green, 1e-6) << name;
@@ -25,8 +23,7 @@ void expectColor(const std::optional<Color>& actual, Color expected, const char*
     EXPECT_NEAR(actual->alpha, expected.alpha, 1e-6) << name;
 }
 
-TEST(BorderColor, isAbsentForImagesWithoutARing)
-{
+TEST(BorderColor, isAbsentForImagesWithoutARing) {
     const QImage cases[] = {QImage(), filled(1, 10, Qt::red), filled(10, 1, Qt::red),
                             filled(1, 1, Qt::red)};
     for (const QImage& image : cases) {
@@ -34,8 +31,7 @@ TEST(BorderColor, isAbsentForImagesWithoutARing)
     }
 }
 
-TEST(BorderColor, averagesEachBorderPixelOnce)
-{
+TEST(BorderColor, averagesEachBorderPixelOnce) {
     // 2 × 2: the two rows hold all four pixels; one red among three white.
     QImage twoByTwo = filled(2, 2, Qt::white);
     twoByTwo.setPixelColor(1, 0, Qt::red);
@@ -58,8 +54,7 @@ TEST(BorderColor, averagesEachBorderPixelOnce)
     expectColor(borderColor(halves), {0.5, 0.5, 0.5, 1}, "halves");
 }
 
-TEST(BorderColor, keepsSolidAndTransparentBordersAsTheyAre)
-{
+TEST(BorderColor, keepsSolidAndTransparentBordersAsTheyAre) {
     QImage solid = filled(40, 30, QColor(0x33, 0x66, 0x99));
     solid.setPixelColor(20, 15, Qt::yellow);
     expectColor(borderColor(solid), Color::fromRgb8(0x33, 0x66, 0x99), "solid");

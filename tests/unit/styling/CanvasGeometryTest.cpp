@@ -16,18 +16,35 @@ struct GeometryCase {
     QRectF frame;
 };
 
-TEST(CanvasGeometry, roundsTheCanvasAndPlacesTheScreenshotOnWholePixels)
-{
+TEST(CanvasGeometry, roundsTheCanvasAndPlacesTheScreenshotOnWholePixels) {
     const GeometryCase cases[] = {
         // 800 × 600 defaults: 1076.57… × 819.43… rounds to 1077 × 819; the screenshot sits at
         // 138.29…, 109.71… → 138, 110, and the inset frame is the screenshot grown by 24.
-        {"defaults 800x600", {800, 600}, 800 / 7.0, 600 / 7.0, 24, {1077, 819},
-         {138, 110, 800, 600}, {114, 86, 848, 648}},
-        {"zero margins make the canvas the screenshot", {320, 200}, 0, 0, 0, {320, 200},
-         {0, 0, 320, 200}, {0, 0, 320, 200}},
+        {"defaults 800x600",
+         {800, 600},
+         800 / 7.0,
+         600 / 7.0,
+         24,
+         {1077, 819},
+         {138, 110, 800, 600},
+         {114, 86, 848, 648}},
+        {"zero margins make the canvas the screenshot",
+         {320, 200},
+         0,
+         0,
+         0,
+         {320, 200},
+         {0, 0, 320, 200},
+         {0, 0, 320, 200}},
         {"inset band only", {10, 10}, 0, 0, 5, {20, 20}, {5, 5, 10, 10}, {0, 0, 20, 20}},
-        {"tall and narrow", {90, 1600}, 90 / 7.0, 1600 / 7.0, 24, {164, 2105},
-         {37, 253, 90, 1600}, {13, 229, 138, 1648}},
+        {"tall and narrow",
+         {90, 1600},
+         90 / 7.0,
+         1600 / 7.0,
+         24,
+         {164, 2105},
+         {37, 253, 90, 1600},
+         {13, 229, 138, 1648}},
     };
     for (const auto& c : cases) {
         const auto g = CanvasGeometry::of(c.screenshot, c.padding, c.verticalPadding, c.insetWidth);
@@ -37,8 +54,7 @@ TEST(CanvasGeometry, roundsTheCanvasAndPlacesTheScreenshotOnWholePixels)
     }
 }
 
-TEST(WatermarkMetrics, scaleWithTheShorterSideDownToTheirFloors)
-{
+TEST(WatermarkMetrics, scaleWithTheShorterSideDownToTheirFloors) {
     struct Case {
         QSize screenshot;
         WatermarkMetrics expected;

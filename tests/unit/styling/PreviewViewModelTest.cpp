@@ -15,15 +15,13 @@ using Property = PreviewViewModel::Property;
 
 namespace {
 
-QImage opaque(int w, int h, QColor color = QColor(0x20, 0x40, 0x60))
-{
+QImage opaque(int w, int h, QColor color = QColor(0x20, 0x40, 0x60)) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     return image;
 }
 
-TEST(PreviewViewModel, startsWithTheDefaultStyleAndUnroundedMargins)
-{
+TEST(PreviewViewModel, startsWithTheDefaultStyleAndUnroundedMargins) {
     PreviewViewModel wide(opaque(1400, 700));
     EXPECT_EQ(wide.padding(), 200);
     EXPECT_EQ(wide.verticalPadding(), 100);
@@ -56,8 +54,7 @@ TEST(PreviewViewModel, startsWithTheDefaultStyleAndUnroundedMargins)
     EXPECT_FALSE(m.onSave || m.onCopy || m.onDrag);
 }
 
-TEST(PreviewViewModel, notifiesBeforeEveryAssignmentEvenOfAnEqualValue)
-{
+TEST(PreviewViewModel, notifiesBeforeEveryAssignmentEvenOfAnEqualValue) {
     PreviewViewModel m(opaque(70, 70));
     std::vector<std::pair<Property, double>> seenBefore;
     std::vector<Property> seenAfter;
@@ -66,10 +63,10 @@ TEST(PreviewViewModel, notifiesBeforeEveryAssignmentEvenOfAnEqualValue)
     });
     QObject::connect(&m, &PreviewViewModel::changed, [&](Property p) { seenAfter.push_back(p); });
 
-    m.setPadding(10);       // the observer still sees the old value, 10 = 70 / 7
-    m.setPadding(10);       // equal value: notifies all the same
-    m.setUseInset(false);   // equal value
-    m.onSave = [] {};       // plain callbacks notify nobody
+    m.setPadding(10);      // the observer still sees the old value, 10 = 70 / 7
+    m.setPadding(10);      // equal value: notifies all the same
+    m.setUseInset(false);  // equal value
+    m.onSave = [] {};      // plain callbacks notify nobody
 
     ASSERT_EQ(seenBefore.size(), 3u);
     EXPECT_EQ(seenBefore[0], std::make_pair(Property::padding, 10.0));
@@ -78,8 +75,7 @@ TEST(PreviewViewModel, notifiesBeforeEveryAssignmentEvenOfAnEqualValue)
     EXPECT_EQ(seenAfter.size(), 3u);
 }
 
-TEST(PreviewViewModel, enableInsetAdoptsTheExtractedColourOnlyWhenThereIsOne)
-{
+TEST(PreviewViewModel, enableInsetAdoptsTheExtractedColourOnlyWhenThereIsOne) {
     PreviewViewModel withColour(opaque(20, 20, QColor(10, 200, 30)));
     withColour.setInsetColor(systemColor(SystemColor::pink));
     withColour.enableInset();
@@ -93,8 +89,7 @@ TEST(PreviewViewModel, enableInsetAdoptsTheExtractedColourOnlyWhenThereIsOne)
     EXPECT_EQ(withoutColour.insetColor(), systemColor(SystemColor::white));
 }
 
-TEST(PreviewViewModel, rendersAFreshImageOnEveryRead)
-{
+TEST(PreviewViewModel, rendersAFreshImageOnEveryRead) {
     PreviewViewModel m(opaque(60, 40));
     const QImage first = m.styledImage();
     const QImage again = m.styledImage();
@@ -107,8 +102,7 @@ TEST(PreviewViewModel, rendersAFreshImageOnEveryRead)
     EXPECT_EQ(narrower.width(), 60 + 48);
 }
 
-TEST(PreviewViewModel, blurredBackgroundWinsOverTheMesh)
-{
+TEST(PreviewViewModel, blurredBackgroundWinsOverTheMesh) {
     PreviewViewModel both(opaque(60, 40));
     both.setUseMeshGradient(true);
     both.setUseBlurredBackground(true);

@@ -26,8 +26,7 @@ using tavelo::test::maxChannelDifference;
 namespace {
 
 // The settings a new style model starts with for this screenshot.
-StyleSettings defaults(const QImage& screenshot)
-{
+StyleSettings defaults(const QImage& screenshot) {
     StyleSettings s;
     s.screenshot = tavelo::styling::renderSourceFor(screenshot);
     s.padding = screenshot.width() / 7.0;
@@ -35,17 +34,15 @@ StyleSettings defaults(const QImage& screenshot)
     s.startColor = systemColor(SystemColor::blue);
     s.endColor = systemColor(SystemColor::purple);
     s.insetColor = systemColor(SystemColor::white);
-    s.meshGradientColors = {
-        systemColor(SystemColor::red),    systemColor(SystemColor::purple),
-        systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
-        systemColor(SystemColor::white),  systemColor(SystemColor::blue),
-        systemColor(SystemColor::yellow), systemColor(SystemColor::green),
-        systemColor(SystemColor::mint)};
+    s.meshGradientColors = {systemColor(SystemColor::red),    systemColor(SystemColor::purple),
+                            systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
+                            systemColor(SystemColor::white),  systemColor(SystemColor::blue),
+                            systemColor(SystemColor::yellow), systemColor(SystemColor::green),
+                            systemColor(SystemColor::mint)};
     return s;
 }
 
-QImage translucentScreenshot(int w, int h)
-{
+QImage translucentScreenshot(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -54,20 +51,22 @@ QImage translucentScreenshot(int w, int h)
     return image;
 }
 
-QColor at(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+QColor at(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 
-int distance(QColor a, QColor b)
-{
+int distance(QColor a, QColor b) {
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
                      std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
 }
 
-QColor qcolor(Color c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
+QColor qcolor(Color c) {
+    return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha);
+}
 
 // The fast renderer skips work that later drawing covers and uses the optimised kernels; it has
 // to agree with the plain, step-by-step path. 3 steps of 255 allow for the kernels' own rounding.
-TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook)
-{
+TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook) {
     constexpr int kMaxDifference = 3;
     const QImage shot = tavelo::test::screenshotLike(160, 100);
     struct Case {
@@ -96,9 +95,7 @@ TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook)
          }},
         {"watermark", [](StyleSettings& s) { s.showWatermark = true; }},
         {"zero margins",
-         [](StyleSettings& s) {
-             s.padding = s.verticalPadding = s.insetWidth = 0;
-         }},
+         [](StyleSettings& s) { s.padding = s.verticalPadding = s.insetWidth = 0; }},
         {"corner radius beyond half the side", [](StyleSettings& s) { s.cornerRadius = 150; }},
         {"hard shadow far off",
          [](StyleSettings& s) {
@@ -132,8 +129,7 @@ TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook)
     }
 }
 
-TEST(StyledImageRenderer, defaultLookIsABlueToPurpleGradientBehindARoundedCard)
-{
+TEST(StyledImageRenderer, defaultLookIsABlueToPurpleGradientBehindARoundedCard) {
     const QImage shot = tavelo::test::screenshotLike(800, 600);
     const QImage out = StyledImageRenderer::render(defaults(shot));
     ASSERT_EQ(out.size(), QSize(1077, 819));
@@ -144,14 +140,14 @@ TEST(StyledImageRenderer, defaultLookIsABlueToPurpleGradientBehindARoundedCard)
 
     // The screenshot is copied 1:1 inside the card, its corner is cut by the rounded clip.
     const QRect r(138, 110, 800, 600);
-    for (const QPoint p : {QPoint(400, 300), QPoint(0, 300), QPoint(799, 300), QPoint(400, 599), QPoint(400, 0)}) {
+    for (const QPoint p :
+         {QPoint(400, 300), QPoint(0, 300), QPoint(799, 300), QPoint(400, 599), QPoint(400, 0)}) {
         EXPECT_EQ(out.pixel(r.topLeft() + p), shot.pixel(p)) << p.x() << "," << p.y();
     }
     EXPECT_NE(out.pixel(r.topLeft()), shot.pixel(0, 0));
 }
 
-TEST(StyledImageRenderer, shadowFallsBelowTheCardByDefault)
-{
+TEST(StyledImageRenderer, shadowFallsBelowTheCardByDefault) {
     StyleSettings s = defaults(tavelo::test::screenshotLike(200, 120));
     s.startColor = s.endColor = Color{1, 1, 1, 1};
     const QImage out = StyledImageRenderer::render(s);
@@ -164,8 +160,7 @@ TEST(StyledImageRenderer, shadowFallsBelowTheCardByDefault)
     EXPECT_EQ(at(out, 0, 0).red(), 255);  // far away nothing is shaded
 }
 
-TEST(StyledImageRenderer, insetFrameKeepsTheGeometryAndTheScreenshotSquare)
-{
+TEST(StyledImageRenderer, insetFrameKeepsTheGeometryAndTheScreenshotSquare) {
     const QImage shot = tavelo::test::screenshotLike(400, 300);
     StyleSettings card = defaults(shot);
     StyleSettings inset = card;
@@ -181,8 +176,7 @@ TEST(StyledImageRenderer, insetFrameKeepsTheGeometryAndTheScreenshotSquare)
     EXPECT_EQ(at(b, r.center().x(), r.bottom() + 12), QColor(0x40, 0xA0, 0x30));
 }
 
-TEST(StyledImageRenderer, watermarkShowsOnlyOnTheCardAndInsideTheCanvas)
-{
+TEST(StyledImageRenderer, watermarkShowsOnlyOnTheCardAndInsideTheCanvas) {
     const QImage shot = tavelo::test::screenshotLike(600, 400);
     struct Case {
         const char* name;
@@ -212,8 +206,7 @@ TEST(StyledImageRenderer, watermarkShowsOnlyOnTheCardAndInsideTheCanvas)
     EXPECT_NEAR(label.cornerRadius(), 7.2, 1e-9);
 }
 
-TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched)
-{
+TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched) {
     QImage shot(40, 20, QImage::Format_RGB32);
     shot.fill(Qt::red);
     QPainter(&shot).fillRect(0, 10, 40, 10, Qt::blue);
