@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -24,8 +29,11 @@ struct ProcessResult {
 };
 
 // Runs the real executable, with no display at all.
-ProcessResult tavelo(const QStringList& args) {
+ProcessResult tavelo(const QStringList& args, std::function<void()> inChild = {}) {
     QProcess p;
+    if (inChild) {
+        p.setChildProcessModifier(inChild);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
@@ -133,23 +141,28 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shot.png"});
 }
 
-TEST_F(StyleCommand, failedWriteKeepsTheOldFile) {
+TEST_F(StyleCommand, writeThatFailsMidwayKeepsTheOldFile) {
     ASSERT_EQ(tavelo({input, "-o", output}).exitCode, 0);
     const QByteArray before = [&] {
         QFile f(output);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const ProcessResult r = tavelo({input, "-o", output, "--mesh"});
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (r.exitCode == 0) {
-        GTEST_SKIP() << "running as a user who may write into read-only folders";
-    }
+    ASSERT_GT(before.size(), 4096);
+
+    // A file-size limit makes every write past 4 KiB fail, as a full disk would, whoever runs
+    // the test.
+    const ProcessResult r = tavelo({input, "-o", output, "--mesh"}, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("tavelo: cannot write")) << r.err.toStdString();
     QFile f(output);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"shot.png", "styled.png"}));
 }
 
 TEST(StyleCommandHelp, listsEveryOption) {
