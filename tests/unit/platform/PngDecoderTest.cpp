@@ -1,7 +1,9 @@
 #include "platform/PngDecoder.h"
 
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include "support/PixelAssertions.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -53,28 +55,7 @@ QImage qtDecode(const QByteArray& file) {
     return reader.read();
 }
 
-::testing::AssertionResult identical(const QImage& expected, const QImage& actual) {
-    if (expected.format() != actual.format()) {
-        return ::testing::AssertionFailure()
-               << "format " << actual.format() << ", expected " << expected.format();
-    }
-    if (expected.size() != actual.size()) {
-        return ::testing::AssertionFailure()
-               << "size " << actual.width() << "x" << actual.height() << ", expected "
-               << expected.width() << "x" << expected.height();
-    }
-    for (int y = 0; y < expected.height(); ++y) {
-        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        for (int x = 0; x < expected.width(); ++x) {
-            if (e[x] != a[x]) {
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                                     << std::hex << a[x] << ", expected " << e[x];
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using tavelo::test::identicalPixels;
 
 // Decodes with Qt and with the decoder and holds them pixel-identical.
 ::testing::AssertionResult decodesLikeQt(const QByteArray& file,
@@ -90,7 +71,7 @@ QImage qtDecode(const QByteArray& file) {
     if (!result->error.isEmpty()) {
         return ::testing::AssertionFailure() << result->error.toStdString();
     }
-    return identical(expected, result->image);
+    return identicalPixels(expected, result->image);
 }
 
 // Content with flat runs, gradients and noise, and every kind of alpha.
@@ -500,7 +481,7 @@ TEST(PngDecoder, truncatedFilesFailUntilTheImageDataIsWhole) {
                 }
             } else {
                 ASSERT_TRUE(result.has_value());
-                EXPECT_TRUE(identical(expected, result->image));
+                EXPECT_TRUE(identicalPixels(expected, result->image));
             }
         }
     }
@@ -522,7 +503,7 @@ TEST(PngDecoder, flippedBytesNeverGiveWrongPixels) {
                 flipped[at] = char(flipped[at] ^ mask);
                 const auto result = decode(flipped);
                 if (result && !result->image.isNull()) {
-                    EXPECT_TRUE(identical(expected, result->image));
+                    EXPECT_TRUE(identicalPixels(expected, result->image));
                 }
             }
         }
@@ -541,7 +522,7 @@ TEST(ImageFileLoad, usesTheDecoderAndKeepsQtForOtherFiles) {
     const QByteArray rgba = writePng(testImage(300, 200, true), mixedFilter, 1000);
     const ImageFile::Loaded common = ImageFile::load(write("rgba.png", rgba));
     EXPECT_TRUE(common.error.isEmpty()) << common.error.toStdString();
-    EXPECT_TRUE(identical(qtDecode(rgba), common.image));
+    EXPECT_TRUE(identicalPixels(qtDecode(rgba), common.image));
 
     const QByteArray palette =
         qtEncode(testImage(30, 20, false).convertToFormat(QImage::Format_Indexed8));

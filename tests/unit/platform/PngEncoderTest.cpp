@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PixelAssertions.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -37,23 +39,8 @@ QImage decode(const QByteArray& png) {
 
 // Reports the first pixel where two straight-alpha images differ.
 ::testing::AssertionResult samePixels(const QImage& expected, const QImage& actual) {
-    const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-    if (e.size() != a.size()) {
-        return ::testing::AssertionFailure() << "size " << a.width() << "x" << a.height()
-                                             << ", expected " << e.width() << "x" << e.height();
-    }
-    for (int y = 0; y < e.height(); ++y) {
-        const auto* er = reinterpret_cast<const QRgb*>(e.constScanLine(y));
-        const auto* ar = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        for (int x = 0; x < e.width(); ++x) {
-            if (er[x] != ar[x]) {
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                                     << std::hex << ar[x] << ", expected " << er[x];
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return tavelo::test::identicalPixels(expected.convertToFormat(QImage::Format_ARGB32),
+                                         actual.convertToFormat(QImage::Format_ARGB32));
 }
 
 // Deterministic busy content, so that every filter has non-zero residuals to encode.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PixelAssertions.h"
+
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -42,19 +44,7 @@ std::vector<uchar> filteredRows(int rowBytes, const std::vector<uchar>& filters,
     return rows;
 }
 
-::testing::AssertionResult identical(const QImage& expected, const QImage& actual) {
-    for (int y = 0; y < expected.height(); ++y) {
-        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        for (int x = 0; x < expected.width(); ++x) {
-            if (e[x] != a[x]) {
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                                     << std::hex << a[x] << ", expected " << e[x];
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using tavelo::test::identicalPixels;
 
 // The fast path matches the byte-by-byte reference exactly (a maximum difference of 0), for
 // widths around the 16-byte vector steps and odd heights that leave a Paeth row unpaired.
@@ -75,7 +65,7 @@ TEST(PngUnfilter, fastPathMatchesTheReferenceExactly) {
                         QImage fast(width, height, format);
                         ASSERT_TRUE(unfilterPngRowsReference(filtered.data(), reference));
                         ASSERT_TRUE(unfilterPngRows(filtered.data(), fast));
-                        ASSERT_TRUE(identical(reference, fast));
+                        ASSERT_TRUE(identicalPixels(reference, fast));
                     }
                 }
             }
@@ -100,7 +90,7 @@ TEST(PngUnfilter, rgbRowsInTheImagesTailUnfilterInPlace) {
                 uchar* tail = image.bits() + image.sizeInBytes() - filtered.size();
                 std::memcpy(tail, filtered.data(), filtered.size());
                 ASSERT_TRUE(unfilter(tail, image));
-                EXPECT_TRUE(identical(expected, image));
+                EXPECT_TRUE(identicalPixels(expected, image));
             }
         }
     }
