@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RasterTestPixels.h"
+
 #include <QImage>
 #include <QRegion>
 
@@ -15,13 +17,17 @@
 namespace tavelo::platform::raster {
 namespace {
 
+using tavelo::test::channel;
+using tavelo::test::channelDifference;
+using tavelo::test::kSentinel;
+using tavelo::test::pixel;
+using tavelo::test::sentinelCanvas;
+
 // The fast path rounds opacity to 1/256 and blends in 8.8 fixed point; the reference works in
 // floating point. Straight edges differ a little too: the fast path takes their exact coverage,
 // QPainter snaps them to 1/64 px. Together they reach 2 steps at hard fractional edges, 1 with
 // any blur.
 constexpr int kMaxChannelDifference = 2;
-
-constexpr std::uint32_t kSentinel = 0x80402010;
 
 using DrawFunction = bool (*)(QImage&, const QRect&, const RoundedRectShadow&);
 
@@ -40,19 +46,6 @@ QImage patternedCanvas(QSize size) {
         }
     }
     return image;
-}
-
-std::uint32_t pixel(const QImage& image, int x, int y) {
-    return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[x];
-}
-
-int channelDifference(std::uint32_t p, std::uint32_t q) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int>((p >> shift) & 0xFF) -
-                                         static_cast<int>((q >> shift) & 0xFF)));
-    }
-    return worst;
 }
 
 struct Difference {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RasterTestPixels.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -15,36 +17,18 @@
 namespace tavelo::platform::raster {
 namespace {
 
+using tavelo::test::channel;
+using tavelo::test::channelDifference;
+using tavelo::test::kSentinel;
+using tavelo::test::pixel;
+using tavelo::test::sentinelCanvas;
+
 // The fast path indexes a 4096-entry colour table, and copies rows from a master row shifted by
 // whole pixels; both stay under one level before rounding, so a rounding flip is the most they
 // cost.
 constexpr int kMaxChannelDifference = 1;
 
-constexpr std::uint32_t kSentinel = 0x80402010;
-
 using FillFunction = void (*)(QImage&, const QRect&, const LinearGradient&);
-
-QImage canvas(QSize size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kSentinel);
-    return image;
-}
-
-std::uint32_t pixel(const QImage& image, int x, int y) {
-    return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[x];
-}
-
-int channel(std::uint32_t p, int shift) {
-    return static_cast<int>((p >> shift) & 0xFF);
-}
-
-int channelDifference(std::uint32_t p, std::uint32_t q) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(channel(p, shift) - channel(q, shift)));
-    }
-    return worst;
-}
 
 // The largest per-channel difference inside `area`; every pixel outside it must still hold the
 // sentinel in `touched`.
@@ -94,8 +78,8 @@ class LinearGradientFastTest : public testing::TestWithParam<FastCase> {};
 TEST_P(LinearGradientFastTest, MatchesReference) {
     const auto& [size, angle, colors] = GetParam();
     const LinearGradient gradient{colors.start, colors.end, angle};
-    QImage fast = canvas(size);
-    QImage reference = canvas(size);
+    QImage fast = sentinelCanvas(size);
+    QImage reference = sentinelCanvas(size);
     fillLinearGradient(fast, fast.rect(), gradient);
     fillLinearGradientReference(reference, reference.rect(), gradient);
     const int worst = compareInside(fast, reference, fast.rect());
@@ -136,12 +120,12 @@ class LinearGradientAreaTest : public testing::TestWithParam<AreaCase> {};
 TEST_P(LinearGradientAreaTest, TouchesOnlyTheAreaAndKeepsWholeImageGeometry) {
     const AreaCase& c = GetParam();
     const LinearGradient gradient{kColorPairs[1].start, kColorPairs[1].end, c.angle};
-    QImage whole = canvas(c.size);
+    QImage whole = sentinelCanvas(c.size);
     fillLinearGradientReference(whole, whole.rect(), gradient);
     const QRect inside = c.area.intersected(whole.rect());
 
     for (const FillFunction fill : {&fillLinearGradient, &fillLinearGradientReference}) {
-        QImage part = canvas(c.size);
+        QImage part = sentinelCanvas(c.size);
         fill(part, c.area, gradient);
         EXPECT_LE(compareInside(part, whole, inside), kMaxChannelDifference);
     }
@@ -191,7 +175,7 @@ TEST_P(LinearGradientDirectionTest, PutsStartAndEndOnTheRightSides) {
     const DirectionCase& c = GetParam();
     const LinearGradient gradient{{0, 0, 0, 1}, {1, 1, 1, 1}, c.angle};
     for (const FillFunction fill : {&fillLinearGradient, &fillLinearGradientReference}) {
-        QImage image = canvas(c.size);
+        QImage image = sentinelCanvas(c.size);
         fill(image, image.rect(), gradient);
         const std::uint32_t atStart = pixel(image, c.startPixel.x(), c.startPixel.y());
         const std::uint32_t atEnd = pixel(image, c.endPixel.x(), c.endPixel.y());
@@ -227,8 +211,8 @@ class LinearGradientAngleTest : public testing::TestWithParam<EquivalentAngles> 
 
 TEST_P(LinearGradientAngleTest, AnglesAreTakenModuloFullTurns) {
     const QSize size(61, 47);
-    QImage a = canvas(size);
-    QImage b = canvas(size);
+    QImage a = sentinelCanvas(size);
+    QImage b = sentinelCanvas(size);
     fillLinearGradient(a, a.rect(), {kColorPairs[0].start, kColorPairs[0].end, GetParam().angle});
     fillLinearGradient(b, b.rect(), {kColorPairs[0].start, kColorPairs[0].end, GetParam().same});
     EXPECT_LE(compareInside(a, b, a.rect()), kMaxChannelDifference);
@@ -252,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, LinearGradientAngleTest,
 TEST(LinearGradientColorTest, InterpolatesStraightColourThenPremultiplies) {
     const LinearGradient gradient{{1, 0, 0, 1}, {0, 0, 1, 0}, 0};
     for (const FillFunction fill : {&fillLinearGradient, &fillLinearGradientReference}) {
-        QImage image = canvas({101, 3});
+        QImage image = sentinelCanvas({101, 3});
         fill(image, image.rect(), gradient);
         // Column 50's centre is the image centre: t = 0.5 exactly.
         const std::uint32_t mid = pixel(image, 50, 1);
@@ -285,7 +269,7 @@ TEST(LinearGradientBadInputTest, NonFiniteAngleLeavesTheImageUntouched) {
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
           -std::numeric_limits<double>::infinity()}) {
         for (const FillFunction fill : {&fillLinearGradient, &fillLinearGradientReference}) {
-            QImage image = canvas({20, 10});
+            QImage image = sentinelCanvas({20, 10});
             fill(image, image.rect(), {{1, 0, 0, 1}, {0, 0, 1, 1}, angle});
             EXPECT_EQ(compareInside(image, image, QRect()), 0) << angle;
         }
@@ -297,8 +281,8 @@ TEST(LinearGradientBadInputTest, NonFiniteAngleLeavesTheImageUntouched) {
 TEST(LinearGradientBadInputTest, OutOfRangeComponentsAreClamped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const LinearGradient gradient{{nan, 2, -1, 1.5f}, {0.5f, nan, 3, 0.5f}, 37.5};
-    QImage fast = canvas({257, 131});
-    QImage reference = canvas({257, 131});
+    QImage fast = sentinelCanvas({257, 131});
+    QImage reference = sentinelCanvas({257, 131});
     fillLinearGradient(fast, fast.rect(), gradient);
     fillLinearGradientReference(reference, reference.rect(), gradient);
     EXPECT_LE(compareInside(fast, reference, fast.rect()), kMaxChannelDifference);

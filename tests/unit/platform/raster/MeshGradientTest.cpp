@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RasterTestPixels.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -15,38 +17,20 @@
 namespace tavelo::platform::raster {
 namespace {
 
+using tavelo::test::channel;
+using tavelo::test::channelDifference;
+using tavelo::test::kSentinel;
+using tavelo::test::pixel;
+using tavelo::test::sentinelCanvas;
+
 // The fast path runs in 16-bit fixed point; its rounding stays under a tenth of a level, so a
 // rounding flip is the most it costs against the floating-point reference.
 constexpr int kMaxChannelDifference = 1;
 
-constexpr std::uint32_t kSentinel = 0x80402010;
-
 using FillFunction = void (*)(QImage&, const QRect&, const MeshGradient&);
-
-QImage canvas(QSize size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kSentinel);
-    return image;
-}
-
-std::uint32_t pixel(const QImage& image, int x, int y) {
-    return reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[x];
-}
-
-int channel(std::uint32_t p, int shift) {
-    return static_cast<int>((p >> shift) & 0xFF);
-}
 
 int red(std::uint32_t p) {
     return channel(p, 16);
-}
-
-int channelDifference(std::uint32_t p, std::uint32_t q) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(channel(p, shift) - channel(q, shift)));
-    }
-    return worst;
 }
 
 // The largest per-channel difference inside `area`; every pixel outside it must still hold the
@@ -138,16 +122,16 @@ TEST_P(MeshGradientFastTest, MatchesReferenceWithinTheAreaOnly) {
     const auto& [size, mesh, requested] = GetParam();
     const QRect imageRect(QPoint(0, 0), size);
     const QRect area = requested.isNull() ? imageRect : requested;
-    QImage whole = canvas(size);
+    QImage whole = sentinelCanvas(size);
     fillMeshGradientReference(whole, imageRect, mesh.mesh);
 
-    QImage fast = canvas(size);
+    QImage fast = sentinelCanvas(size);
     fillMeshGradient(fast, area, mesh.mesh);
     const int worst = compareInside(fast, whole, area.intersected(imageRect));
     RecordProperty("maxChannelDifference", worst);
     EXPECT_LE(worst, kMaxChannelDifference);
 
-    QImage reference = canvas(size);
+    QImage reference = sentinelCanvas(size);
     fillMeshGradientReference(reference, area, mesh.mesh);
     EXPECT_EQ(compareInside(reference, whole, area.intersected(imageRect)), 0);
 }
@@ -175,7 +159,7 @@ class MeshGradientShapeTest : public testing::TestWithParam<FillFunction> {};
 // the edge, which moves them well under a level.
 TEST_P(MeshGradientShapeTest, ControlPointsKeepTheirColours) {
     for (const MeshGradient& mesh : {kDefaultMesh, kTranslucentMesh}) {
-        QImage image = canvas({1001, 1001});
+        QImage image = sentinelCanvas({1001, 1001});
         GetParam()(image, image.rect(), mesh);
         for (int k = 0; k < 9; ++k) {
             const int x = k % 3 * 500;
@@ -193,7 +177,7 @@ TEST_P(MeshGradientShapeTest, ControlPointsKeepTheirColours) {
 TEST_P(MeshGradientShapeTest, IsCubicNotBilinear) {
     for (const bool alongX : {true, false}) {
         const QSize size = alongX ? QSize(202, 3) : QSize(3, 202);
-        QImage image = canvas(size);
+        QImage image = sentinelCanvas(size);
         GetParam()(image, image.rect(), redRamp(0, 0, 1, alongX));
         const auto at = [&](int i) {
             return red(alongX ? pixel(image, i, 1) : pixel(image, 1, i));
@@ -211,7 +195,7 @@ TEST_P(MeshGradientShapeTest, SlopeIsContinuousAcrossTheMiddle) {
     constexpr int kSpan = 200;
     for (const bool alongX : {true, false}) {
         const QSize size = alongX ? QSize(4001, 1) : QSize(1, 4001);
-        QImage image = canvas(size);
+        QImage image = sentinelCanvas(size);
         GetParam()(image, image.rect(), redRamp(0, 0.2f, 1, alongX));
         const auto at = [&](int i) {
             return red(alongX ? pixel(image, i, 0) : pixel(image, 0, i));
@@ -252,7 +236,7 @@ class MeshGradientRangeTest : public testing::TestWithParam<RangeCase> {};
 TEST_P(MeshGradientRangeTest, MonotoneValuesStayMonotoneAndInRange) {
     const auto& [ramp, alongX, fill] = GetParam();
     const QSize size = alongX ? QSize(301, 2) : QSize(2, 301);
-    QImage image = canvas(size);
+    QImage image = sentinelCanvas(size);
     fill(image, image.rect(), redRamp(ramp.v0, ramp.v1, ramp.v2, alongX));
     const auto at = [&](int i) { return red(alongX ? pixel(image, i, 1) : pixel(image, 1, i)); };
     const int lo = static_cast<int>(std::lround(std::min(ramp.v0, ramp.v2) * 255));
@@ -297,7 +281,7 @@ TEST(MeshGradientColorTest, InterpolatesPremultipliedColour) {
         mesh.colors[k] = k % 3 == 0 ? Rgba{1, 0, 0, 1} : Rgba{0, 1, 0, 0};
     }
     for (const FillFunction fill : {&fillMeshGradient, &fillMeshGradientReference}) {
-        QImage image = canvas({64, 8});
+        QImage image = sentinelCanvas({64, 8});
         fill(image, image.rect(), mesh);
         int greenest = 0;
         for (int x = 0; x < 64; ++x) {
@@ -335,8 +319,8 @@ TEST(MeshGradientBadInputTest, OutOfRangeComponentsAreClamped) {
     mesh.colors[0] = {nan, 2, -1, 1};
     mesh.colors[4] = {5, 5, 5, nan};
     mesh.colors[8] = {0.5f, nan, 0.5f, 40};
-    QImage fast = canvas({257, 131});
-    QImage reference = canvas({257, 131});
+    QImage fast = sentinelCanvas({257, 131});
+    QImage reference = sentinelCanvas({257, 131});
     fillMeshGradient(fast, fast.rect(), mesh);
     fillMeshGradientReference(reference, reference.rect(), mesh);
     EXPECT_LE(compareInside(fast, reference, fast.rect()), kMaxChannelDifference);
