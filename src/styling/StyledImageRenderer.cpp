@@ -109,6 +109,18 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
+// The whole pixels a rounded rectangle covers completely: its inside away from the corners.
+QRegion interiorOf(const QRectF& shape, double radius) {
+    const QRect inner(
+        QPoint(int(std::ceil(shape.left())), int(std::ceil(shape.top()))),
+        QPoint(int(std::floor(shape.right())) - 1, int(std::floor(shape.bottom())) - 1));
+    if (inner.isEmpty()) {
+        return {};
+    }
+    const int k = int(std::ceil(radius));
+    return QRegion(inner.adjusted(0, k, 0, -k)) | QRegion(inner.adjusted(k, 0, -k, 0));
+}
+
 // The fill that casts the shadow, together with its shadow.
 void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape, double radius,
                       const QColor& fill, const StyleSettings& s, const Kernels& k) {
@@ -118,8 +130,12 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
     shadow.radius = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
     shadow.sigma = s.shadowBlur / 2;
     shadow.color = kShadowColor;
-    // Outside `region` the shadow would only be painted over, so it is skipped there.
+    // The shadow is skipped where it would only be painted over: outside `region`, and under
+    // an opaque fill.
     shadow.covered = QRegion(canvas.rect()) - region;
+    if (fill.alpha() == 255) {
+        shadow.covered |= interiorOf(shape, shadow.radius);
+    }
     uchar* const pixels = canvas.bits();
     raster::inParallelStripes(canvas.rect(), [&](const QRect& stripe) {
         QImage view = viewOf(pixels, canvas);
