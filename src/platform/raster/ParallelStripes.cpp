@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 namespace tavelo::platform::raster {
 
@@ -14,6 +14,17 @@ constexpr int kMaxStripes = 4;
 // Below this many pixels handing work to another thread costs more than it saves.
 constexpr qint64 kMinPixelsPerStripe = 256 * 1024;
 
+QThreadPool& pool() {
+    // A pool of our own, so pixel work never waits behind unrelated tasks.
+    static QThreadPool* stripes = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(kMaxStripes - 1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *stripes;
+}
+
 }  // namespace
 
 void inParallelStripes(const QRect& bounds, const std::function<void(const QRect& stripe)>& work) {
@@ -21,10 +32,9 @@ void inParallelStripes(const QRect& bounds, const std::function<void(const QRect
         return;
     }
     const qint64 pixels = qint64(bounds.width()) * bounds.height();
-    const int stripes =
-        int(std::clamp<qint64>(std::min<qint64>(std::max(1u, std::thread::hardware_concurrency()),
-                                                pixels / kMinPixelsPerStripe),
-                               1, std::min(kMaxStripes, bounds.height())));
+    const int stripes = int(std::clamp<qint64>(
+        std::min<qint64>(QThread::idealThreadCount(), pixels / kMinPixelsPerStripe), 1,
+        std::min(kMaxStripes, bounds.height())));
     if (stripes == 1) {
         work(bounds);
         return;
@@ -35,21 +45,15 @@ void inParallelStripes(const QRect& bounds, const std::function<void(const QRect
         const int bottom = bounds.top() + int(qint64(bounds.height()) * (i + 1) / stripes);
         return QRect(bounds.left(), top, bounds.width(), bottom - top);
     };
-    // Plain threads, joined before returning: starting one costs tens of microseconds, little
-    // against the milliseconds of pixel work that make a split worth it.
-    std::vector<std::thread> helpers;
-    helpers.reserve(stripes - 1);
+    QSemaphore done;
     for (int i = 1; i < stripes; ++i) {
-        try {
-            helpers.emplace_back([&, i] { work(stripe(i)); });
-        } catch (const std::system_error&) {
-            work(stripe(i));  // no thread to be had: do it here
-        }
+        pool().start([&, i] {
+            work(stripe(i));
+            done.release();
+        });
     }
     work(stripe(0));
-    for (std::thread& t : helpers) {
-        t.join();
-    }
+    done.acquire(stripes - 1);
 }
 
 }  // namespace tavelo::platform::raster
