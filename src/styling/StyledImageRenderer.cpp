@@ -220,15 +220,14 @@ QImage StyledImageRenderer::render(const StyleSettings& s) {
     const QColor under = s.useInset ? QColor() : QColor(Qt::white);
 
     // Rows are independent in the background and the copy, so they run on stripes in parallel.
-    // The blurred background spreads its own work over the cores and covers its bounding
-    // rectangle, so it goes first and the copy overwrites what it drew inside.
+    // The blurred background spreads its own work over the cores.
     uchar* const pixels = canvas.bits();
     if (s.useBlurredBackground) {
         raster::inParallelStripes(bounds, [&](const QRect& stripe) {
             QImage view = viewOf(pixels, canvas);
             clear(view, visible & stripe);
         });
-        kFastKernels.blurred(canvas, visible.boundingRect(), s.screenshot, s.blurRadius);
+        raster::drawBlurredBackground(canvas, visible, s.screenshot, s.blurRadius);
     }
     raster::inParallelStripes(bounds, [&](const QRect& stripe) {
         QImage view = viewOf(pixels, canvas);

@@ -216,19 +216,30 @@ const std::int16_t* BlurStretchCompositor::interpolatedRow(int j, Workspace& ws,
 
 void BlurStretchCompositor::drawRows(std::uint8_t* bits, qsizetype bytesPerLine, int yBegin,
                                      int yEnd, int slot) const {
+    drawRows(bits, bytesPerLine, yBegin, yEnd, area_.left(), area_.right() + 1, slot);
+}
+
+void BlurStretchCompositor::drawRows(std::uint8_t* bits, qsizetype bytesPerLine, int yBegin,
+                                     int yEnd, int xBegin, int xEnd, int slot) const {
     Workspace& ws = workspaces_[slot];
     const DecimatedGaussianBlur& blur = *blur_;
     const double scale = double(src_.height()) / dst_.height();
-    const int width = area_.width();
+    xBegin = std::max(xBegin, area_.left());
+    xEnd = std::min(xEnd, area_.right() + 1);
+    const int width = xEnd - xBegin;
+    if (width <= 0) {
+        return;
+    }
+    const int skip = xBegin - area_.left();
 
     for (int y = yBegin; y < yEnd; ++y) {
         const double sy = clampToPixelCentres((y + 0.5) * scale - 0.5, src_.height());
         const double g = (sy - blur.origin()) / blur.factor();
         const int j0 = std::min(static_cast<int>(std::floor(g)), blur.gridHeight() - 2);
         const int wy = std::min(static_cast<int>(std::lround((g - j0) * 32768)), 32767);
-        const std::int16_t* upper = interpolatedRow(j0, ws, j0 + 1);
-        const std::int16_t* lower = interpolatedRow(j0 + 1, ws, j0);
-        auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine) + area_.left();
+        const std::int16_t* upper = interpolatedRow(j0, ws, j0 + 1) + 4 * skip;
+        const std::int16_t* lower = interpolatedRow(j0 + 1, ws, j0) + 4 * skip;
+        auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine) + xBegin;
 
         int i = 0;
 #ifdef TAVELO_STRETCH_AVX2

@@ -30,6 +30,10 @@ public:
     // workspace `slot`; different slots may run on different threads.
     void drawRows(std::uint8_t* bits, qsizetype bytesPerLine, int yBegin, int yEnd, int slot) const;
 
+    // The same, only for the columns [xBegin, xEnd) of those rows (clipped to the area).
+    void drawRows(std::uint8_t* bits, qsizetype bytesPerLine, int yBegin, int yEnd, int xBegin,
+                  int xEnd, int slot) const;
+
 private:
     struct Workspace {
         std::vector<float> gridRow;

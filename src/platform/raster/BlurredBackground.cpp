@@ -1,5 +1,7 @@
 #include "platform/raster/BlurredBackground.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -219,10 +221,15 @@ bool drawBlurredBackgroundReference(QImage& dst, const QRect& area, const QImage
 }
 
 bool drawBlurredBackground(QImage& dst, const QRect& area, const QImage& src, double sigma) {
+    return drawBlurredBackground(dst, QRegion(area), src, sigma);
+}
+
+bool drawBlurredBackground(QImage& dst, const QRegion& area, const QImage& src, double sigma) {
     if (src.isNull() || dst.format() != QImage::Format_ARGB32_Premultiplied) {
         return false;
     }
-    const QRect target = area.intersected(dst.rect());
+    const QRegion region = area & dst.rect();
+    const QRect target = region.boundingRect();
     if (target.isEmpty()) {
         return true;
     }
@@ -265,9 +272,26 @@ bool drawBlurredBackground(QImage& dst, const QRect& area, const QImage& src, do
     const qsizetype bytesPerLine = dst.bytesPerLine();
     const int top = target.top();
     const int bottom = target.bottom() + 1;
+    // A region's rectangles come in bands of equal rows; going through a band row by row keeps
+    // each row's cached interpolation in use for all its rectangles.
+    const std::vector<QRect> rects(region.begin(), region.end());
     runParts(parts, [&](int part) {
-        compositor.drawRows(bits, bytesPerLine, partBegin(top, bottom, part, parts),
-                            partBegin(top, bottom, part + 1, parts), part);
+        const int begin = partBegin(top, bottom, part, parts);
+        const int end = partBegin(top, bottom, part + 1, parts);
+        for (std::size_t first = 0; first < rects.size();) {
+            std::size_t last = first;
+            while (last < rects.size() && rects[last].top() == rects[first].top()) {
+                ++last;
+            }
+            const int rowEnd = std::min(end, rects[first].bottom() + 1);
+            for (int y = std::max(begin, rects[first].top()); y < rowEnd; ++y) {
+                for (std::size_t i = first; i < last; ++i) {
+                    compositor.drawRows(bits, bytesPerLine, y, y + 1, rects[i].left(),
+                                        rects[i].right() + 1, part);
+                }
+            }
+            first = last;
+        }
     });
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 namespace tavelo::platform::raster {
 
@@ -25,6 +26,9 @@ QImage gaussianBlurReference(const QImage& src, double sigma);
 // over two threads; the result stays within 3 steps per channel of the reference path and does
 // not depend on the thread split.
 bool drawBlurredBackground(QImage& dst, const QRect& area, const QImage& src, double sigma);
+
+// The same, touching only `area`'s pixels; the blur is computed once for all its rectangles.
+bool drawBlurredBackground(QImage& dst, const QRegion& area, const QImage& src, double sigma);
 
 // The plain path: the Gaussian of gaussianBlurReference (kept in float rather than rounded to
 // 8 bits), then a bilinear stretch and composite one pixel at a time.
