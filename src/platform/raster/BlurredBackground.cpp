@@ -1,5 +1,7 @@
 #include "platform/raster/BlurredBackground.h"
 
+#include "platform/raster/ParallelStripes.h"
+
 #include <QRegion>
 
 #include <algorithm>
@@ -109,28 +111,6 @@ FloatImage blurFloat(const QImage& src, double sigma) {
 
 int toByte(float v) {
     return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
-}
-
-// Runs fn(part) for part in [0, parts), the last on the calling thread. Falls back to running
-// everything on the calling thread if a thread cannot be started; the split of the work does not
-// depend on where it runs, so the result is the same either way.
-template <typename Fn>
-void runParts(int parts, Fn fn) {
-    std::vector<std::thread> workers;
-    int started = 0;
-    try {
-        for (; started < parts - 1; ++started) {
-            workers.emplace_back(fn, started);
-        }
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    for (int part = started; part < parts; ++part) {
-        fn(part);
-    }
-    for (std::thread& t : workers) {
-        t.join();
-    }
 }
 
 int partBegin(int begin, int end, int part, int parts) {
@@ -257,7 +237,7 @@ bool drawBlurredBackground(QImage& dst, const QRegion& area, const QImage& src, 
     std::vector<std::vector<float>> scratch(parts);
     std::vector<char> ok(parts, 0);
     const int rows = blur.gridHeight();
-    runParts(parts, [&](int part) {
+    inParallel(parts, [&](int part) {
         ok[part] = blur.blurSourceRows(partBegin(0, rows, part, parts),
                                        partBegin(0, rows, part + 1, parts), scratch[part]);
     });
@@ -275,7 +255,7 @@ bool drawBlurredBackground(QImage& dst, const QRegion& area, const QImage& src, 
     // A region's rectangles come in bands of equal rows; going through a band row by row keeps
     // each row's cached interpolation in use for all its rectangles.
     const std::vector<QRect> rects(region.begin(), region.end());
-    runParts(parts, [&](int part) {
+    inParallel(parts, [&](int part) {
         const int begin = partBegin(top, bottom, part, parts);
         const int end = partBegin(top, bottom, part + 1, parts);
         for (std::size_t first = 0; first < rects.size();) {

@@ -27,6 +27,21 @@ QThreadPool& pool() {
 
 }  // namespace
 
+void inParallel(int parts, const std::function<void(int part)>& work) {
+    if (parts <= 0) {
+        return;
+    }
+    QSemaphore done;
+    for (int part = 1; part < parts; ++part) {
+        pool().start([&, part] {
+            work(part);
+            done.release();
+        });
+    }
+    work(0);
+    done.acquire(parts - 1);
+}
+
 void inParallelStripes(const QRect& bounds, const std::function<void(const QRect& stripe)>& work) {
     if (bounds.isEmpty()) {
         return;
@@ -35,25 +50,11 @@ void inParallelStripes(const QRect& bounds, const std::function<void(const QRect
     const int stripes = int(std::clamp<qint64>(
         std::min<qint64>(QThread::idealThreadCount(), pixels / kMinPixelsPerStripe), 1,
         std::min(kMaxStripes, bounds.height())));
-    if (stripes == 1) {
-        work(bounds);
-        return;
-    }
-
-    auto stripe = [&](int i) {
+    inParallel(stripes, [&](int i) {
         const int top = bounds.top() + int(qint64(bounds.height()) * i / stripes);
         const int bottom = bounds.top() + int(qint64(bounds.height()) * (i + 1) / stripes);
-        return QRect(bounds.left(), top, bounds.width(), bottom - top);
-    };
-    QSemaphore done;
-    for (int i = 1; i < stripes; ++i) {
-        pool().start([&, i] {
-            work(stripe(i));
-            done.release();
-        });
-    }
-    work(stripe(0));
-    done.acquire(stripes - 1);
+        work(QRect(bounds.left(), top, bounds.width(), bottom - top));
+    });
 }
 
 }  // namespace tavelo::platform::raster
