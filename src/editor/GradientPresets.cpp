@@ -70,6 +70,27 @@ bool isBuiltInPresetName(QStringView name) {
                                [&](const auto& p) { return p.name == name; });
 }
 
+bool isSelected(const styling::PreviewViewModel& model, const LinearPreset& preset,
+                PresetOrigin origin) {
+    const bool accent = model.tintColor() == preset.accent && !model.useMeshGradient();
+    if (origin == PresetOrigin::builtIn) {
+        return accent;
+    }
+    return accent && model.startColor() == preset.start && model.endColor() == preset.end;
+}
+
+bool isSelected(const styling::PreviewViewModel& model, const MeshPreset& preset) {
+    return model.useMeshGradient() && model.meshGradientColors() == preset.colors;
+}
+
+QString userLinearPresetName(std::size_t presetsBefore) {
+    return QStringLiteral("Custom %1").arg(presetsBefore + 1);
+}
+
+QString userMeshPresetName(std::size_t presetsBefore) {
+    return QStringLiteral("Custom Mesh %1").arg(presetsBefore + 1);
+}
+
 bool applyBuiltInPresetNamed(styling::PreviewViewModel& model, QStringView name) {
     for (const LinearPreset& preset : gradientPresets()) {
         if (preset.name == name) {

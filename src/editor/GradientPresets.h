@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QString>
 #include <QStringView>
 
 #include "editor/LinearPreset.h"
@@ -24,6 +25,19 @@ void applyBuiltInMeshPreset(styling::PreviewViewModel& model, const MeshPreset& 
 void applyUserMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset);
 
 bool isBuiltInPresetName(QStringView name);
+
+// Whether a swatch shows as the current one. A built-in linear preset is recognised by its accent
+// alone, so it stays marked after the user changes the two colours; a user's linear preset also
+// needs both colours; a mesh preset needs every colour, in order.
+enum class PresetOrigin { builtIn, user };
+bool isSelected(const styling::PreviewViewModel& model, const LinearPreset& preset,
+                PresetOrigin origin);
+bool isSelected(const styling::PreviewViewModel& model, const MeshPreset& preset);
+
+// Names of a new user preset, numbered from the list's length at the moment of adding, so a
+// deletion can make a name repeat.
+QString userLinearPresetName(std::size_t presetsBefore);
+QString userMeshPresetName(std::size_t presetsBefore);
 
 // Applies the built-in preset called `name` (exact match) as a click on its swatch would;
 // false when there is none.
