@@ -30,15 +30,25 @@ constexpr raster::Rgba kShadowColor{0, 0, 0, 0.5f};
 struct Kernels {
     void (*linear)(QImage&, const QRect&, const raster::LinearGradient&);
     void (*mesh)(QImage&, const QRect&, const raster::MeshGradient&);
-    bool (*blurred)(QImage&, const QRect&, const QImage&, double);
+    bool (*blurred)(QImage&, const QRegion&, const QImage&, double);
     bool (*shadow)(QImage&, const QRect&, const raster::RoundedRectShadow&);
 };
 
+bool drawBlurredBackgroundFast(QImage& dst, const QRegion& area, const QImage& src, double sigma) {
+    return raster::drawBlurredBackground(dst, area, src, sigma);
+}
+
+// The reference path always draws the whole canvas, a single rectangle.
+bool drawBlurredBackgroundReference(QImage& dst, const QRegion& area, const QImage& src,
+                                    double sigma) {
+    return raster::drawBlurredBackgroundReference(dst, area.boundingRect(), src, sigma);
+}
+
 constexpr Kernels kFastKernels{raster::fillLinearGradient, raster::fillMeshGradient,
-                               raster::drawBlurredBackground, raster::drawRoundedRectShadow};
+                               drawBlurredBackgroundFast, raster::drawRoundedRectShadow};
 constexpr Kernels kReferenceKernels{
     raster::fillLinearGradientReference, raster::fillMeshGradientReference,
-    raster::drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference};
+    drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference};
 
 QImage newCanvas(QSize size) {
     if (size.width() <= 0 || size.height() <= 0) {
@@ -60,13 +70,18 @@ QImage viewOf(uchar* pixels, const QImage& canvas) {
     return QImage(pixels, canvas.width(), canvas.height(), canvas.bytesPerLine(), canvas.format());
 }
 
+// Makes `region` transparent, on parallel stripes.
 void clear(QImage& canvas, const QRegion& region) {
-    for (const QRect& r : region) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<quint32*>(canvas.scanLine(y)) + r.left();
-            std::memset(row, 0, sizeof(quint32) * static_cast<size_t>(r.width()));
+    uchar* const pixels = canvas.bits();
+    raster::inParallelStripes(region.boundingRect(), [&](const QRect& stripe) {
+        QImage view = viewOf(pixels, canvas);
+        for (const QRect& r : region& stripe) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<quint32*>(view.scanLine(y)) + r.left();
+                std::memset(row, 0, sizeof(quint32) * static_cast<size_t>(r.width()));
+            }
         }
-    }
+    });
 }
 
 raster::MeshGradient meshOf(const StyleSettings& s) {
@@ -85,7 +100,7 @@ void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& 
                     const Kernels& k) {
     if (s.useBlurredBackground) {
         clear(canvas, region);
-        k.blurred(canvas, region.boundingRect(), s.screenshot, s.blurRadius);
+        k.blurred(canvas, region, s.screenshot, s.blurRadius);
         return;
     }
     if (s.useMeshGradient) {
@@ -102,9 +117,14 @@ void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& 
     }
 }
 
+// Corners never reach past the middle of the shorter side.
+double clampedRadius(const QRectF& rect, double radius) {
+    return std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+}
+
 QPainterPath roundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
-    const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+    const double r = clampedRadius(rect, radius);
     path.addRoundedRect(rect, r, r);
     return path;
 }
@@ -127,7 +147,7 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
     raster::RoundedRectShadow shadow;
     // The offset's height points up; canvas rows count down.
     shadow.shape = shape.translated(s.shadowOffset.width(), -s.shadowOffset.height());
-    shadow.radius = std::clamp(radius, 0.0, std::min(shape.width(), shape.height()) / 2);
+    shadow.radius = clampedRadius(shape, radius);
     shadow.sigma = s.shadowBlur / 2;
     shadow.color = kShadowColor;
     // The shadow is skipped where it would only be painted over: outside `region`, and under
@@ -209,9 +229,7 @@ QImage StyledImageRenderer::render(const StyleSettings& s) {
     // area in the inset frame when the screenshot is opaque. Nothing else is drawn there.
     QRegion covered;
     if (!s.useInset) {
-        const int k = static_cast<int>(std::ceil(
-            std::clamp(s.cornerRadius, 0.0, std::min(shot.width(), shot.height()) / 2.0)));
-        covered = QRegion(shot.adjusted(0, k, 0, -k)) | QRegion(shot.adjusted(k, 0, -k, 0));
+        covered = interiorOf(shot, clampedRadius(shot, s.cornerRadius));
     } else if (isOpaque(s.screenshot)) {
         covered = QRegion(shot);
     }
@@ -221,14 +239,10 @@ QImage StyledImageRenderer::render(const StyleSettings& s) {
 
     // Rows are independent in the background and the copy, so they run on stripes in parallel.
     // The blurred background spreads its own work over the cores.
-    uchar* const pixels = canvas.bits();
     if (s.useBlurredBackground) {
-        raster::inParallelStripes(bounds, [&](const QRect& stripe) {
-            QImage view = viewOf(pixels, canvas);
-            clear(view, visible & stripe);
-        });
-        raster::drawBlurredBackground(canvas, visible, s.screenshot, s.blurRadius);
+        drawBackground(canvas, visible, s, kFastKernels);
     }
+    uchar* const pixels = canvas.bits();
     raster::inParallelStripes(bounds, [&](const QRect& stripe) {
         QImage view = viewOf(pixels, canvas);
         if (!s.useBlurredBackground) {
