@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include "platform/ImageSizeLimit.h"
 #include "platform/PngDecoder.h"
 #include "platform/PngEncoder.h"
 #include "platform/raster/ImageAllocator.h"
@@ -16,8 +17,9 @@ namespace {
 // Screenshots are nearly always 8-bit RGB or RGBA PNGs, which decodeCommonPng reads in a fifth of
 // the time libpng takes. Anything else is left to QImageReader. The file is read rather than
 // mapped: a mapped file that shrinks while it is decoded would crash the process.
+constexpr qint64 kLimitBytes = qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024;
+
 std::optional<ImageFile::Loaded> loadCommonPng(const QString& path) {
-    constexpr qint64 kLimitBytes = qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024;
     QFile file(path);
     // A file larger than the limit is no screenshot; Qt reads it piece by piece.
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLimitBytes ||
@@ -50,13 +52,10 @@ ImageFile::Loaded ImageFile::load(const QString& path) {
     reader.setAutoTransform(true);
     // The header alone tells the size; refuse oversized images before decoding anything.
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 >
-                              qint64(kAllocationLimitMegabytes) * 1024 * 1024) {
-        return {{},
-                QStringLiteral("image of %1 × %2 pixels is larger than the %3 MB limit")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(kAllocationLimitMegabytes)};
+    if (size.isValid()) {
+        if (auto tooLarge = exceedsAllocationLimit(size.width(), size.height(), kLimitBytes)) {
+            return {{}, *tooLarge};
+        }
     }
     // Decoding into memory of our own lets a large screenshot land in huge pages.
     QImage image;

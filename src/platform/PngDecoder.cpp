@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/ImageSizeLimit.h"
 #include "platform/PngUnfilter.h"
 
 namespace tavelo::platform {
@@ -101,12 +102,8 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
         return std::nullopt;
     }
     header.channels = colourType == 6 ? 4 : 3;
-    if (qint64(header.width) * header.height * 4 > allocationLimitBytes) {
-        return PngDecodeResult{
-            QImage(), QStringLiteral("image of %1 × %2 pixels is larger than the %3 MB limit")
-                          .arg(header.width)
-                          .arg(header.height)
-                          .arg(allocationLimitBytes / (1024 * 1024))};
+    if (auto tooLarge = exceedsAllocationLimit(header.width, header.height, allocationLimitBytes)) {
+        return PngDecodeResult{QImage(), *tooLarge};
     }
     p += kChunkOverhead + kHeaderLength;
 
