@@ -439,22 +439,46 @@ void compositeReference(QImage& dst, const QRect& out, const std::vector<float>&
     }
 }
 
+// What both paths work out before drawing: the clamped radius, the kernel, and `out`, the
+// pixels of the area the shadow can reach.
+struct ShadowFootprint {
+    QRectF shape;
+    QRect clip;
+    double radius = 0;
+    std::vector<double> w;
+    int k = 0;
+    QRect bounds;
+    QRect out;
+};
+
+ShadowFootprint footprintOf(const QImage& dst, const QRect& area, const RoundedRectShadow& shadow) {
+    ShadowFootprint f;
+    f.shape = shadow.shape;
+    f.clip = area & dst.rect();
+    if (f.shape.isEmpty() || f.clip.isEmpty()) {
+        return f;  // `out` stays empty
+    }
+    f.radius = clampedRadius(f.shape, shadow.radius);
+    f.w = gaussianWeights(shadow.sigma);
+    f.k = kernelRadius(shadow.sigma);
+    f.bounds = f.shape.toAlignedRect();
+    f.out = f.bounds.adjusted(-f.k, -f.k, f.k, f.k) & f.clip;
+    return f;
+}
+
 }  // namespace
 
 bool drawRoundedRectShadow(QImage& dst, const QRect& area, const RoundedRectShadow& shadow) {
     if (!isUsable(dst, shadow)) {
         return false;
     }
-    const QRectF shape = shadow.shape;
-    const QRect clip = area & dst.rect();
-    if (shape.isEmpty() || clip.isEmpty()) {
-        return true;
-    }
-    const double radius = clampedRadius(shape, shadow.radius);
-    const std::vector<double> w = gaussianWeights(shadow.sigma);
-    const int k = kernelRadius(shadow.sigma);
-    const QRect bounds = shape.toAlignedRect();
-    const QRect out = bounds.adjusted(-k, -k, k, k) & clip;
+    const ShadowFootprint f = footprintOf(dst, area, shadow);
+    const QRectF& shape = f.shape;
+    const QRect& clip = f.clip;
+    const double radius = f.radius;
+    const std::vector<double>& w = f.w;
+    const int k = f.k;
+    const QRect& out = f.out;
     if (out.isEmpty()) {
         return true;
     }
@@ -646,16 +670,14 @@ bool drawRoundedRectShadowReference(QImage& dst, const QRect& area,
     if (!isUsable(dst, shadow)) {
         return false;
     }
-    const QRectF shape = shadow.shape;
-    const QRect clip = area & dst.rect();
-    if (shape.isEmpty() || clip.isEmpty()) {
-        return true;
-    }
-    const double radius = clampedRadius(shape, shadow.radius);
-    const std::vector<double> w = gaussianWeights(shadow.sigma);
-    const int k = kernelRadius(shadow.sigma);
-    const QRect bounds = shape.toAlignedRect();
-    const QRect out = bounds.adjusted(-k, -k, k, k) & clip;
+    const ShadowFootprint f = footprintOf(dst, area, shadow);
+    const QRectF& shape = f.shape;
+    const QRect& clip = f.clip;
+    const double radius = f.radius;
+    const std::vector<double>& w = f.w;
+    const int k = f.k;
+    const QRect& bounds = f.bounds;
+    const QRect& out = f.out;
     // Coverage beyond this cannot reach `out` through the kernel.
     const QRect maskRect = bounds & clip.adjusted(-k, -k, k, k);
     if (out.isEmpty() || maskRect.isEmpty()) {
