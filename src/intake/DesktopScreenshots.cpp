@@ -1,0 +1,49 @@
+#include "intake/DesktopScreenshots.h"
+
+#include <limits>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavelo::intake {
+
+bool DesktopScreenshots::isCandidate(const QString& fileName) {
+    if (fileName.startsWith(u'.')) {
+        return false;
+    }
+    const QString lower = fileName.toLower();
+    if (QFileInfo(lower).suffix() != u"png") {
+        return false;
+    }
+    return lower.startsWith(u"screenshot") || lower.startsWith(u"simulator");
+}
+
+std::optional<QString> DesktopScreenshots::findLatestScreenshot(const QString& folder) {
+    const QDir dir(folder);
+    // No filter on the entry kind: a folder named like a screenshot counts as one, and loading
+    // it fails later.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
+    std::optional<QString> latest;
+    QDateTime latestTime;
+    for (const QFileInfo& entry : entries) {
+        if (!isCandidate(entry.fileName())) {
+            continue;
+        }
+        QDateTime created = entry.birthTime();
+        if (!created.isValid()) {
+            created = entry.lastModified();
+        }
+        if (!created.isValid()) {
+            created = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
+        }
+        if (!latest || created > latestTime) {
+            latest = entry.absoluteFilePath();
+            latestTime = created;
+        }
+    }
+    return latest;
+}
+
+}  // namespace tavelo::intake

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace tavelo::intake {
+
+// Screenshots the desktop saves on its own: which files count, and which is the newest.
+class DesktopScreenshots {
+public:
+    // A visible PNG whose name begins "screenshot" or "simulator", ignoring case.
+    static bool isCandidate(const QString& fileName);
+
+    // The candidate in the folder created last (birth time where the file system keeps it,
+    // else the modification time); among equal times the first listed. Absent when the folder
+    // holds none or cannot be listed.
+    static std::optional<QString> findLatestScreenshot(const QString& folder);
+};
+
+}  // namespace tavelo::intake

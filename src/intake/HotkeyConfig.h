@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavelo::intake {
+
+// Modifier bits of a combination, and the symbols they are shown with (in this order).
+inline constexpr quint32 commandModifier = 0x100;   // ⌘, Ctrl on Linux
+inline constexpr quint32 shiftModifier = 0x200;     // ⇧
+inline constexpr quint32 optionModifier = 0x800;    // ⌥, Alt
+inline constexpr quint32 controlModifier = 0x1000;  // ⌃, Super
+
+// One hot-key combination: a layout-independent key position code and modifier bits.
+struct HotkeyConfig {
+    quint32 keyCode = 0;
+    quint32 modifierFlags = 0;
+
+    friend bool operator==(const HotkeyConfig&, const HotkeyConfig&) = default;
+
+    // Stored form: {"keyCode": n, "modifierFlags": n} as UTF-8 JSON.
+    QByteArray encoded() const;
+    // Absent for anything but an object with both members as unsigned 32-bit integers.
+    static std::optional<HotkeyConfig> decoded(const QByteArray& bytes);
+};
+
+// Key-event modifier flags (0x100000 command, 0x20000 shift, 0x80000 option, 0x40000 control)
+// to modifier bits; every other flag is ignored.
+quint32 carbonModifierFlags(quint64 eventModifierFlags);
+
+// "⌘⇧6": the status menu's compact form; unknown keys read "KeyCode <n>".
+QString menuShortcutText(const HotkeyConfig& config);
+// "⌘+⇧+6": the recorder field's form; unknown keys read as their number.
+QString hotkeyDisplayText(quint32 keyCode, quint32 modifierFlags);
+
+}  // namespace tavelo::intake

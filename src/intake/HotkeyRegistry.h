@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+
+#include "intake/CaptureMode.h"
+#include "intake/HotkeyConfig.h"
+#include "intake/HotkeyType.h"
+#include "platform/GlobalHotkeyService.h"
+
+namespace tavelo::platform {
+class SettingsStore;
+}
+
+namespace tavelo::intake {
+
+// The three global hot keys: their stored combinations, their registrations with the
+// platform's hot-key service, and the handler that turns a press into a capture request.
+class HotkeyRegistry : public QObject {
+    Q_OBJECT
+public:
+    HotkeyRegistry(platform::SettingsStore& settings, platform::GlobalHotkeyService& service,
+                   QObject* parent = nullptr);
+    ~HotkeyRegistry() override;  // unregisters what is registered
+
+    // Unregisters all three, reads each stored combination (default when absent or
+    // undecodable, the stored value left alone) and registers them in order.
+    void registerHotkeys();
+
+    // Store one combination, re-register all three, then announce hotkeysChanged.
+    void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags);
+    void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags);
+    void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags);
+    void updateHotkey(HotkeyType type, quint32 keyCode, quint32 modifierFlags);
+    // The three defaults, applied through the update operations in order.
+    void resetToDefaults();
+
+    HotkeyConfig hotkeyConfig() const;  // edit capture
+    HotkeyConfig clipboardHotkeyConfig() const;
+    HotkeyConfig selectHotkeyConfig() const;
+    HotkeyConfig config(HotkeyType type) const;
+
+    static HotkeyConfig defaultConfig(HotkeyType type);
+    static QString settingsKey(HotkeyType type);
+    static quint32 fourCharCode(const char (&code)[5]);
+
+    // A press: matches "VOKS", "VCOP", "VSEL" and queues the capture on the main thread.
+    // Returns whether the signature was one of ours.
+    bool hotKeyEventHandler(quint32 signature);
+
+signals:
+    // Queued: emitted on a later turn of the event loop, never inside the press handler.
+    void captureRequested(tavelo::intake::CaptureMode mode);
+    void hotkeysChanged();
+};
+
+}  // namespace tavelo::intake
