@@ -1,5 +1,5 @@
-#include "cli/CommandLine.h"
+#include "app/Application.h"
 
 int main(int argc, char** argv) {
-    return tavelo::cli::runCommandLine(argc, argv);
+    return tavelo::app::runApplication(argc, argv);
 }

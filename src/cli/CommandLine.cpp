@@ -13,6 +13,10 @@ namespace {
 void printUsage(std::FILE* stream) {
     std::fputs(
         "Usage:\n"
+        "  tavelo                                   start the tray program (or show its home window)\n"
+        "  tavelo capture edit|clipboard|area       take a screenshot: to edit, to the clipboard,\n"
+        "                                           or of an area you pick\n"
+        "  tavelo edit FILE                         open a picture in the editor\n"
         "  tavelo style INPUT -o OUTPUT [options]   style a screenshot (see tavelo style --help)\n"
         "  tavelo --version                         print the version\n",
         stream);

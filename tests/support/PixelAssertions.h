@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 namespace tavelo::test {
 

@@ -1,0 +1,256 @@
+#include "app/AppDelegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/HomeWindow.h"
+#include "app/PreviewWindow.h"
+#include "app/StatusMenu.h"
+#include "app/TrayIconArt.h"
+#include "intake/DesktopWatcher.h"
+#include "intake/HotkeyRegistry.h"
+#include "intake/ScreenshotCapture.h"
+#include "platform/ImageFile.h"
+#include "platform/LogLine.h"
+#include "platform/WindowPlacement.h"
+#include "styling/PreviewViewModel.h"
+
+namespace tavelo::app {
+
+using platform::logLine;
+
+AppDelegate::AppDelegate(Platform platform, QObject* parent)
+    : QObject(parent),
+      platform_(std::move(platform)),
+      settings_(platform_.settings),
+      launchAtLogin_(settings_, platform_.loginItems),
+      saveFolder_(platform_.settings, platform_.chooseFolder,
+                  [this] {
+                      if (homeWindow_) {
+                          homeWindow_->raise();
+                          homeWindow_->activateWindow();
+                      }
+                  }),
+      hotkeys_(
+          std::make_unique<intake::HotkeyRegistry>(platform_.settings, platform_.hotkeyService)),
+      watcher_(new intake::DesktopWatcher(this)) {
+    // The hot-key handler is in place from the start; the keys themselves are registered
+    // during start-up.
+    connect(&platform_.hotkeyService, &platform::GlobalHotkeyService::hotkeyPressed, this,
+            [this](quint32 signature, quint32) { hotkeys_->hotKeyEventHandler(signature); });
+    connect(hotkeys_.get(), &intake::HotkeyRegistry::captureRequested, this,
+            [this](intake::CaptureMode mode) { capture(mode, true); });
+    connect(hotkeys_.get(), &intake::HotkeyRegistry::hotkeysChanged, this,
+            &AppDelegate::setupStatusItem);
+    if (platform_.workingDirectory) {
+        capture_ = std::make_unique<intake::ScreenshotCapture>(
+            platform_.settings, platform_.captureTool, platform_.sound, platform_.clipboard,
+            *platform_.workingDirectory);
+        connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
+                &AppDelegate::showPreviewWindow);
+    }
+}
+
+AppDelegate::~AppDelegate() {
+    delete previewWindow_;
+    delete homeWindow_;
+    delete statusMenu_;
+}
+
+PreviewWindow* AppDelegate::previewWindow() const {
+    return previewWindow_;
+}
+
+HomeWindow* AppDelegate::homeWindow() const {
+    return homeWindow_;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // The document-store client needs no set-up, and there is no Dock to leave: the first
+    // steps of the sequence have nothing to do here.
+    if (settings_.showHomeOnLogin()) {
+        showHomeWindow();
+    }
+    logLine(QStringLiteral("🔍 Quillmark is listening for screenshot events"));
+    watcher_->startMonitoringFolder(platform_.desktopFolder);
+    logLine(QStringLiteral("🗂 Watching Desktop folder for changes"));
+    hotkeys_->registerHotkeys();
+    setupStatusItem();
+    launchAtLogin_.syncAtStartup();
+    if (homeWindow_) {
+        homeWindow_->activateWindow();
+    }
+    if (!resolveSaveFolderURL()) {
+        promptForSaveFolder();
+    }
+}
+
+void AppDelegate::setupStatusItem() {
+    if (!statusItem_) {
+        statusItem_ = new QSystemTrayIcon(TrayIconArt::icon(), this);
+        statusItem_->setToolTip(QStringLiteral("Tavelo"));
+        // A click on the icon opens the menu, as the right button does.
+        connect(statusItem_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger && statusMenu_) {
+                        statusMenu_->popup(QCursor::pos());
+                    }
+                });
+        statusItem_->show();
+    }
+    StatusMenu::Actions actions;
+    actions.showHome = [this] { showHomeWindow(); };
+    actions.toggleLaunchAtLogin = [this](QAction* item) { toggleLaunchAtLogin(item); };
+    actions.takeScreenshotAndEdit = [this] { capture(intake::CaptureMode::editScreen, false); };
+    actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, false); };
+    actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, false); };
+    actions.quit = [] { QCoreApplication::quit(); };
+    QMenu* menu = StatusMenu::build(actions, launchAtLogin_.isEnabled(),
+                                    {hotkeys_->hotkeyConfig(), hotkeys_->clipboardHotkeyConfig(),
+                                     hotkeys_->selectHotkeyConfig()});
+    statusItem_->setContextMenu(menu);
+    if (statusMenu_) {
+        statusMenu_->deleteLater();
+    }
+    statusMenu_ = menu;
+
+    if (!trayChecked_) {
+        trayChecked_ = true;
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Without a tray the menu is out of reach: the home window stands in for it, and the
+            // hot keys and `tavelo capture` keep working.
+            logLine(
+                QStringLiteral("⚠️ No system tray is available; Tavelo keeps running and shows "
+                               "its home window"));
+            showHomeWindow();
+        }
+    }
+}
+
+void AppDelegate::showHomeWindow() {
+    logLine(QStringLiteral("🏠 Home window opened, app shown in Dock"));
+    if (homeWindow_ && homeWindow_->isVisible()) {
+        homeWindow_->raise();
+        homeWindow_->activateWindow();
+        return;
+    }
+    auto* window = new HomeWindow;
+    connect(window, &HomeWindow::willClose, this, &AppDelegate::previewWindowWillClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    homeWindow_ = window;
+}
+
+void AppDelegate::showPreviewWindow(const QImage& image) {
+    if (previewWindow_) {
+        previewWindow_->close();
+        delete previewWindow_;
+    }
+    const std::optional<QString> folder = resolveSaveFolderURL();
+    auto* window = new PreviewWindow(image, folder);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    window->resize(PreviewWindow::initialSize(image.size(), available.size()));
+    connect(window, &PreviewWindow::willClose, this, &AppDelegate::previewWindowWillClose);
+    window->winId();
+    platform::WindowPlacement::showOnAllWorkspaces(window->windowHandle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QPointer<PreviewWindow> weak(window);
+    QTimer::singleShot(0, this, [weak, available] {
+        if (weak && available.isValid()) {
+            QRect frame = weak->frameGeometry();
+            frame.moveCenter(available.center());
+            weak->move(frame.topLeft());
+        }
+    });
+    previewWindow_ = window;
+
+    // The hooks hold the window weakly and act on a later turn, never inside the editor's own
+    // action.
+    styling::PreviewViewModel& model = window->model();
+    model.onSave = [this, weak] {
+        QTimer::singleShot(0, this, [this, weak] {
+            if (weak && settings_.closeOnSaveEnabled()) {
+                weak->close();
+            }
+        });
+    };
+    model.onCopy = [this, weak] {
+        QTimer::singleShot(0, this, [this, weak] {
+            if (weak && settings_.closeOnCopyEnabled()) {
+                weak->close();
+            }
+        });
+    };
+    model.onDrag = [this, weak] {
+        QTimer::singleShot(0, this, [weak] {
+            if (weak) {
+                weak->close();
+            }
+        });
+    };
+}
+
+void AppDelegate::previewWindowWillClose(QWidget* window) {
+    if (window && window == previewWindow_) {
+        previewWindow_ = nullptr;
+        window->disconnect(this);
+        window->deleteLater();
+    }
+    if (window && window == homeWindow_) {
+        homeWindow_ = nullptr;
+        window->disconnect(this);
+        window->deleteLater();
+        QTimer::singleShot(0, this, [] {
+            logLine(QStringLiteral(
+                "🏁 Home window closed, app hidden from Dock (delayed and resigned key)"));
+        });
+    }
+}
+
+void AppDelegate::toggleLaunchAtLogin(QAction* item) {
+    const std::optional<bool> enabled = launchAtLogin_.toggleFromMenu();
+    if (enabled && item) {
+        item->setChecked(*enabled);
+    }
+}
+
+void AppDelegate::captureScreenshotAndEdit() {
+    capture(intake::CaptureMode::editScreen, false);
+}
+
+void AppDelegate::captureScreenshotToClipboard(bool fromHotkey) {
+    capture(intake::CaptureMode::clipboard, fromHotkey);
+}
+
+void AppDelegate::captureSelectedAreaAndEdit() {
+    capture(intake::CaptureMode::selectArea, false);
+}
+
+void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
+    if (!capture_) {
+        logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
+        return;
+    }
+    capture_->capture(mode, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
+                                       : intake::ScreenshotCapture::Trigger::menu);
+}
+
+std::optional<QString> AppDelegate::editFile(const QString& path) {
+    const platform::ImageFile::Loaded loaded = platform::ImageFile::load(path);
+    if (loaded.image.isNull()) {
+        return loaded.error;
+    }
+    showPreviewWindow(loaded.image);
+    return std::nullopt;
+}
+
+}  // namespace tavelo::app

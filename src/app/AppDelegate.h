@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "app/AppSettings.h"
+#include "app/LaunchAtLogin.h"
+#include "intake/CaptureMode.h"
+#include "intake/SaveFolderAccess.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace tavelo::platform {
+class CaptureSound;
+class ClipboardWriter;
+class GlobalHotkeyService;
+class LoginItemService;
+class ScreenCaptureTool;
+class SettingsStore;
+}  // namespace tavelo::platform
+
+namespace tavelo::intake {
+class DesktopWatcher;
+class HotkeyRegistry;
+class ScreenshotCapture;
+}  // namespace tavelo::intake
+
+namespace tavelo::app {
+
+class HomeWindow;
+class PreviewWindow;
+
+// The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
+// the one home window, the hot keys, captures, the Desktop watcher and the save folder.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // The operating-system facilities the program runs on; all outlive the delegate.
+    struct Platform {
+        platform::SettingsStore& settings;
+        platform::GlobalHotkeyService& hotkeyService;
+        platform::ScreenCaptureTool& captureTool;
+        platform::CaptureSound& sound;
+        platform::ClipboardWriter& clipboard;
+        platform::LoginItemService& loginItems;
+        std::optional<QString> workingDirectory;  // absent: captures cannot run
+        QString desktopFolder;
+        std::function<std::optional<QString>()> chooseFolder;
+    };
+
+    explicit AppDelegate(Platform platform, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+
+    void setupStatusItem();
+    void showHomeWindow();
+    void showPreviewWindow(const QImage& image);
+    void previewWindowWillClose(QWidget* window);
+    void toggleLaunchAtLogin(QAction* item);
+
+    void captureScreenshotAndEdit();
+    void captureScreenshotToClipboard(bool fromHotkey);
+    void captureSelectedAreaAndEdit();
+    void capture(intake::CaptureMode mode, bool fromHotkey);
+
+    void promptForSaveFolder() { saveFolder_.promptForSaveFolder(); }
+    std::optional<QString> resolveSaveFolderURL() { return saveFolder_.resolveSaveFolderURL(); }
+
+    AppSettings& settings() { return settings_; }
+    LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
+    intake::HotkeyRegistry& hotkeys() { return *hotkeys_; }
+    intake::DesktopWatcher& desktopWatcher() { return *watcher_; }
+    PreviewWindow* previewWindow() const;
+    HomeWindow* homeWindow() const;
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    QMenu* statusMenu() const { return statusMenu_; }
+
+    // Opens a picture file in the editor; the reason when it cannot be opened.
+    std::optional<QString> editFile(const QString& path);
+
+private:
+    Platform platform_;
+    AppSettings settings_;
+    LaunchAtLogin launchAtLogin_;
+    intake::SaveFolderAccess saveFolder_;
+    std::unique_ptr<intake::HotkeyRegistry> hotkeys_;
+    std::unique_ptr<intake::ScreenshotCapture> capture_;
+    intake::DesktopWatcher* watcher_;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    QMenu* statusMenu_ = nullptr;
+    QPointer<PreviewWindow> previewWindow_;
+    QPointer<HomeWindow> homeWindow_;
+    bool trayChecked_ = false;
+};
+
+}  // namespace tavelo::app

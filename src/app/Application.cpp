@@ -1,0 +1,261 @@
+#include "app/Application.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/AppDelegate.h"
+#include "app/ApplicationId.h"
+#include "app/PreviewWindow.h"
+#include "app/ResourceLocator.h"
+#include "cli/CommandLine.h"
+#include "intake/SaveFolderAccess.h"
+#include "platform/AutostartEntry.h"
+#include "platform/CaptureSound.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/GlobalHotkeyService.h"
+#include "platform/InstanceBus.h"
+#include "platform/LogLine.h"
+#include "platform/PrivateTempDir.h"
+#include "platform/ScreenCaptureTool.h"
+#include "platform/SettingsStore.h"
+
+namespace tavelo::app {
+
+namespace {
+
+using platform::InstanceBus;
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int failure(const QString& message) {
+    std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(message));
+    return 1;
+}
+
+int usageError(const QString& message) {
+    std::fprintf(stderr,
+                 "tavelo: %s\nUsage: tavelo capture edit|clipboard|area | tavelo edit FILE\n",
+                 qUtf8Printable(message));
+    return 2;
+}
+
+// The real facilities of this session, kept alive for the whole run.
+struct SessionPlatform {
+    platform::SettingsStore settings;
+    std::unique_ptr<platform::GlobalHotkeyService> hotkeys =
+        platform::GlobalHotkeyService::create();
+    std::unique_ptr<platform::ScreenCaptureTool> tool = platform::ScreenCaptureTool::detect();
+    std::unique_ptr<platform::CaptureSound> sound =
+        platform::CaptureSound::create(ResourceLocator::captureSound());
+    std::unique_ptr<platform::ClipboardWriter> clipboard = platform::ClipboardWriter::create();
+    platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
+                                       QCoreApplication::applicationFilePath()};
+
+    AppDelegate::Platform forDelegate() {
+        QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        return AppDelegate::Platform{settings,
+                                     *hotkeys,
+                                     *tool,
+                                     *sound,
+                                     *clipboard,
+                                     autostart,
+                                     platform::PrivateTempDir::path(),
+                                     desktop,
+                                     []() -> std::optional<QString> {
+                                         const QString folder = QFileDialog::getExistingDirectory(
+                                             nullptr, intake::SaveFolderAccess::chooserMessage);
+                                         if (folder.isEmpty()) {
+                                             return std::nullopt;
+                                         }
+                                         return folder;
+                                     }};
+    }
+};
+
+void setApplicationIdentity() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavelo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavelo"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
+}
+
+// Hands a request to the running instance. Absent when none runs; otherwise the exit code.
+std::optional<int> handToRunningInstance(const QString& method, const QString& argument = {}) {
+    const std::optional<QString> refusal = InstanceBus::callRunningInstance(method, argument);
+    if (!refusal) {
+        return std::nullopt;
+    }
+    return refusal->isEmpty() ? 0 : failure(*refusal);
+}
+
+std::optional<intake::CaptureMode> captureModeNamed(const QString& name) {
+    if (name == u"edit") {
+        return intake::CaptureMode::editScreen;
+    }
+    if (name == u"clipboard") {
+        return intake::CaptureMode::clipboard;
+    }
+    if (name == u"area") {
+        return intake::CaptureMode::selectArea;
+    }
+    return std::nullopt;
+}
+
+int runTrayProgram(int argc, char** argv) {
+    if (!hasDisplay()) {
+        QCoreApplication core(argc, argv);
+        if (std::optional<int> handed = handToRunningInstance(QStringLiteral("ShowHome"))) {
+            return *handed;
+        }
+        return failure(
+            QStringLiteral("no display to run on (DISPLAY and WAYLAND_DISPLAY are unset)"));
+    }
+    QApplication application(argc, argv);
+    setApplicationIdentity();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    InstanceBus bus;
+    switch (bus.claim()) {
+        case InstanceBus::Claim::alreadyRunning: {
+            const std::optional<int> handed = handToRunningInstance(QStringLiteral("ShowHome"));
+            return handed.value_or(0);
+        }
+        case InstanceBus::Claim::noBus:
+            platform::logLine(QStringLiteral(
+                "⚠️ No D-Bus session bus: `tavelo capture` and `tavelo edit` cannot reach this "
+                "instance"));
+            break;
+        case InstanceBus::Claim::claimed:
+            break;
+    }
+
+    SessionPlatform session;
+    AppDelegate delegate(session.forDelegate());
+    bus.showHome = [&delegate] { delegate.showHomeWindow(); };
+    bus.capture = [&delegate](const QString& name) -> QString {
+        const std::optional<intake::CaptureMode> mode = captureModeNamed(name);
+        if (!mode) {
+            return QStringLiteral("unknown capture mode '%1' (use edit, clipboard or area)")
+                .arg(name);
+        }
+        // Answer the caller first: the capture tool may wait for the user.
+        QTimer::singleShot(0, &delegate, [&delegate, mode] { delegate.capture(*mode, true); });
+        return QString();
+    };
+    bus.edit = [&delegate](const QString& path) -> QString {
+        return delegate.editFile(path).value_or(QString());
+    };
+    delegate.applicationDidFinishLaunching();
+    return application.exec();
+}
+
+// Without a running instance, a capture or edit request opens its own editor and ends with it.
+int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) {
+    if (!hasDisplay()) {
+        return failure(
+            QStringLiteral("no display to run on (DISPLAY and WAYLAND_DISPLAY are unset)"));
+    }
+    QApplication application(argc, argv);
+    setApplicationIdentity();
+    SessionPlatform session;
+    AppDelegate delegate(session.forDelegate());
+    const int started = job(delegate);
+    if (started != 0) {
+        return started;
+    }
+    return application.exec();
+}
+
+int runCapture(int argc, char** argv, const QString& modeName) {
+    const std::optional<intake::CaptureMode> mode = captureModeNamed(modeName);
+    if (!mode) {
+        return usageError(QStringLiteral("unknown capture mode '%1'").arg(modeName));
+    }
+    {
+        QCoreApplication core(argc, argv);
+        if (std::optional<int> handed =
+                handToRunningInstance(QStringLiteral("Capture"), modeName)) {
+            return *handed;
+        }
+    }
+    return runOnce(argc, argv, [mode](AppDelegate& delegate) {
+        delegate.capture(*mode, true);
+        if (*mode == intake::CaptureMode::clipboard) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (QGuiApplication::platformName() != u"xcb") {
+                // Elsewhere the clipboard writer leaves a server of its own behind.
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                return 0;
+            }
+            if (!clipboard->ownsClipboard()) {
+                return failure(QStringLiteral("no screenshot was copied"));
+            }
+            // X11 hands the picture over only while its owner lives: serve it until another
+            // program takes the clipboard.
+            QObject::connect(clipboard, &QClipboard::dataChanged, qApp, &QCoreApplication::quit);
+            return 0;
+        }
+        if (!delegate.previewWindow()) {
+            return failure(QStringLiteral("no screenshot was taken"));
+        }
+        QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+        return 0;
+    });
+}
+
+int runEdit(int argc, char** argv, const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable()) {
+        return failure(QStringLiteral("cannot read '%1'").arg(file));
+    }
+    const QString path = info.absoluteFilePath();
+    {
+        QCoreApplication core(argc, argv);
+        if (std::optional<int> handed = handToRunningInstance(QStringLiteral("Edit"), path)) {
+            return *handed;
+        }
+    }
+    return runOnce(argc, argv, [path](AppDelegate& delegate) {
+        if (const std::optional<QString> error = delegate.editFile(path)) {
+            return failure(QStringLiteral("cannot open '%1': %2").arg(path, *error));
+        }
+        QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+        return 0;
+    });
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+    if (argc <= 1) {
+        return runTrayProgram(argc, argv);
+    }
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    if (command == u"capture") {
+        if (argc != 3) {
+            return usageError(QStringLiteral("capture takes one mode"));
+        }
+        return runCapture(argc, argv, QString::fromLocal8Bit(argv[2]));
+    }
+    if (command == u"edit") {
+        if (argc != 3) {
+            return usageError(QStringLiteral("edit takes one file"));
+        }
+        return runEdit(argc, argv, QString::fromLocal8Bit(argv[2]));
+    }
+    return cli::runCommandLine(argc, argv);
+}
+
+}  // namespace tavelo::app

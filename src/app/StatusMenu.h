@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "intake/HotkeyConfig.h"
+
+class QAction;
+class QMenu;
+
+namespace tavelo::app {
+
+// The tray icon's menu, built afresh whenever a hot key or the login state may have changed.
+class StatusMenu {
+public:
+    struct Actions {
+        std::function<void()> showHome;
+        std::function<void(QAction* item)> toggleLaunchAtLogin;
+        std::function<void()> takeScreenshotAndEdit;
+        std::function<void()> copyToClipboard;
+        std::function<void()> selectArea;
+        std::function<void()> quit;
+    };
+
+    struct Shortcuts {
+        intake::HotkeyConfig edit;
+        intake::HotkeyConfig clipboard;
+        intake::HotkeyConfig selectArea;
+    };
+
+    // The menu in its fixed order; the caller owns it.
+    static QMenu* build(const Actions& actions, bool launchAtLoginChecked,
+                        const Shortcuts& shortcuts);
+
+    // "Title<Tab>⌘⇧6": menus show the part after the tab right-aligned in their shortcut column.
+    static QString itemTitle(const QString& title, const QString& shortcut);
+};
+
+}  // namespace tavelo::app

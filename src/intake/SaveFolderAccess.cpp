@@ -1,0 +1,84 @@
+#include "intake/SaveFolderAccess.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "platform/LogLine.h"
+#include "platform/SettingsStore.h"
+
+namespace tavelo::intake {
+
+using platform::logLine;
+
+SaveFolderAccess::SaveFolderAccess(platform::SettingsStore& settings,
+                                   std::function<std::optional<QString>()> chooseFolder,
+                                   std::function<void()> beforePrompt)
+    : settings_(settings),
+      chooseFolder_(std::move(chooseFolder)),
+      beforePrompt_(std::move(beforePrompt)) {}
+
+QByteArray SaveFolderAccess::bookmarkData(const QString& folder) {
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8();
+}
+
+std::optional<QString> SaveFolderAccess::resolveBookmark(const QByteArray& data, QString* error) {
+    const QString path = QString::fromUtf8(data);
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
+        *error = QStringLiteral("The bookmark data is not a folder reference.");
+        return std::nullopt;
+    }
+    if (!QFileInfo(path).isDir()) {
+        *error = QStringLiteral("The folder “%1” doesn’t exist.").arg(path);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void SaveFolderAccess::promptForSaveFolder() {
+    logLine(QStringLiteral("promptForSaveFolder triggered"));
+    if (beforePrompt_) {
+        beforePrompt_();
+    }
+    const std::optional<QString> chosen = chooseFolder_ ? chooseFolder_() : std::nullopt;
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    settings_.remove(bookmarkKey);
+    logLine(QStringLiteral("[Bookmark] Cleared previous bookmark."));
+    const QByteArray data = bookmarkData(*chosen);
+    QString error;
+    if (!resolveBookmark(data, &error)) {
+        logLine(QStringLiteral("❌ Failed to save bookmark: ") + error);
+        return;
+    }
+    const QString path = QString::fromUtf8(data);
+    settings_.setData(bookmarkKey, data);
+    logLine(QStringLiteral("✅ Saved screenshot folder: ") + path);
+    logLine(QStringLiteral("[Bookmark] Updated bookmark for folder: ") + path);
+}
+
+std::optional<QString> SaveFolderAccess::resolveSaveFolderURL() {
+    const std::optional<QByteArray> data = settings_.data(bookmarkKey);
+    if (!data) {
+        return std::nullopt;
+    }
+    logLine(QStringLiteral("[Bookmark] Loaded bookmark data, attempting to resolve."));
+    QString error;
+    const std::optional<QString> folder = resolveBookmark(*data, &error);
+    if (!folder) {
+        logLine(QStringLiteral("[Bookmark] Failed to resolve bookmark: ") + error);
+        return std::nullopt;
+    }
+    QString url = QUrl::fromLocalFile(*folder).toString(QUrl::FullyEncoded);
+    if (!url.endsWith(u'/')) {
+        url += u'/';
+    }
+    logLine(QStringLiteral("[Bookmark] Resolved URL: ") + url);
+    // A path never goes stale and needs no access grant: both steps succeed by nature.
+    logLine(QStringLiteral("[Bookmark] Started accessing security scoped resource: ") + *folder);
+    logLine(QStringLiteral("[Bookmark] Using folder: ") + *folder);
+    return folder;
+}
+
+}  // namespace tavelo::intake

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The tray program end to end: a real X server (Xvfb), a private D-Bus session, the real capture
+# tool and clipboard, a temporary home with seeded settings.
+# Usage: tray_program_e2e.sh /path/to/tavelo
+set -euo pipefail
+
+tavelo=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME/Desktop" "$HOME/Pictures/Styled" "$XDG_CONFIG_HOME/Tavelo" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+cat >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf" <<CONF
+[General]
+showHomeOnLogin=false
+saveFolderBookmark4=@ByteArray($HOME/Pictures/Styled)
+CONF
+
+# A display of our own: Xvfb picks a free number and writes it to the descriptor.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export TAVELO="$tavelo" WORK="$work"
+dbus-run-session -- bash -euo pipefail -c '
+log=$WORK/tavelo.log
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- program log ---" >&2
+    cat "$log" >&2 || true
+    exit 1
+}
+# Waits up to 15 s for a command to succeed.
+wait_for() {
+    for _ in $(seq 150); do
+        if eval "$1" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for: $2"
+}
+logged() { grep -qxF -- "$1" "$log"; }
+count() { grep -cxF -- "$1" "$log" || true; }
+
+"$TAVELO" >"$log" 2>"$WORK/tavelo.err" &
+pid=$!
+
+# Start-up lines, in their order.
+wait_for "logged \"🗂 Watching Desktop folder for changes\" && grep -q \"Using folder\" \"$log\"" "start-up"
+expected=$(printf "%s\n" \
+    "🔍 Quillmark is listening for screenshot events" \
+    "🗂 Watching Desktop folder for changes")
+grep -xF -e "🔍 Quillmark is listening for screenshot events" -e "🗂 Watching Desktop folder for changes" "$log" \
+    | diff - <(echo "$expected") >/dev/null || fail "start-up lines out of order"
+logged "[Bookmark] Using folder: $HOME/Pictures/Styled" || fail "save folder not resolved"
+if logged "promptForSaveFolder triggered"; then fail "prompted although a folder is stored"; fi
+
+# Ctrl+Shift+6 takes a screenshot and opens the editor.
+xdotool key ctrl+shift+6
+wait_for "xdotool search --name \"^Style Screenshot\$\"" "the editor window after ctrl+shift+6"
+[ -s "$XDG_RUNTIME_DIR/tavelo/hotkey_screenshot.png" ] || fail "no capture file in the private directory"
+
+# Ctrl+Shift+7 copies a screenshot to the clipboard.
+xdotool key ctrl+shift+7
+wait_for "logged \"✅ Screenshot copied to clipboard via hotkey\"" "the clipboard log line"
+xclip -selection clipboard -t TARGETS -o | grep -qx "image/png" || fail "no image/png on the clipboard"
+xclip -selection clipboard -t image/png -o >"$WORK/clip.png"
+file "$WORK/clip.png" 2>/dev/null | grep -q "PNG image data, 1280 x 800" || \
+    [ "$(head -c 8 "$WORK/clip.png" | od -An -tx1 | tr -d " \n")" = "89504e470d0a1a0a" ] || \
+    fail "the clipboard does not hold a PNG"
+
+# `tavelo capture edit` reaches the running instance, which opens a new editor.
+before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
+"$TAVELO" capture edit || fail "tavelo capture edit exited with $?"
+wait_for "[ \$(count \"[Bookmark] Using folder: $HOME/Pictures/Styled\") -gt $before ]" "capture edit in the running instance"
+[ "$(xdotool search --name "^Style Screenshot\$" | wc -l)" -eq 1 ] || fail "more than one editor window"
+
+# `tavelo edit FILE` too; a file that is no picture is refused with one line.
+cp "$XDG_RUNTIME_DIR/tavelo/hotkey_screenshot.png" "$WORK/picture.png"
+before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
+"$TAVELO" edit "$WORK/picture.png" || fail "tavelo edit exited with $?"
+[ $(count "[Bookmark] Using folder: $HOME/Pictures/Styled") -gt $before ] || fail "edit not handed over"
+echo "not a picture" >"$WORK/bad.png"
+if "$TAVELO" edit "$WORK/bad.png" 2>"$WORK/edit.err"; then fail "a broken file was accepted"; fi
+[ "$(wc -l <"$WORK/edit.err")" -eq 1 ] || fail "expected one error line, got: $(cat "$WORK/edit.err")"
+
+# A second plain start asks the running one to show its home window and exits 0.
+homes=$(count "🏠 Home window opened, app shown in Dock")
+"$TAVELO" || fail "second start exited with $?"
+wait_for "[ \$(count \"🏠 Home window opened, app shown in Dock\") -gt $homes ]" "home window on second start"
+
+# A screenshot the desktop saves is noticed.
+cp "$WORK/picture.png" "$HOME/Desktop/Screenshot 2026-12-15 at 10.00.00.png"
+wait_for "logged \"🗂 Desktop folder changed\"" "the Desktop watcher"
+
+kill -0 "$pid" || fail "the program is no longer running"
+kill "$pid"
+wait "$pid" || true
+echo "tray program end to end: ok"
+'
+
+# Without a session bus and with a Desktop that cannot be watched, the rest still runs: the
+# failure is logged and the hot keys capture.
+rm -rf "$HOME/Desktop"
+echo "not a folder" >"$HOME/Desktop"
+log=$work/nobus.log
+env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-such-bus \
+    "$tavelo" >"$log" 2>"$work/nobus.err" &
+pid=$!
+ok=""
+for _ in $(seq 150); do
+    if grep -qxF "🗂 Watching Desktop folder for changes" "$log"; then ok=1; break; fi
+    sleep 0.1
+done
+fail() {
+    echo "FAIL: $*" >&2
+    cat "$log" "$work/nobus.err" >&2
+    kill "$pid" 2>/dev/null || true
+    exit 1
+}
+[ -n "$ok" ] || fail "no start-up without a session bus"
+grep -qxF "⚠️ Unable to open directory at $HOME/Desktop, errno: 20" "$log" || fail "unwatchable Desktop not logged"
+xdotool key ctrl+shift+7
+ok=""
+for _ in $(seq 150); do
+    if grep -qxF "✅ Screenshot copied to clipboard via hotkey" "$log"; then ok=1; break; fi
+    sleep 0.1
+done
+[ -n "$ok" ] || fail "no clipboard capture without a session bus"
+kill -0 "$pid" || fail "the program is no longer running"
+kill "$pid"
+wait "$pid" || true
+echo "without a session bus: ok"

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/AppDelegate.h"
+#include "app/HomeWindow.h"
+#include "app/PreviewWindow.h"
+#include "intake/HotkeyRegistry.h"
+#include "platform/CaptureSound.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/GlobalHotkeyService.h"
+#include "platform/LoginItemService.h"
+#include "platform/ScreenCaptureTool.h"
+#include "platform/SettingsStore.h"
+#include "styling/PreviewViewModel.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using tavelo::app::AppDelegate;
+using tavelo::test::LogCapture;
+
+int argc = 1;
+char arg0[] = "AppDelegateTest";
+char* argv[] = {arg0};
+
+class FakeHotkeys : public tavelo::platform::GlobalHotkeyService {
+public:
+    Handle registerHotkey(quint32, quint32, quint32, quint32) override { return ++next; }
+    void unregisterHotkey(Handle) override {}
+    Handle next = 0;
+};
+
+// Writes a fixed picture where the real tool would write the capture.
+class FakeTool : public tavelo::platform::ScreenCaptureTool {
+public:
+    void capture(Region, const QString& outputPath) override {
+        ++runs;
+        if (writes) {
+            QImage image(320, 200, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            image.save(outputPath, "PNG");
+        }
+    }
+    QString name() const override { return "fake"; }
+    bool writes = true;
+    int runs = 0;
+};
+
+class SilentSound : public tavelo::platform::CaptureSound {
+public:
+    void play() override {}
+};
+
+class FakeClipboard : public tavelo::platform::ClipboardWriter {
+public:
+    bool writeImage(const QImage&) override { return true; }
+};
+
+class FakeLoginItems : public tavelo::platform::LoginItemService {
+public:
+    bool isEnabled() const override { return false; }
+    bool registerItem(QString*) override { return true; }
+    bool unregisterItem(QString*) override { return true; }
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    AppDelegateTest() : store(dir.filePath("Tavelo.conf")) {
+        QDir().mkpath(dir.filePath("Desktop"));
+        QDir().mkpath(dir.filePath("run"));
+        QDir().mkpath(dir.filePath("Styled"));
+    }
+
+    std::unique_ptr<AppDelegate> makeDelegate() {
+        return std::make_unique<AppDelegate>(AppDelegate::Platform{
+            store, hotkeys, tool, sound, clipboard, loginItems, dir.filePath("run"),
+            dir.filePath("Desktop"), [this]() -> std::optional<QString> {
+                ++prompts;
+                return std::nullopt;
+            }});
+    }
+
+    QApplication app{argc, argv};
+    QTemporaryDir dir;
+    tavelo::platform::SettingsStore store;
+    FakeHotkeys hotkeys;
+    FakeTool tool;
+    SilentSound sound;
+    FakeClipboard clipboard;
+    FakeLoginItems loginItems;
+    int prompts = 0;
+};
+
+TEST_F(AppDelegateTest, FirstLaunchShowsHomeAndAsksForAFolder) {
+    LogCapture log;
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_GE(log.lines().size(), 4);
+    EXPECT_EQ(log.lines()[0], "🏠 Home window opened, app shown in Dock");
+    EXPECT_EQ(log.lines()[1], "🔍 Quillmark is listening for screenshot events");
+    EXPECT_EQ(log.lines()[2], "🗂 Watching Desktop folder for changes");
+    EXPECT_EQ(log.lines().last(), "promptForSaveFolder triggered");
+    EXPECT_EQ(prompts, 1);
+    ASSERT_NE(delegate->homeWindow(), nullptr);
+    EXPECT_EQ(delegate->homeWindow()->windowTitle(), "Tavelo Home");
+    EXPECT_EQ(hotkeys.next, 3) << "the three hot keys are registered";
+}
+
+TEST_F(AppDelegateTest, AStoredFolderAndNoHomeOnLoginStartQuietly) {
+    store.setBool("showHomeOnLogin", false);
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    LogCapture log;
+    auto delegate = makeDelegate();
+    delegate->applicationDidFinishLaunching();
+    EXPECT_EQ(prompts, 0);
+    EXPECT_FALSE(log.lines().contains("promptForSaveFolder triggered"));
+    EXPECT_EQ(log.lines().first(), "🔍 Quillmark is listening for screenshot events");
+    EXPECT_EQ(log.lines().last(), "[Bookmark] Using folder: " + dir.filePath("Styled"));
+}
+
+TEST_F(AppDelegateTest, TheMenuListsItsItemsInOrderWithShortcuts) {
+    auto delegate = makeDelegate();
+    delegate->setupStatusItem();
+    ASSERT_NE(delegate->statusMenu(), nullptr);
+    QStringList titles;
+    for (QAction* action : delegate->statusMenu()->actions()) {
+        titles << (action->isSeparator() ? QString("---") : action->text());
+    }
+    EXPECT_EQ(titles,
+              QStringList({"Show Home", "Launch at Login", "---", "Take Screenshot and Edit\t⌘⇧6",
+                           "Copy to Clipboard\t⌘⇧7", "Select Area\t⌘⇧8", "---", "Quit"}));
+    EXPECT_TRUE(delegate->statusMenu()->actions()[1]->isCheckable());
+    EXPECT_FALSE(delegate->statusMenu()->actions()[1]->isChecked());
+
+    // A changed hot key rebuilds the menu with the new text.
+    delegate->hotkeys().updateClipboardHotkey(0, 0x1100);
+    settle();
+    EXPECT_EQ(delegate->statusMenu()->actions()[4]->text(), "Copy to Clipboard\t⌘⌃A");
+}
+
+TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
+    auto delegate = makeDelegate();
+    delegate->captureScreenshotAndEdit();
+    QPointer<tavelo::app::PreviewWindow> first = delegate->previewWindow();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), "Style Screenshot");
+    EXPECT_EQ(first->model().originalImage().size(), QSize(320, 200));
+    delegate->captureSelectedAreaAndEdit();
+    settle();
+    EXPECT_FALSE(first) << "the first window is released";
+    EXPECT_NE(delegate->previewWindow(), nullptr);
+    EXPECT_EQ(tool.runs, 2);
+}
+
+TEST_F(AppDelegateTest, ACancelledCaptureOpensNothing) {
+    tool.writes = false;
+    auto delegate = makeDelegate();
+    delegate->captureScreenshotAndEdit();
+    EXPECT_EQ(delegate->previewWindow(), nullptr);
+}
+
+TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
+    const struct {
+        const char* name;
+        bool closeOnSave;
+        bool closeOnCopy;
+        void (*hook)(tavelo::styling::PreviewViewModel&);
+        bool closes;
+    } cases[] = {
+        {"save, setting on", true, true, [](auto& m) { m.onSave(); }, true},
+        {"save, setting off", false, true, [](auto& m) { m.onSave(); }, false},
+        {"copy, setting on", true, true, [](auto& m) { m.onCopy(); }, true},
+        {"copy, setting off", true, false, [](auto& m) { m.onCopy(); }, false},
+        {"drag, settings off", false, false, [](auto& m) { m.onDrag(); }, true},
+    };
+    for (const auto& c : cases) {
+        store.setBool("closeOnSaveEnabled", c.closeOnSave);
+        store.setBool("closeOnCopyEnabled", c.closeOnCopy);
+        auto delegate = makeDelegate();
+        delegate->captureScreenshotAndEdit();
+        ASSERT_NE(delegate->previewWindow(), nullptr);
+        c.hook(delegate->previewWindow()->model());
+        EXPECT_NE(delegate->previewWindow(), nullptr) << c.name << ": closed only on a later turn";
+        settle();
+        EXPECT_EQ(delegate->previewWindow() == nullptr, c.closes) << c.name;
+    }
+}
+
+TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
+    auto delegate = makeDelegate();
+    delegate->showHomeWindow();
+    LogCapture log;
+    delegate->showHomeWindow();
+    EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened, app shown in Dock"}));
+    delegate->homeWindow()->close();
+    EXPECT_EQ(delegate->homeWindow(), nullptr);
+    EXPECT_EQ(log.lines().size(), 1);
+    settle();
+    EXPECT_EQ(log.lines().last(),
+              "🏁 Home window closed, app hidden from Dock (delayed and resigned key)");
+}
+
+TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {
+    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({800, 600}, {1920, 1040}), QSize(900, 1000));
+    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({1920, 1080}, {1920, 1040}),
+              QSize(1920, 1040));
+    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(100, 400));
+}
+
+}  // namespace

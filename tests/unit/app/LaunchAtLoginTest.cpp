@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "app/AppSettings.h"
+#include "app/LaunchAtLogin.h"
+#include "platform/LoginItemService.h"
+#include "platform/SettingsStore.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using tavelo::app::AppSettings;
+using tavelo::app::LaunchAtLogin;
+using tavelo::test::LogCapture;
+
+// A login-item service whose calls succeed or fail on demand.
+class FakeLoginItems : public tavelo::platform::LoginItemService {
+public:
+    bool isEnabled() const override { return enabled; }
+    bool registerItem(QString* error) override { return change(true, error); }
+    bool unregisterItem(QString* error) override { return change(false, error); }
+
+    bool enabled = false;
+    bool fail = false;
+    int calls = 0;
+
+private:
+    bool change(bool to, QString* error) {
+        ++calls;
+        if (fail) {
+            *error = "The operation couldn’t be completed.";
+            return false;
+        }
+        enabled = to;
+        return true;
+    }
+};
+
+class LaunchAtLoginTest : public ::testing::Test {
+protected:
+    LaunchAtLoginTest() : store(dir.filePath("Tavelo.conf")), settings(store) {}
+
+    QTemporaryDir dir;
+    tavelo::platform::SettingsStore store;
+    AppSettings settings;
+    FakeLoginItems service;
+    LaunchAtLogin launch{settings, service};
+};
+
+TEST_F(LaunchAtLoginTest, StartupSync) {
+    const struct {
+        const char* name;
+        std::optional<bool> wish;
+        bool registered;
+        bool fail;
+        bool registeredAfter;
+        QStringList lines;
+    } cases[] = {
+        {"fresh install", std::nullopt, false, false, false, {}},
+        {"wish on", true, false, false, true, {"✅ Launch at Login enabled at startup"}},
+        {"wish on, already registered",
+         true,
+         true,
+         false,
+         true,
+         {"✅ Launch at Login enabled at startup"}},
+        {"wish off, registered",
+         false,
+         true,
+         false,
+         false,
+         {"ℹ️ Launch at Login disabled at startup"}},
+        {"wish off, not registered", false, false, false, false, {}},
+        {"wish on, failing",
+         true,
+         false,
+         true,
+         false,
+         {"❌ Failed to sync Launch at Login at startup: The operation couldn’t be completed."}},
+    };
+    for (const auto& c : cases) {
+        store.remove(AppSettings::launchAtLoginEnabledKey);
+        if (c.wish) {
+            settings.setLaunchAtLoginEnabled(*c.wish);
+        }
+        service.enabled = c.registered;
+        service.fail = c.fail;
+        LogCapture log;
+        launch.syncAtStartup();
+        EXPECT_EQ(log.lines(), c.lines) << c.name;
+        EXPECT_EQ(service.enabled, c.registeredAfter) << c.name;
+        EXPECT_EQ(settings.launchAtLoginEnabled(), c.wish.value_or(false)) << c.name;
+    }
+}
+
+TEST_F(LaunchAtLoginTest, MenuToggleFlipsTheRegistrationAndRecordsIt) {
+    LogCapture log;
+    EXPECT_EQ(launch.toggleFromMenu(), true);
+    EXPECT_TRUE(settings.launchAtLoginEnabled());
+    EXPECT_EQ(launch.toggleFromMenu(), false);
+    EXPECT_FALSE(settings.launchAtLoginEnabled());
+    EXPECT_EQ(log.lines(),
+              QStringList({"ℹ️ Launch at Login enabled", "ℹ️ Launch at Login disabled"}));
+
+    service.fail = true;
+    log.clear();
+    EXPECT_EQ(launch.toggleFromMenu(), std::nullopt);
+    EXPECT_FALSE(settings.launchAtLoginEnabled());
+    EXPECT_EQ(log.lines(), QStringList({"❌ Failed to update Launch at Login: The operation "
+                                        "couldn’t be completed."}));
+}
+
+TEST_F(LaunchAtLoginTest, HomeAppearanceCopiesTheRegistrationIntoTheSetting) {
+    LogCapture log;
+    launch.copyStatusIntoSetting();
+    EXPECT_FALSE(store.contains(AppSettings::launchAtLoginEnabledKey)) << "no difference, no write";
+    EXPECT_EQ(service.calls, 0);
+
+    service.enabled = true;
+    launch.copyStatusIntoSetting();
+    EXPECT_TRUE(settings.launchAtLoginEnabled());
+    EXPECT_EQ(log.lines(), QStringList({"ℹ️ Launch at Login enabled from HomeView"}));
+}
+
+}  // namespace

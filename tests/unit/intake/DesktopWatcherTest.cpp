@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "intake/DesktopScreenshots.h"
+#include "intake/DesktopWatcher.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using tavelo::intake::DesktopScreenshots;
+using tavelo::intake::DesktopWatcher;
+using tavelo::test::LogCapture;
+
+TEST(DesktopScreenshots, CandidatesByNameAndExtension) {
+    const struct {
+        const char* name;
+        bool candidate;
+    } cases[] = {
+        {"Screenshot 2025-01-01 at 10.00.00.PNG", true},
+        {"Screenshot from 2025-01-01 10-00-00.png", true},
+        {"screenshot.png", true},
+        {"Simulator Screenshot - Phone - 2025.png", true},
+        {"My screenshot.png", false},
+        {"screenshot.jpg", false},
+        {"Screenshot.png.txt", false},
+        {".Screenshot 2025.png", false},
+        {"Screenshot", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DesktopScreenshots::isCandidate(QString::fromUtf8(c.name)), c.candidate)
+            << c.name;
+    }
+}
+
+class DesktopFolder : public ::testing::Test {
+protected:
+    // A file with a given modification time; birth times on these file systems follow the
+    // creation order, which the tests keep equal to the modification order.
+    QString put(const QString& name, qint64 secondsAgo, bool validImage = true) {
+        const QString path = dir.filePath(name);
+        if (validImage) {
+            QImage image(4, 3, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            EXPECT_TRUE(image.save(path, "PNG"));
+        } else {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DesktopFolder, TheNewestCandidateWinsAndOtherFilesAreIgnored) {
+    put("Screenshot 1.png", 30);
+    const QString newest = put("Screenshot 2.png", 20);
+    put("notes.png", 0);
+    put("screenshot.jpg", 0);
+    EXPECT_EQ(DesktopScreenshots::findLatestScreenshot(dir.path()), newest);
+}
+
+TEST_F(DesktopFolder, AnEmptyOrMissingFolderHasNoScreenshot) {
+    EXPECT_FALSE(DesktopScreenshots::findLatestScreenshot(dir.path()).has_value());
+    EXPECT_FALSE(DesktopScreenshots::findLatestScreenshot(dir.filePath("missing")).has_value());
+}
+
+// Runs the event loop until the condition holds or a few seconds pass.
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return condition();
+}
+
+TEST_F(DesktopFolder, EveryChangeIsLoggedAndTheNewestScreenshotIsAcceptedOnce) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name};
+    QCoreApplication app(argc, argv);
+    LogCapture log;
+    DesktopWatcher watcher;
+    QStringList accepted;
+    QObject::connect(&watcher, &DesktopWatcher::screenshotAccepted,
+                     [&](const QString& path, const QImage&) { accepted << path; });
+    watcher.startMonitoringFolder(dir.path());
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    const QString first = put("Screenshot 2026-12-15 at 10.00.00.png", 10);
+    ASSERT_TRUE(waitFor([&] { return accepted.size() == 1; }));
+    EXPECT_EQ(accepted.last(), first);
+    EXPECT_EQ(watcher.lastProcessedURL(), first);
+    EXPECT_TRUE(log.lines().contains("🗂 Desktop folder changed"));
+
+    // A change that leaves the newest screenshot alone logs and accepts nothing new.
+    log.clear();
+    put("notes.txt", 0, false);
+    ASSERT_TRUE(waitFor([&] { return !log.lines().isEmpty(); }));
+    EXPECT_EQ(log.lines().first(), "🗂 Desktop folder changed");
+    EXPECT_EQ(accepted.size(), 1);
+
+    // Deleting the newest makes the next-newest the new one.
+    const QString older = put("Screenshot older.png", 100);
+    ASSERT_TRUE(waitFor([&] { return log.lines().size() >= 2; }));
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(waitFor([&] { return accepted.size() == 2; }));
+    EXPECT_EQ(accepted.last(), older);
+}
+
+TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name};
+    QCoreApplication app(argc, argv);
+    LogCapture log;
+    DesktopWatcher watcher;
+    int acceptedCount = 0;
+    QObject::connect(&watcher, &DesktopWatcher::screenshotAccepted,
+                     [&](const QString&, const QImage&) { ++acceptedCount; });
+    watcher.startMonitoringFolder(dir.path());
+    const QString path = put("Screenshot broken.png", 0, false);
+    ASSERT_TRUE(waitFor([&] { return !log.lines().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(acceptedCount, 0);
+    EXPECT_FALSE(watcher.lastProcessedURL().has_value());
+
+    // Finishing the file (written in place, no entry change) completes it.
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path, "PNG"));
+    ASSERT_TRUE(waitFor([&] { return acceptedCount == 1; }));
+    EXPECT_EQ(watcher.lastProcessedURL(), path);
+}
+
+TEST(DesktopWatcherStart, AFolderThatCannotBeWatchedLogsItsErrno) {
+    LogCapture log;
+    DesktopWatcher watcher;
+    watcher.startMonitoringFolder("/nonexistent/Desktop");
+    EXPECT_EQ(log.lines(),
+              QStringList({"⚠️ Unable to open directory at /nonexistent/Desktop, errno: 2"}));
+}
+
+}  // namespace
