@@ -17,17 +17,21 @@ struct HotkeyRow {
     char signature[5];
     quint32 id;
     CaptureMode mode;
+    const char* description;  // the status menu's title of the capture mode
 };
 
 constexpr HotkeyRow rowFor(HotkeyType type) {
     switch (type) {
         case HotkeyType::clipboard:
-            return {"clipboardScreenshotHotkey", {26, 0x300}, "VCOP", 2, CaptureMode::clipboard};
+            return {"clipboardScreenshotHotkey", {26, 0x300},        "VCOP", 2,
+                    CaptureMode::clipboard,      "Copy to Clipboard"};
         case HotkeyType::selectArea:
-            return {"selectAreaScreenshotHotkey", {28, 0x300}, "VSEL", 3, CaptureMode::selectArea};
+            return {"selectAreaScreenshotHotkey", {28, 0x300},  "VSEL", 3,
+                    CaptureMode::selectArea,      "Select Area"};
         case HotkeyType::screenshot:
         default:
-            return {"customScreenshotHotkey", {22, 0x300}, "VOKS", 1, CaptureMode::editScreen};
+            return {"customScreenshotHotkey",  {22, 0x300}, "VOKS", 1, CaptureMode::editScreen,
+                    "Take Screenshot and Edit"};
     }
 }
 
@@ -47,6 +51,10 @@ HotkeyRegistry::HotkeyRegistry(platform::SettingsStore& settings,
     // The press handler is installed once; nothing is registered until registerHotkeys.
     connect(&service_, &platform::GlobalHotkeyService::hotkeyPressed, this,
             [this](quint32 signature, quint32) { hotKeyEventHandler(signature); });
+    for (HotkeyType type : hotkeyOrder) {
+        const HotkeyRow row = rowFor(type);
+        service_.describeHotkey(fourCharCode(row.signature), QString::fromLatin1(row.description));
+    }
 }
 
 HotkeyRegistry::~HotkeyRegistry() {
