@@ -133,21 +133,26 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     if (key->event != rootWindow_) {
         return false;  // a key typed into one of our own windows
     }
+    // Holding the combination repeats the key: as a release and a press with the same time
+    // stamp, or as presses alone when the server reports repeats detectably. It counts once.
     if (type == XCB_KEY_RELEASE) {
-        if (heldKeycode_ == key->detail) {
-            heldKeycode_.reset();
+        if (heldKey_ && heldKey_->keycode == key->detail) {
+            heldKey_->releaseTime = key->time;
         }
         return false;
     }
+    if (heldKey_ && heldKey_->keycode == key->detail &&
+        (!heldKey_->releaseTime || *heldKey_->releaseTime == key->time)) {
+        heldKey_->releaseTime.reset();
+        return true;
+    }
+    heldKey_.reset();
     const Grab pressed{key->detail,
                        static_cast<quint16>(key->state & coreModifiers & ~lockMasks())};
     for (const auto& [handle, registration] : registrations_) {
         if (registration.grab == pressed) {
-            // Holding the combination repeats the key press; it counts once.
-            if (heldKeycode_ != key->detail) {
-                heldKeycode_ = key->detail;
-                emit hotkeyPressed(registration.signature, registration.id);
-            }
+            heldKey_ = HeldKey{key->detail, std::nullopt};
+            emit hotkeyPressed(registration.signature, registration.id);
             return true;
         }
     }

@@ -53,7 +53,11 @@ private:
     X11Keyboard keyboard_;
     std::map<Handle, Registration> registrations_;
     Handle nextHandle_ = 1;
-    std::optional<quint8> heldKeycode_;  // a grabbed key that is down, to skip auto-repeat
+    struct HeldKey {
+        quint8 keycode;
+        std::optional<quint32> releaseTime;  // of its latest release, which may be a repeat
+    };
+    std::optional<HeldKey> heldKey_;  // the key of the latest press, to skip auto-repeat
 };
 
 }  // namespace tavelo::platform
