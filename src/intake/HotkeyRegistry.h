@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include <QObject>
 
 #include "intake/CaptureMode.h"
@@ -51,6 +54,15 @@ signals:
     // Queued: emitted on a later turn of the event loop, never inside the press handler.
     void captureRequested(tavelo::intake::CaptureMode mode);
     void hotkeysChanged();
+
+private:
+    void unregisterAll();
+
+    platform::SettingsStore& settings_;
+    platform::GlobalHotkeyService& service_;  // outlives the registry
+    // Indexed by HotkeyType: edit capture, clipboard, select area.
+    std::array<HotkeyConfig, 3> configs_;
+    std::array<std::optional<platform::GlobalHotkeyService::Handle>, 3> handles_;
 };
 
 }  // namespace tavelo::intake

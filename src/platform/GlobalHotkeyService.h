@@ -21,6 +21,11 @@ public:
     virtual Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, quint32 signature,
                                   quint32 id) = 0;
     virtual void unregisterHotkey(Handle handle) = 0;
+    // What pressing a signature's combination does, for backends that show it to the user.
+    virtual void describeHotkey(quint32 signature, const QString& description) {
+        Q_UNUSED(signature);
+        Q_UNUSED(description);
+    }
 
     // The backend for this session: X11 grabs, the desktop portal on Wayland, or none.
     static std::unique_ptr<GlobalHotkeyService> create();

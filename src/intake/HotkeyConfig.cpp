@@ -1,0 +1,95 @@
+#include "intake/HotkeyConfig.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "intake/KeyNames.h"
+
+namespace tavelo::intake {
+
+namespace {
+
+struct ModifierRow {
+    quint32 bit;
+    quint64 eventFlag;
+    const char* symbol;  // UTF-8
+};
+
+// In the order the symbols are written.
+constexpr ModifierRow modifierRows[] = {
+    {commandModifier, 0x100000, "⌘"},
+    {shiftModifier, 0x20000, "⇧"},
+    {optionModifier, 0x80000, "⌥"},
+    {controlModifier, 0x40000, "⌃"},
+};
+
+QStringList modifierSymbols(quint32 modifierFlags) {
+    QStringList symbols;
+    for (const ModifierRow& row : modifierRows) {
+        if (modifierFlags & row.bit) {
+            symbols << QString::fromUtf8(row.symbol);
+        }
+    }
+    return symbols;
+}
+
+// JSON numbers are doubles: only whole numbers within 0 ... 2^32 - 1 are accepted.
+std::optional<quint32> unsigned32(const QJsonValue& value) {
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = value.toDouble();
+    if (!(number >= 0 && number <= 4294967295.0) ||
+        number != static_cast<double>(static_cast<quint64>(number))) {
+        return std::nullopt;
+    }
+    return static_cast<quint32>(number);
+}
+
+}  // namespace
+
+QByteArray HotkeyConfig::encoded() const {
+    const QJsonObject object{{QStringLiteral("keyCode"), static_cast<qint64>(keyCode)},
+                             {QStringLiteral("modifierFlags"), static_cast<qint64>(modifierFlags)}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<HotkeyConfig> HotkeyConfig::decoded(const QByteArray& bytes) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const auto keyCode = unsigned32(object.value(QStringLiteral("keyCode")));
+    const auto modifierFlags = unsigned32(object.value(QStringLiteral("modifierFlags")));
+    if (!keyCode || !modifierFlags) {
+        return std::nullopt;
+    }
+    return HotkeyConfig{*keyCode, *modifierFlags};
+}
+
+quint32 carbonModifierFlags(quint64 eventModifierFlags) {
+    quint32 bits = 0;
+    for (const ModifierRow& row : modifierRows) {
+        if (eventModifierFlags & row.eventFlag) {
+            bits |= row.bit;
+        }
+    }
+    return bits;
+}
+
+QString menuShortcutText(const HotkeyConfig& config) {
+    return modifierSymbols(config.modifierFlags).join(QString()) + menuKeyName(config.keyCode);
+}
+
+QString hotkeyDisplayText(quint32 keyCode, quint32 modifierFlags) {
+    const QString modifiers = modifierSymbols(modifierFlags).join(QLatin1Char('+'));
+    if (modifiers.isEmpty()) {
+        return recorderKeyName(keyCode);
+    }
+    return modifiers + QLatin1Char('+') + recorderKeyName(keyCode);
+}
+
+}  // namespace tavelo::intake

@@ -1,0 +1,160 @@
+#include "intake/HotkeyRegistry.h"
+
+#include <array>
+
+#include "platform/SettingsStore.h"
+
+namespace tavelo::intake {
+
+namespace {
+
+constexpr std::array<HotkeyType, 3> hotkeyOrder{HotkeyType::screenshot, HotkeyType::clipboard,
+                                                HotkeyType::selectArea};
+
+struct HotkeyRow {
+    const char* settingsKey;
+    HotkeyConfig defaultConfig;
+    char signature[5];
+    quint32 id;
+    CaptureMode mode;
+    const char* description;  // the status menu's title of the capture mode
+};
+
+constexpr HotkeyRow rowFor(HotkeyType type) {
+    switch (type) {
+        case HotkeyType::clipboard:
+            return {"clipboardScreenshotHotkey", {26, 0x300},        "VCOP", 2,
+                    CaptureMode::clipboard,      "Copy to Clipboard"};
+        case HotkeyType::selectArea:
+            return {"selectAreaScreenshotHotkey", {28, 0x300},  "VSEL", 3,
+                    CaptureMode::selectArea,      "Select Area"};
+        case HotkeyType::screenshot:
+        default:
+            return {"customScreenshotHotkey",  {22, 0x300}, "VOKS", 1, CaptureMode::editScreen,
+                    "Take Screenshot and Edit"};
+    }
+}
+
+std::size_t indexOf(HotkeyType type) {
+    return static_cast<std::size_t>(type);
+}
+
+}  // namespace
+
+HotkeyRegistry::HotkeyRegistry(platform::SettingsStore& settings,
+                               platform::GlobalHotkeyService& service, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      service_(service),
+      configs_{defaultConfig(HotkeyType::screenshot), defaultConfig(HotkeyType::clipboard),
+               defaultConfig(HotkeyType::selectArea)} {
+    // The press handler is installed once; nothing is registered until registerHotkeys.
+    connect(&service_, &platform::GlobalHotkeyService::hotkeyPressed, this,
+            [this](quint32 signature, quint32) { hotKeyEventHandler(signature); });
+    for (HotkeyType type : hotkeyOrder) {
+        const HotkeyRow row = rowFor(type);
+        service_.describeHotkey(fourCharCode(row.signature), QString::fromLatin1(row.description));
+    }
+}
+
+HotkeyRegistry::~HotkeyRegistry() {
+    unregisterAll();
+}
+
+void HotkeyRegistry::unregisterAll() {
+    for (auto& handle : handles_) {
+        if (handle) {
+            service_.unregisterHotkey(*handle);
+            handle.reset();
+        }
+    }
+}
+
+void HotkeyRegistry::registerHotkeys() {
+    unregisterAll();
+    for (HotkeyType type : hotkeyOrder) {
+        const std::optional<QByteArray> stored = settings_.data(settingsKey(type));
+        const std::optional<HotkeyConfig> decoded =
+            stored ? HotkeyConfig::decoded(*stored) : std::nullopt;
+        configs_[indexOf(type)] = decoded.value_or(defaultConfig(type));
+    }
+    for (HotkeyType type : hotkeyOrder) {
+        const HotkeyRow row = rowFor(type);
+        const HotkeyConfig& config = configs_[indexOf(type)];
+        handles_[indexOf(type)] = service_.registerHotkey(config.keyCode, config.modifierFlags,
+                                                          fourCharCode(row.signature), row.id);
+    }
+}
+
+void HotkeyRegistry::updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) {
+    updateHotkey(HotkeyType::screenshot, keyCode, modifierFlags);
+}
+
+void HotkeyRegistry::updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) {
+    updateHotkey(HotkeyType::clipboard, keyCode, modifierFlags);
+}
+
+void HotkeyRegistry::updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) {
+    updateHotkey(HotkeyType::selectArea, keyCode, modifierFlags);
+}
+
+void HotkeyRegistry::updateHotkey(HotkeyType type, quint32 keyCode, quint32 modifierFlags) {
+    settings_.setData(settingsKey(type), HotkeyConfig{keyCode, modifierFlags}.encoded());
+    registerHotkeys();
+    emit hotkeysChanged();
+}
+
+void HotkeyRegistry::resetToDefaults() {
+    for (HotkeyType type : hotkeyOrder) {
+        const HotkeyConfig config = defaultConfig(type);
+        updateHotkey(type, config.keyCode, config.modifierFlags);
+    }
+}
+
+HotkeyConfig HotkeyRegistry::hotkeyConfig() const {
+    return config(HotkeyType::screenshot);
+}
+
+HotkeyConfig HotkeyRegistry::clipboardHotkeyConfig() const {
+    return config(HotkeyType::clipboard);
+}
+
+HotkeyConfig HotkeyRegistry::selectHotkeyConfig() const {
+    return config(HotkeyType::selectArea);
+}
+
+HotkeyConfig HotkeyRegistry::config(HotkeyType type) const {
+    return configs_[indexOf(type)];
+}
+
+HotkeyConfig HotkeyRegistry::defaultConfig(HotkeyType type) {
+    return rowFor(type).defaultConfig;
+}
+
+QString HotkeyRegistry::settingsKey(HotkeyType type) {
+    return QString::fromLatin1(rowFor(type).settingsKey);
+}
+
+quint32 HotkeyRegistry::fourCharCode(const char (&code)[5]) {
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value = value * 256 + static_cast<unsigned char>(code[i]);
+    }
+    return value;
+}
+
+bool HotkeyRegistry::hotKeyEventHandler(quint32 signature) {
+    for (HotkeyType type : hotkeyOrder) {
+        const HotkeyRow row = rowFor(type);
+        if (signature == fourCharCode(row.signature)) {
+            // The capture blocks; answer the press now and capture on a later turn.
+            QMetaObject::invokeMethod(
+                this, [this, mode = row.mode] { emit captureRequested(mode); },
+                Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tavelo::intake
