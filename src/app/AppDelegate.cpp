@@ -39,10 +39,8 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
       hotkeys_(
           std::make_unique<intake::HotkeyRegistry>(platform_.settings, platform_.hotkeyService)),
       watcher_(new intake::DesktopWatcher(this)) {
-    // The hot-key handler is in place from the start; the keys themselves are registered
+    // The registry listens for presses from the start; the keys themselves are registered
     // during start-up.
-    connect(&platform_.hotkeyService, &platform::GlobalHotkeyService::hotkeyPressed, this,
-            [this](quint32 signature, quint32) { hotkeys_->hotKeyEventHandler(signature); });
     connect(hotkeys_.get(), &intake::HotkeyRegistry::captureRequested, this,
             [this](intake::CaptureMode mode) { capture(mode, true); });
     connect(hotkeys_.get(), &intake::HotkeyRegistry::hotkeysChanged, this,
