@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include "intake/CaptureMode.h"
+
+namespace tavelo::platform {
+class CaptureSound;
+class ClipboardWriter;
+class ScreenCaptureTool;
+class SettingsStore;
+}  // namespace tavelo::platform
+
+namespace tavelo::intake {
+
+// The three capture modes: run the capture tool into a fixed file of the private directory,
+// load what it wrote, play the sound, and hand the image on.
+class ScreenshotCapture : public QObject {
+    Q_OBJECT
+public:
+    // Who asked for a clipboard capture; only the log lines differ.
+    enum class Trigger { hotkey, menu };
+
+    ScreenshotCapture(platform::SettingsStore& settings, platform::ScreenCaptureTool& tool,
+                      platform::CaptureSound& sound, platform::ClipboardWriter& clipboard,
+                      QString workingDirectory, QObject* parent = nullptr);
+
+    void captureScreenshotAndEdit();
+    void captureScreenshotToClipboard(Trigger trigger);
+    void captureSelectedAreaAndEdit();
+    void capture(CaptureMode mode, Trigger trigger);
+
+signals:
+    // An edit-mode capture succeeded: open the editor with the image.
+    void imageCaptured(const QImage& image);
+};
+
+}  // namespace tavelo::intake
