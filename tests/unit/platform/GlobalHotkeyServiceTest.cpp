@@ -6,6 +6,7 @@
 
 #include "platform/NullHotkeyService.h"
 #include "platform/PortalHotkeyService.h"
+#include "support/LogCapture.h"
 
 using namespace tavelo::platform;
 
@@ -18,12 +19,11 @@ TEST(GlobalHotkeyService, withoutXOrPortalItSaysHowToBindTheCaptureCommands) {
     QGuiApplication app(argc, argv);  // the offscreen platform: neither X nor Wayland
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
 
-    testing::internal::CaptureStdout();
+    tavelo::test::LogCapture log;
     const auto service = GlobalHotkeyService::create();
-    const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(dynamic_cast<NullHotkeyService*>(service.get()), nullptr);
-    EXPECT_EQ(log, std::string(PortalHotkeyService::bindingHint) + "\n");
-    EXPECT_NE(log.find("`tavelo capture edit`"), std::string::npos);
+    EXPECT_EQ(log.lines(), QStringList{QString::fromUtf8(PortalHotkeyService::bindingHint)});
+    EXPECT_TRUE(log.lines().value(0).contains(u"`tavelo capture edit`"));
 
     // Registrations are accepted and told apart, and never fire.
     const auto first = service->registerHotkey(22, 0x300, 1, 1);

@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "support/LogCapture.h"
+
 using tavelo::platform::GlobalHotkeyService;
 using tavelo::platform::PortalHotkeyService;
 
@@ -273,13 +275,13 @@ TEST_F(PortalHotkeyServiceTest, reRegisteringTheSameSetBindsNothingNewAndAChange
 TEST_F(PortalHotkeyServiceTest, aRefusedSessionIsLoggedWithTheBindingHint) {
     portal->refuse_ = 1;
     makeService();
-    testing::internal::CaptureStdout();
+    tavelo::test::LogCapture log;
     registerDefaults();
     waitUntil([&] { return !portal->sessions().isEmpty(); });
     settle();
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "⚠️ The desktop refused a global shortcuts session\n" +
-                       std::string(PortalHotkeyService::bindingHint) + "\n");
+    EXPECT_EQ(log.lines(),
+              QStringList({QStringLiteral("⚠️ The desktop refused a global shortcuts session"),
+                           QString::fromUtf8(PortalHotkeyService::bindingHint)}));
     EXPECT_TRUE(portal->bound().empty());
 }
 
