@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/HomeWindow.h"
+#include "home/HomeView.h"
 #include "app/PreviewWindow.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
@@ -19,6 +20,8 @@
 #include "platform/LogLine.h"
 #include "platform/WindowPlacement.h"
 #include "styling/PreviewViewModel.h"
+#include "update/UpdateChecker.h"
+#include "update/UpdateNotice.h"
 
 namespace tavelo::app {
 
@@ -51,6 +54,10 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
             *platform_.workingDirectory);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
                 &AppDelegate::showPreviewWindow);
+    }
+    if (platform_.documentStore) {
+        updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
+        updateNotice_ = std::make_unique<update::UpdateNotice>(*updateChecker_);
     }
 }
 
@@ -137,7 +144,7 @@ void AppDelegate::showHomeWindow() {
         homeWindow_->activateWindow();
         return;
     }
-    auto* window = new HomeWindow;
+    auto* window = new HomeWindow(*this);
     connect(window, &HomeWindow::willClose, this, &AppDelegate::previewWindowWillClose);
     window->show();
     window->raise();
@@ -218,6 +225,36 @@ void AppDelegate::toggleLaunchAtLogin(QAction* item) {
     const std::optional<bool> enabled = launchAtLogin_.toggleFromMenu();
     if (enabled && item) {
         item->setChecked(*enabled);
+    }
+    // The home window's switch shows the stored wish at all times.
+    if (enabled && homeWindow_) {
+        homeWindow_->view().refreshSwitches();
+    }
+}
+
+void AppDelegate::updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateScreenshotHotkey(keyCode, modifierFlags);
+}
+
+void AppDelegate::updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateClipboardHotkey(keyCode, modifierFlags);
+}
+
+void AppDelegate::updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateSelectAreaHotkey(keyCode, modifierFlags);
+}
+
+void AppDelegate::launchAtLoginChangedFromHome(bool enabled) {
+    launchAtLogin_.applyFromHome(enabled);
+}
+
+void AppDelegate::copyLaunchAtLoginStatusIntoSetting() {
+    launchAtLogin_.copyStatusIntoSetting();
+}
+
+void AppDelegate::startUpdateCheck(const QString& currentVersion) {
+    if (updateNotice_) {
+        updateNotice_->checkAndNotify(currentVersion);
     }
 }
 

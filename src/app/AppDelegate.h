@@ -11,6 +11,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
+#include "home/HomeDelegate.h"
 #include "intake/CaptureMode.h"
 #include "intake/SaveFolderAccess.h"
 
@@ -22,6 +23,7 @@ class QWidget;
 namespace tavelo::platform {
 class CaptureSound;
 class ClipboardWriter;
+class DocumentStoreClient;
 class GlobalHotkeyService;
 class LoginItemService;
 class ScreenCaptureTool;
@@ -34,6 +36,11 @@ class HotkeyRegistry;
 class ScreenshotCapture;
 }  // namespace tavelo::intake
 
+namespace tavelo::update {
+class UpdateChecker;
+class UpdateNotice;
+}  // namespace tavelo::update
+
 namespace tavelo::app {
 
 class HomeWindow;
@@ -41,7 +48,7 @@ class PreviewWindow;
 
 // The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
 // the one home window, the hot keys, captures, the Desktop watcher and the save folder.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public home::HomeDelegate {
     Q_OBJECT
 public:
     // The operating-system facilities the program runs on; all outlive the delegate.
@@ -55,6 +62,8 @@ public:
         std::optional<QString> workingDirectory;  // absent: captures cannot run
         QString desktopFolder;
         std::function<std::optional<QString>()> chooseFolder;
+        // Where the release information is read; absent: no update check.
+        platform::DocumentStoreClient* documentStore = nullptr;
     };
 
     explicit AppDelegate(Platform platform, QObject* parent = nullptr);
@@ -73,8 +82,19 @@ public:
     void captureSelectedAreaAndEdit();
     void capture(intake::CaptureMode mode, bool fromHotkey);
 
-    void promptForSaveFolder() { saveFolder_.promptForSaveFolder(); }
-    std::optional<QString> resolveSaveFolderURL() { return saveFolder_.resolveSaveFolderURL(); }
+    void promptForSaveFolder() override { saveFolder_.promptForSaveFolder(); }
+    std::optional<QString> resolveSaveFolderURL() override {
+        return saveFolder_.resolveSaveFolderURL();
+    }
+
+    // What the home window asks of the program.
+    platform::SettingsStore& settingsStore() override { return platform_.settings; }
+    void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void launchAtLoginChangedFromHome(bool enabled) override;
+    void copyLaunchAtLoginStatusIntoSetting() override;
+    void startUpdateCheck(const QString& currentVersion) override;
 
     AppSettings& settings() { return settings_; }
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
@@ -95,6 +115,8 @@ private:
     intake::SaveFolderAccess saveFolder_;
     std::unique_ptr<intake::HotkeyRegistry> hotkeys_;
     std::unique_ptr<intake::ScreenshotCapture> capture_;
+    std::unique_ptr<update::UpdateChecker> updateChecker_;
+    std::unique_ptr<update::UpdateNotice> updateNotice_;
     intake::DesktopWatcher* watcher_;
     QSystemTrayIcon* statusItem_ = nullptr;
     QMenu* statusMenu_ = nullptr;

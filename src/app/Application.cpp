@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include "platform/AutostartEntry.h"
 #include "platform/CaptureSound.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/DocumentStoreClient.h"
 #include "platform/GlobalHotkeyService.h"
 #include "platform/InstanceBus.h"
 #include "platform/LogLine.h"
@@ -61,6 +63,8 @@ struct SessionPlatform {
     std::unique_ptr<platform::ClipboardWriter> clipboard = platform::ClipboardWriter::create();
     platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
                                        QCoreApplication::applicationFilePath()};
+    std::unique_ptr<platform::DocumentStoreClient> documentStore =
+        platform::DocumentStoreClient::create(settings);
 
     AppDelegate::Platform forDelegate() {
         QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -79,7 +83,8 @@ struct SessionPlatform {
                                              return std::nullopt;
                                          }
                                          return folder;
-                                     }};
+                                     },
+                                     documentStore.get()};
     }
 };
 
@@ -87,6 +92,8 @@ void setApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("Tavelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavelo"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
+    // Outside a desktop session Qt knows no icon theme; the symbols then come from Adwaita.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
 
 // Hands a request to the running instance. Absent when none runs; otherwise the exit code.

@@ -1,25 +1,55 @@
 #include "app/HomeWindow.h"
 
 #include <QCloseEvent>
-#include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "home/HomeView.h"
 
 namespace tavelo::app {
 
-HomeWindow::HomeWindow() : QWidget(nullptr, Qt::Window) {
+namespace {
+
+constexpr int windowWidth = 500;
+
+}  // namespace
+
+HomeWindow::HomeWindow(home::HomeDelegate& delegate)
+    : QWidget(nullptr, Qt::Window), view_(new home::HomeView(delegate)) {
     setWindowTitle(windowTitleText);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The page is taller than many screens: it scrolls inside a window that fits.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(view_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("<h1>Tavelo</h1>"), this);
-    auto* description = new QLabel(
-        QStringLiteral("Tavelo lives in the tray. Take a screenshot with its hot keys or from its "
-                       "menu, and style it in the window that opens."),
-        this);
-    description->setWordWrap(true);
-    layout->addWidget(title);
-    layout->addWidget(description);
-    layout->addStretch();
-    resize(500, 400);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    int height = view_->sizeHint().height();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        height = qMin(height, screen->availableGeometry().height() - 60);
+    }
+    resize(windowWidth, qMax(height, 400));
+}
+
+void HomeWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Each time the page appears (not when the desktop merely restores the window).
+    if (!event->spontaneous()) {
+        view_->onHomeAppear();
+    }
+}
+
+void HomeWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        view_->refreshSwitches();
+    }
 }
 
 void HomeWindow::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,11 @@
 #include <QString>
 #include <QWidget>
 
+namespace tavelo::home {
+class HomeDelegate;
+class HomeView;
+}  // namespace tavelo::home
+
 namespace tavelo::app {
 
 // The window where the program introduces itself and its preferences are set.
@@ -11,13 +16,20 @@ class HomeWindow : public QWidget {
 public:
     static inline const QString windowTitleText = QStringLiteral("Tavelo Home");
 
-    HomeWindow();
+    explicit HomeWindow(home::HomeDelegate& delegate);
+
+    home::HomeView& view() const { return *view_; }
 
 signals:
     void willClose(QWidget* window);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    home::HomeView* view_;
 };
 
 }  // namespace tavelo::app

@@ -1,0 +1,479 @@
+#include "home/HomeView.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "home/ElidedLabel.h"
+#include "home/HomeCard.h"
+#include "home/HomeDelegate.h"
+#include "home/HotkeyRecorderField.h"
+#include "home/ToggleSwitch.h"
+#include "intake/HotkeyConfig.h"
+#include "intake/HotkeyRegistry.h"
+#include "platform/LogLine.h"
+#include "platform/SettingsStore.h"
+#include "styling/Palette.h"
+#include "update/RunningVersion.h"
+
+namespace tavelo::home {
+
+namespace {
+
+using intake::HotkeyType;
+
+constexpr int logoSize = 70;
+constexpr qreal logoCornerRadius = 18;
+constexpr int logoShadowRadius = 5;
+
+QColor paletteColor(styling::SystemColor name) {
+    const styling::Color color = styling::systemColor(name);
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue));
+}
+
+// The first theme icon found under the given names, tinted: symbolic icons are one-colour
+// shapes, drawn here in the colour of the text beside them.
+QPixmap symbol(const QStringList& names, const QColor& tint, int size, qreal ratio) {
+    QIcon icon;
+    for (const QString& name : names) {
+        icon = QIcon::fromTheme(name);
+        if (!icon.isNull()) {
+            break;
+        }
+    }
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    if (icon.isNull()) {
+        return pixmap;
+    }
+    QPainter painter(&pixmap);
+    icon.paint(&painter, QRect(0, 0, size, size));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(0, 0, size, size), tint);
+    return pixmap;
+}
+
+QLabel* symbolLabel(const QStringList& names, const QColor& tint, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(symbol(names, tint, size, parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+// The logo fitted into its frame, clipped to a rounded square, over its soft shadow.
+QPixmap logoPixmap(qreal ratio) {
+    const int outer = logoSize + 2 * logoShadowRadius;
+    QPixmap pixmap(QSize(outer, outer) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    const QImage logo(QStringLiteral(":/tavelo/logo.png"));
+    QPainter painter(&pixmap);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF frame(logoShadowRadius, logoShadowRadius, logoSize, logoSize);
+    painter.setPen(Qt::NoPen);
+    for (int ring = logoShadowRadius; ring >= 1; --ring) {
+        // Black at 33 % in all, fading outwards.
+        painter.setBrush(QColor(0, 0, 0, 84 / logoShadowRadius));
+        painter.drawRoundedRect(frame.adjusted(-ring, -ring, ring, ring), logoCornerRadius + ring,
+                                logoCornerRadius + ring);
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(frame, logoCornerRadius, logoCornerRadius);
+    painter.setClipPath(clip);
+    if (!logo.isNull()) {
+        const QSizeF fitted = QSizeF(logo.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), fitted);
+        target.moveCenter(frame.center());
+        painter.drawImage(target, logo);
+    }
+    return pixmap;
+}
+
+QFont scaledFont(const QFont& base, qreal factor, bool bold = false) {
+    QFont font = base;
+    if (font.pixelSize() > 0) {
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    } else {
+        font.setPointSizeF(font.pointSizeF() * factor);
+    }
+    font.setBold(bold);
+    return font;
+}
+
+void useSecondaryColor(QWidget* widget) {
+    widget->setForegroundRole(QPalette::PlaceholderText);
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// "Prominent bordered": filled with the accent colour.
+QPushButton* prominentButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    const QColor accent = parent->palette().color(QPalette::Highlight);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                         " border-radius: 6px; padding: 5px 14px; }"
+                                         "QPushButton:hover { background: %3; }"
+                                         "QPushButton:pressed { background: %4; }")
+                              .arg(accent.name(),
+                                   parent->palette().color(QPalette::HighlightedText).name(),
+                                   accent.lighter(110).name(), accent.darker(115).name()));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+// An icon and its text side by side, as a row's label.
+QWidget* symbolAndText(const QString& title, const QStringList& iconNames, QWidget* parent) {
+    auto* label = new QWidget(parent);
+    auto* layout = new QHBoxLayout(label);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const int size = parent->fontMetrics().height();
+    layout->addWidget(
+        symbolLabel(iconNames, parent->palette().color(QPalette::WindowText), size, parent));
+    layout->addWidget(new QLabel(title, label));
+    return label;
+}
+
+}  // namespace
+
+HomeView::HomeView(HomeDelegate& appDelegate, QWidget* parent)
+    : QWidget(parent), appDelegate_(appDelegate) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(24);
+    layout->setContentsMargins(36, 36, 36, 36);
+    layout->addWidget(buildHeader(), 0, Qt::AlignHCenter);
+    layout->addWidget(buildDescriptionCard());
+    layout->addWidget(buildPreferencesCard());
+    layout->addWidget(buildHotkeysCard());
+    layout->addStretch();
+    setMinimumWidth(340);
+}
+
+QWidget* HomeView::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(24 - logoShadowRadius);
+    auto* logo = new QLabel(header);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(logoPixmap(devicePixelRatioF()));
+    row->addWidget(logo, 0, Qt::AlignVCenter);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(5);
+    auto* name = new QLabel(QStringLiteral("Tavelo"), header);
+    QFont nameFont = font();
+    nameFont.setFamilies({QStringLiteral("Quicksand"), QStringLiteral("Nunito"),
+                          QStringLiteral("Comfortaa"), font().family()});
+    nameFont.setPixelSize(36);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    auto* subtitle = new QLabel(QStringLiteral("Screenshot Designer"), header);
+    subtitle->setFont(scaledFont(font(), 1.25));
+    useSecondaryColor(subtitle);
+    names->addWidget(name);
+    names->addWidget(subtitle);
+    row->addLayout(names);
+    row->setAlignment(names, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* HomeView::buildDescriptionCard() {
+    auto* card = new HomeCard(0.10, this);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16 + HomeCard::shadowMargin, 16 + HomeCard::shadowMargin,
+                            16 + HomeCard::shadowMargin, 16 + HomeCard::shadowMargin);
+    row->setSpacing(16);
+    auto* frame = new QWidget(card);
+    frame->setFixedSize(44, 44);
+    auto* icon =
+        symbolLabel({QStringLiteral("image-x-generic-symbolic"), QStringLiteral("image-x-generic")},
+                    paletteColor(styling::SystemColor::cyan), 34, card);
+    icon->setParent(frame);
+    icon->move(5, 5);
+    row->addWidget(frame, 0, Qt::AlignTop);
+    auto* text = new QLabel(
+        QStringLiteral("Tavelo instantly opens after you take a screenshot, letting you add "
+                       "gradients, blurred backgrounds, corner radius, and shadows. Save gradients "
+                       "as presets for quick reuse."),
+        card);
+    text->setWordWrap(true);
+    useSecondaryColor(text);
+    row->addWidget(text, 1, Qt::AlignTop);
+    return card;
+}
+
+// A card with a section header (cyan symbol and headline title), a divider and a column of
+// rows; returns the card and hands back the column to fill.
+static QWidget* sectionCard(const QString& title, const QStringList& iconNames, QWidget* parent,
+                            QVBoxLayout** rows) {
+    auto* card = new HomeCard(0.09, parent);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16 + HomeCard::shadowMargin, 16 + HomeCard::shadowMargin,
+                               16 + HomeCard::shadowMargin, 16 + HomeCard::shadowMargin);
+    column->setSpacing(16);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    const int iconSize = parent->fontMetrics().height() + 2;
+    header->addWidget(
+        symbolLabel(iconNames, paletteColor(styling::SystemColor::cyan), iconSize, card));
+    auto* heading = new QLabel(title, card);
+    heading->setFont(scaledFont(parent->font(), 1.0, true));
+    header->addWidget(heading);
+    header->addStretch();
+    column->addLayout(header);
+    column->addWidget(divider(card));
+    *rows = new QVBoxLayout;
+    (*rows)->setSpacing(14);
+    column->addLayout(*rows);
+    return card;
+}
+
+QWidget* HomeView::buildPreferencesCard() {
+    QVBoxLayout* rows = nullptr;
+    QWidget* card = sectionCard(
+        QStringLiteral("Preferences"),
+        {QStringLiteral("emblem-system-symbolic"), QStringLiteral("preferences-system")}, this,
+        &rows);
+    rows->addWidget(
+        switchRow(QStringLiteral("Launch at Login"),
+                  {QStringLiteral("system-shutdown-symbolic"), QStringLiteral("system-shutdown")},
+                  QStringLiteral("launchAtLoginEnabled"), false, {}));
+    rows->addWidget(switchRow(
+        QStringLiteral("Show this window after login"),
+        {QStringLiteral("window-restore-symbolic"), QStringLiteral("window-new-symbolic")},
+        QStringLiteral("showHomeOnLogin"), true,
+        QStringLiteral("If enabled, Vok will show this Home window when it starts (e.g., at "
+                       "login). If off, it stays in the menu bar.")));
+    rows->addWidget(switchRow(
+        QStringLiteral("Close window after Save"),
+        {QStringLiteral("document-save-symbolic"), QStringLiteral("document-save")},
+        QStringLiteral("closeOnSaveEnabled"), true,
+        QStringLiteral("If enabled, Vok will automatically close the window after saving an "
+                       "image.")));
+    rows->addWidget(switchRow(
+        QStringLiteral("Close window after Copy"),
+        {QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")},
+        QStringLiteral("closeOnCopyEnabled"), true,
+        QStringLiteral("If enabled, Vok will automatically close the window after copying an "
+                       "image to the clipboard.")));
+    rows->addWidget(switchRow(
+        QStringLiteral("Play sound on screenshot"),
+        {QStringLiteral("audio-volume-high-symbolic"), QStringLiteral("audio-volume-high")},
+        QStringLiteral("playSoundOnScreenshot"), true,
+        QStringLiteral("If enabled, Vok will play a sound effect when you take a screenshot via "
+                       "its hotkeys.")));
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->setSpacing(8);
+    auto* choose = prominentButton(QStringLiteral("Choose Save Location…"), this);
+    choose->setObjectName(QStringLiteral("chooseSaveLocation"));
+    choose->setToolTip(QStringLiteral("Let you choose a folder where screenshots will be saved."));
+    connect(choose, &QPushButton::clicked, this, &HomeView::chooseSaveLocation);
+    saveFolderLabel_ = new ElidedLabel(this);
+    saveFolderLabel_->setObjectName(QStringLiteral("saveFolderPath"));
+    saveFolderLabel_->setFont(scaledFont(font(), 0.85));
+    useSecondaryColor(saveFolderLabel_);
+    folderRow->addWidget(choose);
+    folderRow->addWidget(saveFolderLabel_, 1);
+    rows->addLayout(folderRow);
+    refreshSwitches();
+    return card;
+}
+
+QWidget* HomeView::switchRow(const QString& title, const QStringList& iconNames, const QString& key,
+                             bool defaultValue, const QString& toolTip) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(symbolAndText(title, iconNames, this));
+    layout->addStretch();
+    auto* toggle = new ToggleSwitch(row);
+    toggle->setObjectName(key);
+    toggle->setAccessibleName(title);
+    layout->addWidget(toggle);
+    if (!toolTip.isEmpty()) {
+        row->setToolTip(toolTip);
+    }
+    const int index = switchCount_++;
+    switches_[index] = SwitchRow{key, defaultValue, toggle};
+    connect(toggle, &ToggleSwitch::toggled, this,
+            [this, index](bool value) { switchChanged(switches_[index], value); });
+    return row;
+}
+
+QWidget* HomeView::buildHotkeysCard() {
+    QVBoxLayout* rows = nullptr;
+    QWidget* card = sectionCard(
+        QStringLiteral("Hot Keys"),
+        {QStringLiteral("input-keyboard-symbolic"), QStringLiteral("input-keyboard")}, this, &rows);
+    rows->addWidget(hotkeyRow(
+        QStringLiteral("Take screenshot and edit:"),
+        {QStringLiteral("insert-image-symbolic"), QStringLiteral("image-x-generic-symbolic")}, {},
+        HotkeyType::screenshot));
+    rows->addWidget(hotkeyRow(
+        QStringLiteral("Take & copy screenshot to Clipboard:"),
+        {QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")},
+        QStringLiteral("This hotkey takes a screenshot and copies it directly to the clipboard "
+                       "without opening the preview."),
+        HotkeyType::clipboard));
+    rows->addWidget(hotkeyRow(
+        QStringLiteral("Select Area Screenshot and edit:"),
+        {QStringLiteral("edit-select-symbolic"), QStringLiteral("edit-select-all-symbolic")},
+        QStringLiteral("This hotkey lets you select an area to screenshot, like Cmd+Shift+4 on "
+                       "macOS."),
+        HotkeyType::selectArea));
+
+    auto* reset = prominentButton(QStringLiteral("Reset Hotkeys to Default"), this);
+    reset->setObjectName(QStringLiteral("resetHotkeys"));
+    connect(reset, &QPushButton::clicked, this, &HomeView::resetHotkeys);
+    auto* resetRow = new QVBoxLayout;
+    resetRow->setContentsMargins(0, 8, 0, 0);
+    resetRow->addWidget(reset, 0, Qt::AlignLeft);
+    rows->addLayout(resetRow);
+    return card;
+}
+
+QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
+                             const QString& toolTip, HotkeyType type) {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(symbolAndText(title, iconNames, this));
+    layout->addStretch();
+
+    HotkeyRecorderField::Listening listening;
+    listening.get = [this, type] { return currentlyListeningType_ == type; };
+    listening.set = [this, type](bool value) {
+        if (value) {
+            setCurrentlyListeningType(type);
+        } else if (currentlyListeningType_ == type) {
+            setCurrentlyListeningType(std::nullopt);
+        }
+    };
+    listening.onStartListening = [this, type] { setCurrentlyListeningType(type); };
+    auto* field = new HotkeyRecorderField(type, std::move(listening), &appDelegate_, row);
+    field->setMaximumWidth(100);
+
+    // Read once: a stored value that does not decode shows the default and stays as stored.
+    const std::optional<QByteArray> stored =
+        appDelegate_.settingsStore().data(intake::HotkeyRegistry::settingsKey(type));
+    const intake::HotkeyConfig config =
+        (stored ? intake::HotkeyConfig::decoded(*stored) : std::nullopt)
+            .value_or(intake::HotkeyRegistry::defaultConfig(type));
+    field->setCombination(config.keyCode, config.modifierFlags);
+
+    // Every change of either value applies the row's current pair.
+    const auto apply = [this, field, type] {
+        appDelegate_.updateHotkey(type, field->keyCode(), field->modifierFlags());
+    };
+    connect(field, &HotkeyRecorderField::keyCodeChanged, this, apply);
+    connect(field, &HotkeyRecorderField::modifierFlagsChanged, this, apply);
+    recorders_[static_cast<std::size_t>(type)] = field;
+    layout->addWidget(field);
+    if (!toolTip.isEmpty()) {
+        row->setToolTip(toolTip);
+    }
+    return row;
+}
+
+HotkeyRecorderField* HomeView::recorderField(HotkeyType type) const {
+    return recorders_[static_cast<std::size_t>(type)];
+}
+
+ToggleSwitch* HomeView::switchFor(const QString& settingsKey) const {
+    for (int i = 0; i < switchCount_; ++i) {
+        if (switches_[i].settingsKey == settingsKey) {
+            return switches_[i].toggle;
+        }
+    }
+    return nullptr;
+}
+
+void HomeView::setCurrentlyListeningType(std::optional<HotkeyType> type) {
+    currentlyListeningType_ = type;
+    for (HotkeyRecorderField* field : recorders_) {
+        if (field) {
+            field->refresh();
+        }
+    }
+}
+
+void HomeView::refreshSwitches() {
+    platform::SettingsStore& store = appDelegate_.settingsStore();
+    for (int i = 0; i < switchCount_; ++i) {
+        const SwitchRow& row = switches_[i];
+        const QSignalBlocker quiet(row.toggle);
+        row.toggle->setChecked(store.boolValue(row.settingsKey, row.defaultValue));
+    }
+}
+
+void HomeView::switchChanged(const SwitchRow& row, bool value) {
+    appDelegate_.settingsStore().setBool(row.settingsKey, value);
+    if (row.settingsKey == u"launchAtLoginEnabled") {
+        appDelegate_.launchAtLoginChangedFromHome(value);
+    }
+}
+
+void HomeView::setSaveFolderPath(const QString& path) {
+    saveFolderPath_ = path;
+    saveFolderLabel_->setText(path);
+    saveFolderLabel_->setToolTip(path);
+}
+
+void HomeView::onHomeAppear() {
+    appDelegate_.startUpdateCheck(update::runningVersion());
+    appDelegate_.copyLaunchAtLoginStatusIntoSetting();
+    refreshSwitches();
+    setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
+}
+
+void HomeView::chooseSaveLocation() {
+    appDelegate_.promptForSaveFolder();
+    setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
+    platform::logLine(QStringLiteral("Updated saveFolderPath: ") + saveFolderPath_);
+}
+
+void HomeView::resetHotkeys() {
+    struct Change {
+        HotkeyType type;
+        int changedValues;
+    };
+    std::array<Change, 3> changes{};
+    for (HotkeyType type :
+         {HotkeyType::screenshot, HotkeyType::clipboard, HotkeyType::selectArea}) {
+        HotkeyRecorderField* field = recorderField(type);
+        const intake::HotkeyConfig config = intake::HotkeyRegistry::defaultConfig(type);
+        const int changed = int(field->keyCode() != config.keyCode) +
+                            int(field->modifierFlags() != config.modifierFlags);
+        changes[static_cast<std::size_t>(type)] = {type, changed};
+        const QSignalBlocker quiet(field);
+        field->setCombination(config.keyCode, config.modifierFlags);
+    }
+    appDelegate_.updateScreenshotHotkey(22, 0x300);
+    appDelegate_.updateClipboardHotkey(26, 0x300);
+    appDelegate_.updateSelectAreaHotkey(28, 0x300);
+    // Then each value the reset changed applies its row once more, as any change does.
+    for (const Change& change : changes) {
+        for (int i = 0; i < change.changedValues; ++i) {
+            const intake::HotkeyConfig config = intake::HotkeyRegistry::defaultConfig(change.type);
+            appDelegate_.updateHotkey(change.type, config.keyCode, config.modifierFlags);
+        }
+    }
+}
+
+}  // namespace tavelo::home

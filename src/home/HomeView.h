@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include "intake/HotkeyType.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tavelo::home {
+
+class HomeDelegate;
+class HotkeyRecorderField;
+class ToggleSwitch;
+
+// The home window's page: the program introduces itself, and every preference is set here.
+// The switches write their settings at once, the hot-key rows and the folder button call the
+// delegate, and the page asks for updates each time it appears.
+class HomeView : public QWidget {
+    Q_OBJECT
+public:
+    // The delegate outlives the view.
+    explicit HomeView(HomeDelegate& appDelegate, QWidget* parent = nullptr);
+
+    // Each time the page appears: the update check, the launch-at-login status, the save folder.
+    void onHomeAppear();
+    void chooseSaveLocation();
+    void resetHotkeys();
+
+    // Re-reads the switches from the settings (another part of the program may have changed
+    // one).
+    void refreshSwitches();
+
+    std::optional<intake::HotkeyType> currentlyListeningType() const {
+        return currentlyListeningType_;
+    }
+    void setCurrentlyListeningType(std::optional<intake::HotkeyType> type);
+
+    QString saveFolderPath() const { return saveFolderPath_; }
+    HotkeyRecorderField* recorderField(intake::HotkeyType type) const;
+    // The switch bound to a settings key.
+    ToggleSwitch* switchFor(const QString& settingsKey) const;
+
+    static inline const QString noFolderText = QStringLiteral("No folder selected");
+
+private:
+    struct SwitchRow {
+        QString settingsKey;
+        bool defaultValue;
+        ToggleSwitch* toggle;
+    };
+
+    QWidget* buildHeader();
+    QWidget* buildDescriptionCard();
+    QWidget* buildPreferencesCard();
+    QWidget* buildHotkeysCard();
+    QWidget* switchRow(const QString& title, const QStringList& iconNames, const QString& key,
+                       bool defaultValue, const QString& toolTip);
+    QWidget* hotkeyRow(const QString& title, const QStringList& iconNames, const QString& toolTip,
+                       intake::HotkeyType type);
+    void switchChanged(const SwitchRow& row, bool value);
+    void setSaveFolderPath(const QString& path);
+
+    HomeDelegate& appDelegate_;
+    std::array<SwitchRow, 5> switches_{};
+    int switchCount_ = 0;
+    std::array<HotkeyRecorderField*, 3> recorders_{};
+    std::optional<intake::HotkeyType> currentlyListeningType_;
+    QString saveFolderPath_;
+    QLabel* saveFolderLabel_ = nullptr;
+};
+
+}  // namespace tavelo::home
