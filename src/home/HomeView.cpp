@@ -255,7 +255,7 @@ QWidget* HomeView::buildPreferencesCard() {
                   QStringLiteral("launchAtLoginEnabled"), false, {}));
     rows->addWidget(switchRow(
         QStringLiteral("Show this window after login"),
-        {QStringLiteral("window-restore-symbolic"), QStringLiteral("window-new-symbolic")},
+        {QStringLiteral("focus-windows-symbolic"), QStringLiteral("window-restore-symbolic")},
         QStringLiteral("showHomeOnLogin"), true,
         QStringLiteral("If enabled, Vok will show this Home window when it starts (e.g., at "
                        "login). If off, it stays in the menu bar.")));
@@ -333,7 +333,7 @@ QWidget* HomeView::buildHotkeysCard() {
         HotkeyType::clipboard));
     rows->addWidget(hotkeyRow(
         QStringLiteral("Select Area Screenshot and edit:"),
-        {QStringLiteral("edit-select-symbolic"), QStringLiteral("edit-select-all-symbolic")},
+        {QStringLiteral("zoom-fit-best-symbolic"), QStringLiteral("edit-select-all-symbolic")},
         QStringLiteral("This hotkey lets you select an area to screenshot, like Cmd+Shift+4 on "
                        "macOS."),
         HotkeyType::selectArea));
