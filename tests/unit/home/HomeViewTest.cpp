@@ -13,6 +13,7 @@
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/GlobalHotkeyService.h"
+#include "support/ApplicationEnvironment.h"
 #include "support/FakeHomeDelegate.h"
 #include "support/LogCapture.h"
 #include "update/RunningVersion.h"
@@ -27,14 +28,7 @@ using tavelo::platform::SettingsStore;
 using tavelo::test::FakeHomeDelegate;
 using tavelo::test::LogCapture;
 
-int argc = 1;
-char arg0[] = "HomeViewTest";
-char* argv[] = {arg0, nullptr};
-
-QApplication& application() {
-    static QApplication app(argc, argv);
-    return app;
-}
+TAVELO_TEST_WITH_APPLICATION(QApplication);
 
 void click(QWidget* widget) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -45,8 +39,6 @@ void click(QWidget* widget) {
 
 class HomeViewTest : public testing::Test {
 protected:
-    HomeViewTest() { application(); }
-
     QTemporaryDir dir;
     SettingsStore store{dir.filePath("Tavelo.conf")};
     FakeHomeDelegate delegate{store};

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "home/ClickableTextField.h"
+#include "support/ApplicationEnvironment.h"
 #include "support/FakeHomeDelegate.h"
 #include "support/LogCapture.h"
 
@@ -19,14 +20,7 @@ using tavelo::intake::HotkeyType;
 using tavelo::test::FakeHomeDelegate;
 using tavelo::test::LogCapture;
 
-int argc = 1;
-char arg0[] = "HotkeyRecorderFieldTest";
-char* argv[] = {arg0, nullptr};
-
-QApplication& application() {
-    static QApplication app(argc, argv);
-    return app;
-}
+TAVELO_TEST_WITH_APPLICATION(QApplication);
 
 bool isBlue(const QColor& color) {
     return color.name() == u"#007aff" && color.alpha() == 255;
@@ -81,7 +75,6 @@ protected:
 
     ClickableTextField* text() const { return field->textField(); }
 
-    QApplication& app = application();
     QTemporaryDir dir;
     tavelo::platform::SettingsStore store{dir.filePath("Tavelo.conf")};
     FakeHomeDelegate delegate{store};
