@@ -1,0 +1,114 @@
+// The clipboard writers against a real X server, read back by another client (xclip).
+#include "platform/ClipboardWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "platform/WlCopyClipboardWriter.h"
+#include "support/TestImages.h"
+#include "support/XvfbServer.h"
+
+namespace tavelo::platform {
+namespace {
+
+class ClipboardWriterTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::unsetenv("WAYLAND_DISPLAY");
+        server = new test::XvfbServer(QStringLiteral("640x480x24"));
+        if (server->display().isEmpty()) {
+            return;
+        }
+        qputenv("DISPLAY", server->display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        static int argc = 1;
+        static char name[] = "ClipboardWriterTest";
+        static char* argv[] = {name, nullptr};
+        application = new QGuiApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete application;
+        application = nullptr;
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override { ASSERT_NE(application, nullptr) << "Xvfb did not start"; }
+
+    // Runs xclip on the clipboard while this process keeps answering the X server's requests,
+    // as the running program does.
+    static QByteArray xclip(const QStringList& arguments, const QByteArray& input = {}) {
+        QProcess process;
+        process.start(
+            QStringLiteral("xclip"),
+            QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+        if (!process.waitForStarted(5000)) {
+            ADD_FAILURE() << "xclip did not start";
+            return {};
+        }
+        if (!input.isEmpty()) {
+            process.write(input);
+        }
+        process.closeWriteChannel();
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            process.waitForFinished(20);
+        }
+        EXPECT_EQ(process.state(), QProcess::NotRunning) << "xclip hung";
+        return process.readAllStandardOutput();
+    }
+
+    static inline test::XvfbServer* server = nullptr;
+    static inline QGuiApplication* application = nullptr;
+};
+
+TEST_F(ClipboardWriterTest, TheImageReplacesWhateverWasOnTheClipboard) {
+    // Another program owned the clipboard with text.
+    xclip({QStringLiteral("-i")}, "earlier text");
+    ASSERT_EQ(xclip({QStringLiteral("-o")}), QByteArray("earlier text"));
+
+    const std::unique_ptr<ClipboardWriter> writer = ClipboardWriter::create();
+    const QImage image = test::screenshotLike(160, 90);
+    ASSERT_TRUE(writer->writeImage(image));
+
+    const QList<QByteArray> targets =
+        xclip({QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")}).split('\n');
+    EXPECT_TRUE(targets.contains("image/png"));
+    EXPECT_FALSE(targets.contains("UTF8_STRING"));
+    EXPECT_FALSE(targets.contains("text/plain"));
+
+    const QImage pasted = QImage::fromData(
+        xclip({QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")}), "PNG");
+    ASSERT_FALSE(pasted.isNull());
+    EXPECT_EQ(test::maxChannelDifference(pasted.convertToFormat(QImage::Format_RGB32), image), 0);
+}
+
+TEST_F(ClipboardWriterTest, ANullImageIsRefused) {
+    EXPECT_FALSE(ClipboardWriter::create()->writeImage(QImage()));
+}
+
+TEST(WlCopyClipboardWriterTest, NoCompositorToTakeTheImageIsAFailure) {
+    const QString wlCopy = QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
+    if (wlCopy.isEmpty()) {
+        GTEST_SKIP() << "wl-clipboard is not installed";
+    }
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "tavelo-test-no-such-compositor");
+    WlCopyClipboardWriter writer(wlCopy);
+    EXPECT_FALSE(writer.writeImage(test::screenshotLike(64, 48)));
+    qputenv("WAYLAND_DISPLAY", display);
+}
+
+}  // namespace
+}  // namespace tavelo::platform
