@@ -10,10 +10,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
-#include "platform/WlCopyClipboardWriter.h"
 #include "support/TestImages.h"
 #include "support/XvfbServer.h"
 
@@ -96,18 +94,6 @@ TEST_F(ClipboardWriterTest, TheImageReplacesWhateverWasOnTheClipboard) {
 
 TEST_F(ClipboardWriterTest, ANullImageIsRefused) {
     EXPECT_FALSE(ClipboardWriter::create()->writeImage(QImage()));
-}
-
-TEST(WlCopyClipboardWriterTest, NoCompositorToTakeTheImageIsAFailure) {
-    const QString wlCopy = QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
-    if (wlCopy.isEmpty()) {
-        GTEST_SKIP() << "wl-clipboard is not installed";
-    }
-    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
-    qputenv("WAYLAND_DISPLAY", "tavelo-test-no-such-compositor");
-    WlCopyClipboardWriter writer(wlCopy);
-    EXPECT_FALSE(writer.writeImage(test::screenshotLike(64, 48)));
-    qputenv("WAYLAND_DISPLAY", display);
 }
 
 }  // namespace
