@@ -20,27 +20,13 @@ namespace {
 
 class ClipboardWriterTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ::unsetenv("WAYLAND_DISPLAY");
-        server = new test::XvfbServer(QStringLiteral("640x480x24"));
-        if (server->display().isEmpty()) {
-            return;
-        }
-        qputenv("DISPLAY", server->display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static int argc = 1;
-        static char name[] = "ClipboardWriterTest";
-        static char* argv[] = {name, nullptr};
-        application = new QGuiApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { session = new test::XvfbGuiApplication("ClipboardWriterTest"); }
     static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-        delete server;
-        server = nullptr;
+        delete session;
+        session = nullptr;
     }
 
-    void SetUp() override { ASSERT_NE(application, nullptr) << "Xvfb did not start"; }
+    void SetUp() override { ASSERT_NE(session->application(), nullptr) << "Xvfb did not start"; }
 
     // Runs xclip on the clipboard while this process keeps answering the X server's requests,
     // as the running program does.
@@ -67,8 +53,7 @@ protected:
         return process.readAllStandardOutput();
     }
 
-    static inline test::XvfbServer* server = nullptr;
-    static inline QGuiApplication* application = nullptr;
+    static inline test::XvfbGuiApplication* session = nullptr;
 };
 
 TEST_F(ClipboardWriterTest, TheImageReplacesWhateverWasOnTheClipboard) {
