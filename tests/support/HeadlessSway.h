@@ -1,5 +1,8 @@
 #pragma once
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -55,6 +58,7 @@ public:
         environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("DISPLAY"));
+        // sway goes with the test process, also when a time limit kills that.
         sway_.setProcessEnvironment(environment);
         sway_.setProcessChannelMode(QProcess::MergedChannels);
         sway_.setStandardOutputFile(runtime_.filePath(QStringLiteral("sway.log")));
@@ -70,11 +74,13 @@ public:
                 return QStringLiteral("setpriv is not installed");
             }
             arguments =
-                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), sway} +
+                QStringList{QStringLiteral("--reuid=65534"),  QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral("--pdeathsig"),
+                            QStringLiteral("TERM"),           sway} +
                 arguments;
             sway_.start(setpriv, arguments);
         } else {
+            sway_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             sway_.start(sway, arguments);
         }
         QElapsedTimer timer;

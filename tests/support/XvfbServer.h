@@ -1,6 +1,9 @@
 #pragma once
 
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/prctl.h>
 #include <memory>
 
 #include <QByteArray>

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <mutex>
+
+#include <sys/prctl.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -109,6 +112,8 @@ protected:
             "<allow own=\"*\"/></policy></busconfig>\n");
         config.close();
         bus = new QProcess;
+        // The bus goes with the test process, also when a time limit kills that.
+        bus->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         bus->start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + config.fileName(),
                     QStringLiteral("--print-address=1"), QStringLiteral("--nofork")});
