@@ -24,7 +24,7 @@ int groundLevel(const QImage& grey, const QRect& area) {
 
 }  // namespace
 
-QImage LineCrop::prepare(const QImage& grey, const QRect& line) {
+LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line) {
     const int margin = std::max(2, line.height() / 4);
     const QRect area = line.adjusted(-margin, -margin, margin, margin) & grey.rect();
     if (area.isEmpty()) {
@@ -77,7 +77,9 @@ QImage LineCrop::prepare(const QImage& grey, const QRect& line) {
     for (int y = 0; y < scaled.height(); ++y) {
         std::copy_n(scaled.constScanLine(y), scaled.width(), padded.scanLine(y + padY) + padX);
     }
-    return padded;
+    const int top = padY + int(std::floor((line.top() - area.top()) * scale));
+    const int bottom = padY + int(std::ceil((line.bottom() + 1 - area.top()) * scale)) - 1;
+    return {padded, scale, top, std::min(bottom, padded.height() - 1)};
 }
 
 }  // namespace tavelo::platform::ocr
