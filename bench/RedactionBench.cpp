@@ -135,11 +135,12 @@ void report(benchmark::State& state, const Score& s) {
     state.counters["benign_lines"] = s.benign;
 }
 
-double processCpuSeconds() {
+// Processor time, user and system, of this process (RUSAGE_SELF) or of its finished children.
+double cpuSeconds(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Tavelo's pass: recognition, matching and painting, through the same entry the editor uses.
@@ -163,10 +164,10 @@ void BM_TaveloRedaction(benchmark::State& state) {
         for (std::size_t i = 0; i < set.scenes.size(); ++i) {
             QElapsedTimer timer;
             timer.start();
-            const double cpuBefore = processCpuSeconds();
+            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
             const QImage redacted = redactAndWait(set.scenes[i].image);
             score.seconds += timer.nsecsElapsed() / 1e9;
-            score.cpuSeconds += processCpuSeconds() - cpuBefore;
+            score.cpuSeconds += cpuSeconds(RUSAGE_SELF) - cpuBefore;
             ++score.images;
             QImage covered(redacted.size(), QImage::Format_Grayscale8);
             for (int y = 0; y < redacted.height(); ++y) {
@@ -185,13 +186,6 @@ void BM_TaveloRedaction(benchmark::State& state) {
     }
 }
 
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The plain command: its own page layout, lines from its TSV output, the same patterns.
 void BM_TesseractCommand(benchmark::State& state) {
     SceneSet& set = sceneSet();
@@ -208,11 +202,11 @@ void BM_TesseractCommand(benchmark::State& state) {
             p.setProcessEnvironment(env);
             QElapsedTimer timer;
             timer.start();
-            const double childCpuBefore = childrenCpuSeconds();
+            const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
             p.start("tesseract", {set.files[i], "stdout", "-l", "eng", "tsv"});
             p.waitForFinished(-1);
             score.seconds += timer.nsecsElapsed() / 1e9;
-            score.cpuSeconds += childrenCpuSeconds() - childCpuBefore;
+            score.cpuSeconds += cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
             ++score.images;
             // level page block par line word left top width height conf text
             std::map<std::tuple<int, int, int>, std::pair<QRect, QStringList>> lines;

@@ -61,7 +61,10 @@ LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line) {
         }
     }
 
-    const double scale = std::clamp(double(kGlyphHeight) / line.height(), 1.0, kMaxScale);
+    // Very long lines (a dotted rule across a huge canvas) are not enlarged beyond a sane width.
+    const double scale =
+        std::clamp(std::min(double(kGlyphHeight) / line.height(), double(kMaxWidth) / area.width()),
+                   1.0, kMaxScale);
     QImage scaled = scale > 1.01
                         ? normalised.scaled(int(std::lround(area.width() * scale)),
                                             int(std::lround(area.height() * scale)),

@@ -20,6 +20,7 @@ public:
 
     static constexpr int kGlyphHeight = 40;
     static constexpr double kMaxScale = 4;
+    static constexpr int kMaxWidth = 16000;
 };
 
 }  // namespace tavelo::platform::ocr
