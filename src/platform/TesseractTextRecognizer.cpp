@@ -1,0 +1,150 @@
+#include "platform/TesseractTextRecognizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include "platform/ocr/LineCrop.h"
+#include "platform/ocr/TesseractEnginePool.h"
+#include "platform/ocr/TextLineFinder.h"
+#include "platform/ocr/WordGaps.h"
+
+namespace tavelo::platform {
+
+namespace {
+
+QThreadPool& helpers() {
+    // Threads of its own, so reading lines never waits behind pixel work or other tasks.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(ocr::TesseractEnginePool::kMaxEngines);
+        return p;
+    }();
+    return *pool;
+}
+
+// Anti-aliasing spreads a glyph a pixel beyond the edges the finder sees.
+QRect widened(const QRect& line, const QRect& bounds) {
+    const int pad = std::max(1, line.height() / 8);
+    return line.adjusted(-pad, -pad, pad, pad) & bounds;
+}
+
+QRectF normalised(const QRect& box, QSize size) {
+    const double w = size.width();
+    const double h = size.height();
+    return {box.x() / w, (h - (box.y() + box.height())) / h, box.width() / w, box.height() / h};
+}
+
+// Reads one prepared line word by word and joins the words with what the pixels between them
+// show: a space or an underscore.
+QString read(tesseract::TessBaseAPI& engine, const ocr::LineCrop::Prepared& prepared) {
+    const QImage& crop = prepared.image;
+    engine.SetImage(crop.constBits(), crop.width(), crop.height(), 1, int(crop.bytesPerLine()));
+    engine.SetSourceResolution(300);
+    if (engine.Recognize(nullptr) != 0) {
+        return {};
+    }
+    const std::unique_ptr<tesseract::ResultIterator> words(engine.GetIterator());
+    if (!words) {
+        return {};
+    }
+    const ocr::WordGaps gaps(crop, prepared.lineTop, prepared.lineBottom, crop.height() / 12);
+    QString text;
+    int previousEnd = -1;
+    do {
+        const std::unique_ptr<char[]> word(words->GetUTF8Text(tesseract::RIL_WORD));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!word || !words->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) {
+            continue;
+        }
+        if (previousEnd >= 0) {
+            switch (gaps.between(previousEnd, left)) {
+                case ocr::WordGaps::Gap::space:
+                    text += u' ';
+                    break;
+                case ocr::WordGaps::Gap::underscore:
+                    // Unless the recogniser read that underscore already, at one of the ends.
+                    if (!text.endsWith(u'_') && word[0] != '_') {
+                        text += u'_';
+                    }
+                    break;
+            }
+        }
+        text += QString::fromUtf8(word.get());
+        previousEnd = right;
+    } while (words->Next(tesseract::RIL_WORD));
+    return text.trimmed();
+}
+
+}  // namespace
+
+TesseractTextRecognizer& TesseractTextRecognizer::shared() {
+    static TesseractTextRecognizer recognizer;
+    return recognizer;
+}
+
+std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recognize(
+    const QImage& image) {
+    if (image.isNull() || image.width() < 1 || image.height() < 1) {
+        return std::vector<RecognizedTextLine>{};
+    }
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull()) {
+        return std::nullopt;
+    }
+    const std::vector<QRect> lines = ocr::TextLineFinder::find(grey);
+    if (lines.empty()) {
+        return std::vector<RecognizedTextLine>{};
+    }
+
+    ocr::TesseractEnginePool& engines = ocr::TesseractEnginePool::shared();
+    std::vector<QString> texts(lines.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        std::optional<ocr::TesseractEnginePool::Lease> engine;
+        for (std::size_t i = next++; i < lines.size() && !failed; i = next++) {
+            const ocr::LineCrop::Prepared crop = ocr::LineCrop::prepare(grey, lines[i]);
+            if (crop.image.isNull()) {
+                continue;
+            }
+            if (!engine) {
+                engine.emplace(engines.acquire());
+                if (!*engine) {
+                    failed = true;
+                    return;
+                }
+            }
+            texts[i] = read(**engine, crop);
+        }
+    };
+
+    const int helperCount = std::min(engines.capacity(), int(lines.size())) - 1;
+    QSemaphore done;
+    for (int h = 0; h < helperCount; ++h) {
+        helpers().start([&] {
+            work();
+            done.release();
+        });
+    }
+    work();
+    done.acquire(helperCount);
+    if (failed) {
+        return std::nullopt;
+    }
+
+    std::vector<RecognizedTextLine> result;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!texts[i].isEmpty()) {
+            result.push_back({texts[i], normalised(widened(lines[i], grey.rect()), grey.size())});
+        }
+    }
+    return result;
+}
+
+}  // namespace tavelo::platform
