@@ -34,6 +34,13 @@ public:
 signals:
     // An edit-mode capture succeeded: open the editor with the image.
     void imageCaptured(const QImage& image);
+
+private:
+    platform::SettingsStore& settings_;
+    platform::ScreenCaptureTool& tool_;
+    platform::CaptureSound& sound_;
+    platform::ClipboardWriter& clipboard_;
+    QString workingDirectory_;
 };
 
 }  // namespace tavelo::intake

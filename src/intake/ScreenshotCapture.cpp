@@ -1,0 +1,103 @@
+#include "intake/ScreenshotCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/CaptureSound.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/ImageFile.h"
+#include "platform/LogLine.h"
+#include "platform/ScreenCaptureTool.h"
+#include "platform/SettingsStore.h"
+
+namespace tavelo::intake {
+
+namespace {
+
+QString outputFileName(CaptureMode mode) {
+    switch (mode) {
+        case CaptureMode::editScreen:
+            return QStringLiteral("hotkey_screenshot.png");
+        case CaptureMode::clipboard:
+            return QStringLiteral("hotkey_clipboard_screenshot.png");
+        case CaptureMode::selectArea:
+            return QStringLiteral("hotkey_select_area_screenshot.png");
+    }
+    return QString();
+}
+
+// Whether anything at all is at `path`, including a dangling symbolic link.
+bool pathIsTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
+ScreenshotCapture::ScreenshotCapture(platform::SettingsStore& settings,
+                                     platform::ScreenCaptureTool& tool,
+                                     platform::CaptureSound& sound,
+                                     platform::ClipboardWriter& clipboard, QString workingDirectory,
+                                     QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      tool_(tool),
+      sound_(sound),
+      clipboard_(clipboard),
+      workingDirectory_(std::move(workingDirectory)) {}
+
+void ScreenshotCapture::captureScreenshotAndEdit() {
+    capture(CaptureMode::editScreen, Trigger::hotkey);
+}
+
+void ScreenshotCapture::captureScreenshotToClipboard(Trigger trigger) {
+    capture(CaptureMode::clipboard, trigger);
+}
+
+void ScreenshotCapture::captureSelectedAreaAndEdit() {
+    capture(CaptureMode::selectArea, Trigger::hotkey);
+}
+
+void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
+    if (workingDirectory_.isEmpty()) {
+        return;
+    }
+    const QString path = QDir(workingDirectory_).filePath(outputFileName(mode));
+    // The file of an earlier capture goes first: whatever is there after the tool has run was
+    // written by it. If the old file cannot be removed, no capture can be told apart from it.
+    QFile::remove(path);
+    if (pathIsTaken(path)) {
+        return;
+    }
+    tool_.capture(mode == CaptureMode::selectArea
+                      ? platform::ScreenCaptureTool::Region::interactiveArea
+                      : platform::ScreenCaptureTool::Region::primaryScreen,
+                  path);
+    if (!QFileInfo(path).isFile()) {
+        return;  // cancelled, or no tool
+    }
+    const QImage image = platform::ImageFile::load(path).image;
+    if (image.isNull()) {
+        return;
+    }
+    if (mode != CaptureMode::selectArea &&
+        settings_.boolValue(QStringLiteral("playSoundOnScreenshot"), true)) {
+        sound_.play();
+    }
+    if (mode != CaptureMode::clipboard) {
+        emit imageCaptured(image);
+        return;
+    }
+    const bool written = clipboard_.writeImage(image);
+    if (trigger == Trigger::hotkey) {
+        platform::logLine(written ? QStringLiteral("✅ Screenshot copied to clipboard via hotkey")
+                                  : QStringLiteral("❌ Failed to write screenshot to clipboard"));
+    } else {
+        platform::logLine(
+            written ? QStringLiteral("✅ Screenshot copied to clipboard via menu")
+                    : QStringLiteral("❌ Failed to write screenshot to clipboard via menu"));
+    }
+}
+
+}  // namespace tavelo::intake

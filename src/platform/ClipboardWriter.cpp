@@ -1,0 +1,20 @@
+#include "platform/ClipboardWriter.h"
+
+#include "platform/DisplayServer.h"
+#include "platform/ExecutableSearch.h"
+#include "platform/QtClipboardWriter.h"
+#include "platform/WlCopyClipboardWriter.h"
+
+namespace tavelo::platform {
+
+std::unique_ptr<ClipboardWriter> ClipboardWriter::create() {
+    if (DisplayServer::isWayland()) {
+        const QString wlCopy = ExecutableSearch::find(QStringLiteral("wl-copy"));
+        if (!wlCopy.isEmpty()) {
+            return std::make_unique<WlCopyClipboardWriter>(wlCopy);
+        }
+    }
+    return std::make_unique<QtClipboardWriter>();
+}
+
+}  // namespace tavelo::platform

@@ -1,0 +1,246 @@
+#include "intake/ScreenshotCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "platform/CaptureSound.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/ScreenCaptureTool.h"
+#include "platform/SettingsStore.h"
+#include "support/LogCapture.h"
+
+namespace tavelo::intake {
+namespace {
+
+using Region = platform::ScreenCaptureTool::Region;
+
+// Stands in for the capture tool: writes a PNG, nothing (Escape, no tool) or a broken file.
+class FakeTool : public platform::ScreenCaptureTool {
+public:
+    enum class Writes { image, nothing, garbage };
+
+    void capture(Region region, const QString& outputPath) override {
+        regions.push_back(region);
+        paths.push_back(outputPath);
+        foundOldFile = foundOldFile || QFileInfo::exists(outputPath);
+        if (writes == Writes::image) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            image.save(outputPath, "PNG");
+        } else if (writes == Writes::garbage) {
+            QFile file(outputPath);
+            file.open(QIODevice::WriteOnly);
+            file.write("\x89PNG\r\n\x1a\n truncated");
+        }
+    }
+    QString name() const override { return QStringLiteral("fake"); }
+
+    Writes writes = Writes::image;
+    QSize size{48, 32};
+    std::vector<Region> regions;
+    QStringList paths;
+    bool foundOldFile = false;
+};
+
+class FakeSound : public platform::CaptureSound {
+public:
+    void play() override { ++plays; }
+    int plays = 0;
+};
+
+class FakeClipboard : public platform::ClipboardWriter {
+public:
+    bool writeImage(const QImage& image) override {
+        images.push_back(image);
+        return accepts;
+    }
+    bool accepts = true;
+    std::vector<QImage> images;
+};
+
+class ScreenshotCaptureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("work")));
+        QObject::connect(&capture, &ScreenshotCapture::imageCaptured,
+                         [this](const QImage& image) { opened.push_back(image); });
+    }
+
+    QString outputPath(const QString& name) const { return workDir + QLatin1Char('/') + name; }
+
+    // Nothing reached the user: no editor, no sound, no clipboard, no log line.
+    void expectNothingHappened() {
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(sound.plays, 0);
+        EXPECT_TRUE(clipboard.images.empty());
+        EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join('\n').toStdString();
+    }
+
+    QTemporaryDir root;
+    QString workDir = root.filePath(QStringLiteral("work"));
+    platform::SettingsStore settings{root.filePath(QStringLiteral("settings.ini"))};
+    FakeTool tool;
+    FakeSound sound;
+    FakeClipboard clipboard;
+    test::LogCapture logs;
+    ScreenshotCapture capture{settings, tool, sound, clipboard, workDir};
+    std::vector<QImage> opened;
+};
+
+struct ModeCase {
+    CaptureMode mode;
+    QString fileName;
+    Region region;
+    bool opensEditor;
+};
+
+const ModeCase kModes[] = {
+    {CaptureMode::editScreen, QStringLiteral("hotkey_screenshot.png"), Region::primaryScreen, true},
+    {CaptureMode::clipboard, QStringLiteral("hotkey_clipboard_screenshot.png"),
+     Region::primaryScreen, false},
+    {CaptureMode::selectArea, QStringLiteral("hotkey_select_area_screenshot.png"),
+     Region::interactiveArea, true},
+};
+
+TEST_F(ScreenshotCaptureTest, EachModeCapturesIntoItsFileAndHandsTheImageOn) {
+    for (const ModeCase& c : kModes) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        opened.clear();
+        clipboard.images.clear();
+        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+
+        ASSERT_EQ(tool.paths.size(), tool.regions.size());
+        EXPECT_EQ(tool.paths.back(), outputPath(c.fileName));
+        EXPECT_EQ(tool.regions.back(), c.region);
+        const std::vector<QImage>& received = c.opensEditor ? opened : clipboard.images;
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received.front().size(), tool.size);
+        EXPECT_TRUE((c.opensEditor ? clipboard.images : opened).empty());
+        // The file stays until the next capture of the same mode.
+        EXPECT_TRUE(QFileInfo::exists(outputPath(c.fileName)));
+    }
+}
+
+TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
+    struct Case {
+        CaptureMode mode;
+        std::optional<bool> setting;  // absent: the default, which is on
+        bool plays;
+    };
+    const Case cases[] = {
+        {CaptureMode::editScreen, std::nullopt, true},
+        {CaptureMode::editScreen, true, true},
+        {CaptureMode::editScreen, false, false},
+        {CaptureMode::clipboard, std::nullopt, true},
+        {CaptureMode::clipboard, true, true},
+        {CaptureMode::clipboard, false, false},
+        {CaptureMode::selectArea, std::nullopt, false},
+        {CaptureMode::selectArea, true, false},
+        {CaptureMode::selectArea, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << int(c.mode) << " setting "
+                     << (c.setting ? (*c.setting ? "true" : "false") : "absent"));
+        if (c.setting) {
+            settings.setBool(QStringLiteral("playSoundOnScreenshot"), *c.setting);
+        } else {
+            settings.remove(QStringLiteral("playSoundOnScreenshot"));
+        }
+        sound.plays = 0;
+        capture.capture(c.mode, ScreenshotCapture::Trigger::menu);
+        EXPECT_EQ(sound.plays, c.plays ? 1 : 0);
+    }
+}
+
+TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
+    for (const ModeCase& c : kModes) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        // A real earlier capture of the same mode left its file...
+        tool.writes = FakeTool::Writes::image;
+        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        ASSERT_TRUE(QFileInfo::exists(outputPath(c.fileName)));
+        opened.clear();
+        clipboard.images.clear();
+        sound.plays = 0;
+        logs.clear();
+        tool.foundOldFile = false;
+
+        // ...then the user presses Escape, or the tool fails: the old file must not come back.
+        tool.writes = FakeTool::Writes::nothing;
+        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        EXPECT_FALSE(tool.foundOldFile) << "the tool started with the old file still there";
+        expectNothingHappened();
+    }
+}
+
+TEST_F(ScreenshotCaptureTest, AnUnreadableFileOpensNothing) {
+    tool.writes = FakeTool::Writes::garbage;
+    for (const ModeCase& c : kModes) {
+        capture.capture(c.mode, ScreenshotCapture::Trigger::menu);
+    }
+    expectNothingHappened();
+}
+
+TEST_F(ScreenshotCaptureTest, AnOutputPathThatCannotBeClearedIsNotCapturedInto) {
+    // Something that is not a file of ours sits where the output goes and cannot be removed.
+    const QString path = outputPath(QStringLiteral("hotkey_screenshot.png"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    capture.captureScreenshotAndEdit();
+    EXPECT_TRUE(tool.paths.isEmpty());
+    expectNothingHappened();
+}
+
+TEST_F(ScreenshotCaptureTest, ClipboardCaptureLogsOneLinePerTriggerAndResult) {
+    struct Case {
+        ScreenshotCapture::Trigger trigger;
+        bool accepted;
+        QString line;
+    };
+    const Case cases[] = {
+        {ScreenshotCapture::Trigger::hotkey, true,
+         QStringLiteral("✅ Screenshot copied to clipboard via hotkey")},
+        {ScreenshotCapture::Trigger::hotkey, false,
+         QStringLiteral("❌ Failed to write screenshot to clipboard")},
+        {ScreenshotCapture::Trigger::menu, true,
+         QStringLiteral("✅ Screenshot copied to clipboard via menu")},
+        {ScreenshotCapture::Trigger::menu, false,
+         QStringLiteral("❌ Failed to write screenshot to clipboard via menu")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        logs.clear();
+        clipboard.accepts = c.accepted;
+        capture.captureScreenshotToClipboard(c.trigger);
+        EXPECT_EQ(logs.lines(), QStringList{c.line});
+    }
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ScreenshotCaptureTest, TheSoundSettingIsReadAtEveryCapture) {
+    capture.captureScreenshotAndEdit();
+    EXPECT_EQ(sound.plays, 1);
+    settings.setBool(QStringLiteral("playSoundOnScreenshot"), false);
+    capture.captureScreenshotAndEdit();
+    EXPECT_EQ(sound.plays, 1);
+    settings.setBool(QStringLiteral("playSoundOnScreenshot"), true);
+    capture.captureScreenshotAndEdit();
+    EXPECT_EQ(sound.plays, 2);
+}
+
+TEST_F(ScreenshotCaptureTest, WithoutAWorkingDirectoryNothingRuns) {
+    ScreenshotCapture homeless(settings, tool, sound, clipboard, QString());
+    homeless.captureScreenshotToClipboard(ScreenshotCapture::Trigger::hotkey);
+    EXPECT_TRUE(tool.paths.isEmpty());
+    expectNothingHappened();
+}
+
+}  // namespace
+}  // namespace tavelo::intake
