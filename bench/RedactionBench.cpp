@@ -54,6 +54,9 @@ SceneSet& sceneSet() {
             s->scenes.push_back(tavelo::test::textScreenshotScene(i));
             s->files << s->dir.filePath(QString("scene-%1.png").arg(i));
             s->scenes.back().image.save(s->files.back());
+            if (const QString dump = qEnvironmentVariable("TAVELO_REDACTION_DUMP"); !dump.isEmpty()) {
+                QFile::copy(s->files.back(), QDir(dump).filePath(QString("scene-%1.png").arg(i)));
+            }
         }
         return s;
     }();
