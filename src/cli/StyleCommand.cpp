@@ -10,9 +10,12 @@
 #include "cli/StyleOptions.h"
 #include "editor/GradientPresets.h"
 #include "platform/ImageFile.h"
+#include "platform/TesseractTextRecognizer.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
+#include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/SensitiveTextRedaction.h"
 
 namespace tavelo::cli {
 
@@ -115,11 +118,27 @@ int StyleCommand::run(const QStringList& arguments) {
                         .arg(canvas.height()));
     }
 
-    const QImage styled = model.styledImage();
+    QImage styled = model.styledImage();
     if (styled.isNull()) {
         return fail(QStringLiteral("cannot render a %1 × %2 image: out of memory")
                         .arg(canvas.width())
                         .arg(canvas.height()));
+    }
+    if (o.redact) {
+        // An unboxed copy written as if redacted would leak what the user asked to hide, so a
+        // failed recognition fails the command. The recogniser spreads its work over the cores
+        // itself; this thread just waits for it.
+        const std::optional<QImage> redacted = [&] {
+            const QuietStderr quiet;
+            return styling::redactedCopyIfRecognized(
+                styled,
+                o.redactionColor.value_or(styling::systemColor(styling::SystemColor::black)),
+                platform::TesseractTextRecognizer::shared());
+        }();
+        if (!redacted || redacted->isNull()) {
+            return fail(QStringLiteral("cannot redact: text recognition failed"));
+        }
+        styled = *redacted;
     }
     if (auto error = platform::ImageFile::savePng(styled, o.output)) {
         return fail(QStringLiteral("cannot write %1: %2").arg(o.output, *error));

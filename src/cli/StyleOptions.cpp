@@ -88,6 +88,7 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
         {"--start", color(o.startColor)},
         {"--end", color(o.endColor)},
         {"--inset-color", color(o.insetColor)},
+        {"--redaction-color", color(o.redactionColor)},
         {"--shadow-offset",
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
              const QStringList parts = v.split(u',');
@@ -131,8 +132,9 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          }},
     };
     const std::map<QString, bool*> flags{
-        {"--mesh", &o.mesh}, {"--blur", &o.blur},           {"--inset", &o.inset},
-        {"--json", &o.json}, {"--watermark", &o.watermark}, {"--help", &o.help},
+        {"--mesh", &o.mesh},     {"--blur", &o.blur},           {"--inset", &o.inset},
+        {"--json", &o.json},     {"--watermark", &o.watermark}, {"--help", &o.help},
+        {"--redact", &o.redact},
     };
 
     QStringList positional;
@@ -234,6 +236,10 @@ Options:
   --inset                   show the inset border, coloured like the screenshot's own border
   --inset-color COLOR       colour of the inset border
   --watermark               add the "Made With Tavelo" label (not drawn with the inset border)
+  --redact                  cover every line of text that holds an e-mail address, a card
+                            number, an IPv4-like address or a live API key (read by text
+                            recognition) with a box
+  --redaction-color COLOR   colour of those boxes (with --redact; default black)
   --json                    print {"canvas":[w,h],"screenshot":[x,y,w,h]} (pixels, top-left
                             origin) on standard output
   -h, --help                show this help

@@ -32,6 +32,8 @@ struct StyleOptions {
     bool inset = false;
     std::optional<styling::Color> insetColor;
     bool watermark = false;
+    bool redact = false;
+    std::optional<styling::Color> redactionColor;
     bool json = false;
     bool help = false;
 

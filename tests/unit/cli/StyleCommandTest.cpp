@@ -17,6 +17,7 @@
 #include "styling/BorderColor.h"
 #include "support/GuiApplication.h"
 #include "support/TestImages.h"
+#include "support/TextScreenshotScenes.h"
 
 TAVELO_TEST_WITH_GUI_APPLICATION();
 
@@ -129,6 +130,7 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {
         {"missing value", {input, "-o", output, "--padding"}, 2},
         {"two inputs", {input, input, "-o", output}, 2},
         {"flag with a value", {input, "-o", output, "--mesh=yes"}, 2},
+        {"bad redaction colour", {input, "-o", output, "--redact", "--redaction-color", "ink"}, 1},
     };
     for (const auto& c : cases) {
         const ProcessResult r = tavelo(c.args);
@@ -165,13 +167,74 @@ TEST_F(StyleCommand, writeThatFailsMidwayKeepsTheOldFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"shot.png", "styled.png"}));
 }
 
+// A small light-theme window: the line with an address and the console line with a key are
+// covered in the chosen colour from end to end, the other lines are left as they are.
+std::vector<tavelo::test::SceneLine> saveWindowWithText(const QString& path) {
+    using namespace tavelo::test;
+    QImage shot(640, 200, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    std::vector<SceneLine> lines;
+    scenes::Writer writer(shot, lines);
+    const QColor ink(0x1D, 0x1D, 0x1F);
+    writer.write("Signed in as dave.chen@example.com", scenes::font("DejaVu Sans", 15), ink, 40,
+                 50);
+    writer.write("Updated 2024-03-15 14:22", scenes::font("DejaVu Serif", 15), ink, 40, 95);
+    writer.write("STRIPE_SECRET_KEY=sk_live_51HqLyjWDarjtT1zdp7dcXq",
+                 scenes::font("DejaVu Sans Mono", 13), ink, 40, 140);
+    shot.save(path);
+    return lines;
+}
+
+TEST_F(StyleCommand, redactWritesTheImageWithSensitiveLinesCovered) {
+    using tavelo::test::SceneLine;
+    const std::vector<SceneLine> lines = saveWindowWithText(input);
+    ASSERT_EQ(lines.size(), 3u);
+
+    const ProcessResult r =
+        tavelo({input, "-o", output, "--padding", "0", "--vertical-padding", "0", "--inset-width",
+                "0", "--redact", "--redaction-color", "#FF0000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QImage redacted = QImage(output).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(redacted.size(), QSize(640, 200));
+    for (const SceneLine& line : lines) {
+        int red = 0;
+        for (int y = line.box.top(); y <= line.box.bottom(); ++y) {
+            for (int x = line.box.left(); x <= line.box.right(); ++x) {
+                red += redacted.pixel(x, y) == qRgb(0xFF, 0, 0);
+            }
+        }
+        EXPECT_EQ(red, line.sensitive ? line.box.width() * line.box.height() : 0)
+            << line.text.toStdString();
+    }
+}
+
+// Without its language data the recogniser cannot start; writing the image unredacted would
+// pass off a leak as success.
+TEST_F(StyleCommand, redactFailsWhenTextRecognitionCannotStart) {
+    saveWindowWithText(input);
+    QTemporaryDir empty;
+    qputenv("TESSDATA_PREFIX", empty.path().toUtf8());
+    const ProcessResult r = tavelo({input, "-o", output, "--redact"});
+    qunsetenv("TESSDATA_PREFIX");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "tavelo: cannot redact: text recognition failed\n");
+    EXPECT_FALSE(QFile::exists(output));
+}
+
 TEST(StyleCommandHelp, listsEveryOption) {
     const ProcessResult r = tavelo({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option :
-         {"--padding", "--vertical-padding", "--inset-width", "--corner-radius", "--shadow-blur",
-          "--shadow-offset", "--start", "--end", "--angle", "--mesh", "--mesh-colors", "--preset",
-          "--blur", "--blur-radius", "--inset", "--inset-color", "--watermark", "--json"}) {
+    for (const char* option : {"--padding",     "--vertical-padding",
+                               "--inset-width", "--corner-radius",
+                               "--shadow-blur", "--shadow-offset",
+                               "--start",       "--end",
+                               "--angle",       "--mesh",
+                               "--mesh-colors", "--preset",
+                               "--blur",        "--blur-radius",
+                               "--inset",       "--inset-color",
+                               "--watermark",   "--json",
+                               "--redact",      "--redaction-color"}) {
         EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
     }
 }

@@ -1,0 +1,62 @@
+#include "styling/SensitiveTextRedaction.h"
+
+#include <vector>
+
+#include <QThreadPool>
+
+#include "platform/TesseractTextRecognizer.h"
+#include "styling/RedactionBoxes.h"
+#include "styling/SensitivePatterns.h"
+
+namespace tavelo::styling {
+
+std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
+                                               platform::TextRecognizer& recognizer) {
+    std::optional<std::vector<platform::RecognizedTextLine>> lines;
+    try {
+        lines = recognizer.recognize(image);
+    } catch (...) {
+        // A recogniser that throws has read nothing.
+        lines.reset();
+    }
+    if (!lines) {
+        return std::nullopt;
+    }
+    std::vector<QRectF> boxes;
+    for (const platform::RecognizedTextLine& line : *lines) {
+        if (isSensitiveText(line.text)) {
+            boxes.push_back(line.box);
+        }
+    }
+    return drawRedactionBoxes(image, boxes, color);
+}
+
+void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion) {
+    redactSensitiveRegions(image, color, std::move(completion),
+                           platform::TesseractTextRecognizer::shared());
+}
+
+void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion,
+                            platform::TextRecognizer& recognizer) {
+    if (image.isNull()) {
+        completion(std::nullopt);
+        return;
+    }
+    QThreadPool::globalInstance()->start(
+        [image, color, completion = std::move(completion), &recognizer] {
+            std::optional<QImage> result;
+            try {
+                // When recognition fails the copy goes out unboxed.
+                std::optional<QImage> boxed = redactedCopyIfRecognized(image, color, recognizer);
+                QImage copy = boxed ? std::move(*boxed) : drawRedactionBoxes(image, {}, color);
+                if (!copy.isNull()) {
+                    result = std::move(copy);
+                }
+            } catch (...) {
+                // Out of memory while painting: the result is absent, but it is still delivered.
+            }
+            completion(std::move(result));
+        });
+}
+
+}  // namespace tavelo::styling
