@@ -11,6 +11,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
+#include "editor/EditorHost.h"
 #include "intake/CaptureMode.h"
 #include "intake/SaveFolderAccess.h"
 
@@ -22,11 +23,17 @@ class QWidget;
 namespace tavelo::platform {
 class CaptureSound;
 class ClipboardWriter;
+class DesktopNotifier;
 class GlobalHotkeyService;
 class LoginItemService;
 class ScreenCaptureTool;
 class SettingsStore;
+class ShareTargets;
 }  // namespace tavelo::platform
+
+namespace tavelo::editor {
+class TipStore;
+}
 
 namespace tavelo::intake {
 class DesktopWatcher;
@@ -41,7 +48,7 @@ class PreviewWindow;
 
 // The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
 // the one home window, the hot keys, captures, the Desktop watcher and the save folder.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public editor::EditorHost {
     Q_OBJECT
 public:
     // The operating-system facilities the program runs on; all outlive the delegate.
@@ -55,6 +62,9 @@ public:
         std::optional<QString> workingDirectory;  // absent: captures cannot run
         QString desktopFolder;
         std::function<std::optional<QString>()> chooseFolder;
+        platform::DesktopNotifier& notifier;
+        platform::ShareTargets& shareTargets;
+        editor::TipStore& tips;
     };
 
     explicit AppDelegate(Platform platform, QObject* parent = nullptr);
@@ -73,8 +83,12 @@ public:
     void captureSelectedAreaAndEdit();
     void capture(intake::CaptureMode mode, bool fromHotkey);
 
-    void promptForSaveFolder() { saveFolder_.promptForSaveFolder(); }
-    std::optional<QString> resolveSaveFolderURL() { return saveFolder_.resolveSaveFolderURL(); }
+    void promptForSaveFolder() override { saveFolder_.promptForSaveFolder(); }
+    std::optional<QString> resolveSaveFolderURL() override {
+        return saveFolder_.resolveSaveFolderURL();
+    }
+    bool closeOnSaveEnabled() const override { return settings_.closeOnSaveEnabled(); }
+    bool closeOnCopyEnabled() const override { return settings_.closeOnCopyEnabled(); }
 
     AppSettings& settings() { return settings_; }
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }

@@ -15,16 +15,19 @@
 #include "app/PreviewWindow.h"
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
+#include "editor/TipStore.h"
 #include "intake/SaveFolderAccess.h"
 #include "platform/AutostartEntry.h"
 #include "platform/CaptureSound.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/DbusDesktopNotifier.h"
 #include "platform/GlobalHotkeyService.h"
 #include "platform/InstanceBus.h"
 #include "platform/LogLine.h"
 #include "platform/PrivateTempDir.h"
 #include "platform/ScreenCaptureTool.h"
 #include "platform/SettingsStore.h"
+#include "platform/ShareTargets.h"
 
 namespace tavelo::app {
 
@@ -61,6 +64,9 @@ struct SessionPlatform {
     std::unique_ptr<platform::ClipboardWriter> clipboard = platform::ClipboardWriter::create();
     platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
                                        QCoreApplication::applicationFilePath()};
+    platform::DbusDesktopNotifier notifier;
+    std::unique_ptr<platform::ShareTargets> shareTargets = platform::ShareTargets::create();
+    editor::TipStore tips{editor::TipStore::defaultPath()};
 
     AppDelegate::Platform forDelegate() {
         QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -79,7 +85,10 @@ struct SessionPlatform {
                                              return std::nullopt;
                                          }
                                          return folder;
-                                     }};
+                                     },
+                                     notifier,
+                                     *shareTargets,
+                                     tips};
     }
 };
 

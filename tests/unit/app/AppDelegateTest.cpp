@@ -12,13 +12,16 @@
 #include "app/AppDelegate.h"
 #include "app/HomeWindow.h"
 #include "app/PreviewWindow.h"
+#include "editor/TipStore.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/CaptureSound.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/GlobalHotkeyService.h"
 #include "platform/LoginItemService.h"
 #include "platform/ScreenCaptureTool.h"
 #include "platform/SettingsStore.h"
+#include "platform/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
 #include "support/LogCapture.h"
 
@@ -64,6 +67,19 @@ public:
     bool writeImage(const QImage&) override { return true; }
 };
 
+class SilentNotifier : public tavelo::platform::DesktopNotifier {
+public:
+    void notify(const QString&, const QString&) override {}
+};
+
+class NoShareTargets : public tavelo::platform::ShareTargets {
+public:
+    std::vector<Application> applications() override { return {}; }
+    std::optional<QString> openWith(const QString&, const QString&) override { return "none"; }
+    bool canEmail() override { return false; }
+    std::optional<QString> email(const QString&) override { return "none"; }
+};
+
 class FakeLoginItems : public tavelo::platform::LoginItemService {
 public:
     bool isEnabled() const override { return false; }
@@ -87,12 +103,14 @@ protected:
     }
 
     std::unique_ptr<AppDelegate> makeDelegate() {
-        return std::make_unique<AppDelegate>(AppDelegate::Platform{
-            store, hotkeys, tool, sound, clipboard, loginItems, dir.filePath("run"),
-            dir.filePath("Desktop"), [this]() -> std::optional<QString> {
-                ++prompts;
-                return std::nullopt;
-            }});
+        return std::make_unique<AppDelegate>(
+            AppDelegate::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
+                                  dir.filePath("run"), dir.filePath("Desktop"),
+                                  [this]() -> std::optional<QString> {
+                                      ++prompts;
+                                      return std::nullopt;
+                                  },
+                                  notifier, shareTargets, tips});
     }
 
     QApplication app{argc, argv};
@@ -103,6 +121,9 @@ protected:
     SilentSound sound;
     FakeClipboard clipboard;
     FakeLoginItems loginItems;
+    SilentNotifier notifier;
+    NoShareTargets shareTargets;
+    tavelo::editor::TipStore tips{dir.filePath("tips.json")};
     int prompts = 0;
 };
 
@@ -216,10 +237,15 @@ TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
 }
 
 TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {
-    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({800, 600}, {1920, 1040}), QSize(900, 1000));
-    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({1920, 1080}, {1920, 1040}),
-              QSize(1920, 1040));
-    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(100, 400));
+    using tavelo::app::PreviewWindow;
+    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area.
+    EXPECT_EQ(PreviewWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 1000));
+    EXPECT_EQ(PreviewWindow::initialSize({800, 300}, {1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(PreviewWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1920, 1040));
+    EXPECT_EQ(PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(PreviewWindow::initialSize({5120, 2880}, {1024, 740}), QSize(1024, 740));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1024, 740}), QSize(1024, 740));
 }
 
 }  // namespace
