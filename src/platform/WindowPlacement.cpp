@@ -29,7 +29,11 @@ void WindowPlacement::showOnAllWorkspaces(QWindow* window) {
     if (!window || !x11) {
         return;
     }
+    // The offscreen platform answers as X11 too, but without a connection.
     xcb_connection_t* connection = x11->connection();
+    if (!connection) {
+        return;
+    }
     const auto id = static_cast<xcb_window_t>(window->winId());
     // _NET_WM_DESKTOP 0xFFFFFFFF means "all desktops"; the sticky state says the same to
     // window managers that look at the state instead.
