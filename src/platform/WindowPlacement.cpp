@@ -25,12 +25,11 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 void WindowPlacement::showOnAllWorkspaces(QWindow* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11) {
+    if (!window || QGuiApplication::platformName() != u"xcb") {
         return;
     }
-    // The offscreen platform answers as X11 too, but without a connection.
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) {
         return;
     }
