@@ -1,7 +1,14 @@
 #pragma once
 
+#include <csignal>
+#include <cstdlib>
+
+#include <sys/prctl.h>
+#include <memory>
+
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -50,6 +57,32 @@ public:
 private:
     QProcess server_;
     QByteArray display_;
+};
+
+// The Qt application of a test suite that talks to a real X server: Xvfb started first, then
+// a QGuiApplication on the xcb platform connected to it. application() is null when Xvfb did
+// not start.
+class XvfbGuiApplication {
+public:
+    explicit XvfbGuiApplication(const char* name) : name_(name) {
+        ::unsetenv("WAYLAND_DISPLAY");
+        if (server_.display().isEmpty()) {
+            return;
+        }
+        qputenv("DISPLAY", server_.display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        argv_[0] = name_.data();
+        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+
+    QGuiApplication* application() const { return application_.get(); }
+
+private:
+    XvfbServer server_;
+    QByteArray name_;
+    int argc_ = 1;
+    char* argv_[2] = {nullptr, nullptr};
+    std::unique_ptr<QGuiApplication> application_;
 };
 
 }  // namespace tavelo::test

@@ -28,27 +28,15 @@ using Region = ScreenCaptureTool::Region;
 class ScreenCaptureToolTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ::unsetenv("WAYLAND_DISPLAY");
-        server = new test::XvfbServer(QStringLiteral("640x480x24"));
-        if (server->display().isEmpty()) {
-            return;
-        }
-        qputenv("DISPLAY", server->display());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        static int argc = 1;
-        static char name[] = "ScreenCaptureToolTest";
-        static char* argv[] = {name, nullptr};
-        application = new QGuiApplication(argc, argv);
+        session = new test::XvfbGuiApplication("ScreenCaptureToolTest");
     }
     static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-        delete server;
-        server = nullptr;
+        delete session;
+        session = nullptr;
     }
 
     void SetUp() override {
-        ASSERT_NE(application, nullptr) << "Xvfb did not start";
+        ASSERT_NE(session->application(), nullptr) << "Xvfb did not start";
         ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(640, 480));
         ASSERT_TRUE(dir.isValid());
     }
@@ -78,8 +66,7 @@ protected:
         return QFileInfo(QStandardPaths::findExecutable(name)).canonicalFilePath();
     }
 
-    static inline test::XvfbServer* server = nullptr;
-    static inline QGuiApplication* application = nullptr;
+    static inline test::XvfbGuiApplication* session = nullptr;
     QTemporaryDir dir;
     QString output = dir.filePath(QStringLiteral("capture.png"));
 };
