@@ -160,9 +160,13 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
         delete previewWindow_;
     }
     const std::optional<QString> folder = resolveSaveFolderURL();
-    auto* window = new PreviewWindow(image, folder);
+    auto* window = new PreviewWindow(
+        image, folder, *this,
+        editor::EditorServices{platform_.clipboard, platform_.notifier, platform_.shareTargets,
+                               platform_.tips, platform_.desktopFolder});
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
+    window->setMinimumSize(PreviewWindow::minimumSizeFor(available.size()));
     window->resize(PreviewWindow::initialSize(image.size(), available.size()));
     connect(window, &PreviewWindow::willClose, this, &AppDelegate::previewWindowWillClose);
     window->winId();
@@ -172,11 +176,19 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     window->activateWindow();
     QPointer<PreviewWindow> weak(window);
     QTimer::singleShot(0, this, [weak, available] {
-        if (weak && available.isValid()) {
-            QRect frame = weak->frameGeometry();
-            frame.moveCenter(available.center());
-            weak->move(frame.topLeft());
+        if (!weak || !available.isValid()) {
+            return;
         }
+        // The title bar is known only now; take it off so the whole frame fits the screen.
+        const QSize frameExtra = weak->frameGeometry().size() - weak->geometry().size();
+        const QSize fitting = weak->size().boundedTo(available.size() - frameExtra);
+        if (fitting != weak->size()) {
+            weak->setMinimumSize(weak->minimumSize().boundedTo(fitting));
+            weak->resize(fitting);
+        }
+        QRect frame = weak->frameGeometry();
+        frame.moveCenter(available.center());
+        weak->move(frame.topLeft());
     });
     previewWindow_ = window;
 

@@ -11,6 +11,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
+#include "editor/EditorHost.h"
 #include "home/HomeDelegate.h"
 #include "intake/CaptureMode.h"
 #include "intake/SaveFolderAccess.h"
@@ -23,12 +24,18 @@ class QWidget;
 namespace tavelo::platform {
 class CaptureSound;
 class ClipboardWriter;
+class DesktopNotifier;
 class DocumentStoreClient;
 class GlobalHotkeyService;
 class LoginItemService;
 class ScreenCaptureTool;
 class SettingsStore;
+class ShareTargets;
 }  // namespace tavelo::platform
+
+namespace tavelo::editor {
+class TipStore;
+}
 
 namespace tavelo::intake {
 class DesktopWatcher;
@@ -48,7 +55,7 @@ class PreviewWindow;
 
 // The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
 // the one home window, the hot keys, captures, the Desktop watcher and the save folder.
-class AppDelegate : public QObject, public home::HomeDelegate {
+class AppDelegate : public QObject, public editor::EditorHost, public home::HomeDelegate {
     Q_OBJECT
 public:
     // The operating-system facilities the program runs on; all outlive the delegate.
@@ -62,6 +69,9 @@ public:
         std::optional<QString> workingDirectory;  // absent: captures cannot run
         QString desktopFolder;
         std::function<std::optional<QString>()> chooseFolder;
+        platform::DesktopNotifier& notifier;
+        platform::ShareTargets& shareTargets;
+        editor::TipStore& tips;
         // Where the release information is read; absent: no update check.
         platform::DocumentStoreClient* documentStore = nullptr;
     };
@@ -86,6 +96,8 @@ public:
     std::optional<QString> resolveSaveFolderURL() override {
         return saveFolder_.resolveSaveFolderURL();
     }
+    bool closeOnSaveEnabled() const override { return settings_.closeOnSaveEnabled(); }
+    bool closeOnCopyEnabled() const override { return settings_.closeOnCopyEnabled(); }
 
     // What the home window asks of the program.
     platform::SettingsStore& settingsStore() override { return platform_.settings; }

@@ -16,10 +16,12 @@
 #include "app/PreviewWindow.h"
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
+#include "editor/TipStore.h"
 #include "intake/SaveFolderAccess.h"
 #include "platform/AutostartEntry.h"
 #include "platform/CaptureSound.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/DbusDesktopNotifier.h"
 #include "platform/DocumentStoreClient.h"
 #include "platform/GlobalHotkeyService.h"
 #include "platform/InstanceBus.h"
@@ -27,6 +29,7 @@
 #include "platform/PrivateTempDir.h"
 #include "platform/ScreenCaptureTool.h"
 #include "platform/SettingsStore.h"
+#include "platform/ShareTargets.h"
 
 namespace tavelo::app {
 
@@ -63,6 +66,9 @@ struct SessionPlatform {
     std::unique_ptr<platform::ClipboardWriter> clipboard = platform::ClipboardWriter::create();
     platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
                                        QCoreApplication::applicationFilePath()};
+    platform::DbusDesktopNotifier notifier;
+    std::unique_ptr<platform::ShareTargets> shareTargets = platform::ShareTargets::create();
+    editor::TipStore tips{editor::TipStore::defaultPath()};
     std::unique_ptr<platform::DocumentStoreClient> documentStore =
         platform::DocumentStoreClient::create(settings);
 
@@ -84,6 +90,9 @@ struct SessionPlatform {
                                          }
                                          return folder;
                                      },
+                                     notifier,
+                                     *shareTargets,
+                                     tips,
                                      documentStore.get()};
     }
 };

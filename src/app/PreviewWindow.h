@@ -1,47 +1,55 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
+#include "editor/EditorServices.h"
+
 namespace tavelo::styling {
 class PreviewViewModel;
 }
 
+namespace tavelo::editor {
+class EditorHost;
+class ScreenshotPreviewView;
+}  // namespace tavelo::editor
+
 namespace tavelo::app {
 
-// The floating window in which one screenshot is styled. It owns the screenshot's style model
-// and shows the styled image scaled to fit.
+// The floating window in which one screenshot is styled: it hosts the editor, whose view owns the
+// screenshot's style model.
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
     static inline const QString windowTitleText = QStringLiteral("Style Screenshot");
 
-    PreviewWindow(const QImage& image, std::optional<QString> saveFolder);
+    PreviewWindow(const QImage& image, std::optional<QString> saveFolder, editor::EditorHost& host,
+                  editor::EditorServices services);
     ~PreviewWindow() override;
 
-    styling::PreviewViewModel& model() { return *model_; }
+    styling::PreviewViewModel& model();
+    editor::ScreenshotPreviewView& editor() { return *editor_; }
     const std::optional<QString>& saveFolder() const { return saveFolder_; }
 
-    // Width + 100 by height + 400 around the screenshot, but never larger than the screen's
-    // available area.
+    // Width + 100 by height + 400 around the screenshot, at least the editor's minimum size, but
+    // never larger than the screen's available area: a full-screen capture would otherwise open
+    // a window bigger than the screen.
     static QSize initialSize(QSize imageSize, QSize availableSize);
+    // The editor's minimum size, shrunk to the available area on small screens.
+    static QSize minimumSizeFor(QSize availableSize);
 
 signals:
     void willClose(QWidget* window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<styling::PreviewViewModel> model_;
     std::optional<QString> saveFolder_;
-    QImage styled_;
-    bool stale_ = true;
+    editor::ScreenshotPreviewView* editor_;
 };
 
 }  // namespace tavelo::app

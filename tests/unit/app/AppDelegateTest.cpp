@@ -6,19 +6,26 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app/AppDelegate.h"
 #include "app/HomeWindow.h"
 #include "app/PreviewWindow.h"
+#include "editor/ConfirmationCard.h"
+#include "editor/ScreenshotPreviewView.h"
+#include "editor/TipStore.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/CaptureSound.h"
 #include "platform/ClipboardWriter.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/GlobalHotkeyService.h"
 #include "platform/LoginItemService.h"
 #include "platform/ScreenCaptureTool.h"
 #include "platform/SettingsStore.h"
+#include "platform/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
 #include "support/LogCapture.h"
 
@@ -64,6 +71,19 @@ public:
     bool writeImage(const QImage&) override { return true; }
 };
 
+class SilentNotifier : public tavelo::platform::DesktopNotifier {
+public:
+    void notify(const QString&, const QString&) override {}
+};
+
+class NoShareTargets : public tavelo::platform::ShareTargets {
+public:
+    std::vector<Application> applications() override { return {}; }
+    std::optional<QString> openWith(const QString&, const QString&) override { return "none"; }
+    bool canEmail() override { return false; }
+    std::optional<QString> email(const QString&) override { return "none"; }
+};
+
 class FakeLoginItems : public tavelo::platform::LoginItemService {
 public:
     bool isEnabled() const override { return false; }
@@ -87,12 +107,14 @@ protected:
     }
 
     std::unique_ptr<AppDelegate> makeDelegate() {
-        return std::make_unique<AppDelegate>(AppDelegate::Platform{
-            store, hotkeys, tool, sound, clipboard, loginItems, dir.filePath("run"),
-            dir.filePath("Desktop"), [this]() -> std::optional<QString> {
-                ++prompts;
-                return std::nullopt;
-            }});
+        return std::make_unique<AppDelegate>(
+            AppDelegate::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
+                                  dir.filePath("run"), dir.filePath("Desktop"),
+                                  [this]() -> std::optional<QString> {
+                                      ++prompts;
+                                      return std::nullopt;
+                                  },
+                                  notifier, shareTargets, tips});
     }
 
     QApplication app{argc, argv};
@@ -103,6 +125,9 @@ protected:
     SilentSound sound;
     FakeClipboard clipboard;
     FakeLoginItems loginItems;
+    SilentNotifier notifier;
+    NoShareTargets shareTargets;
+    tavelo::editor::TipStore tips{dir.filePath("tips.json")};
     int prompts = 0;
 };
 
@@ -201,6 +226,45 @@ TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
     }
 }
 
+TEST_F(AppDelegateTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysSo) {
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    for (bool closeOnSave : {true, false}) {
+        store.setBool("closeOnSaveEnabled", closeOnSave);
+        auto delegate = makeDelegate();
+        delegate->captureScreenshotAndEdit();
+        QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto before = QDir(dir.filePath("Styled")).entryList(QDir::Files).size();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        settle();
+        const QStringList files =
+            QDir(dir.filePath("Styled")).entryList({"Styled Screenshot *.png"}, QDir::Files);
+        EXPECT_EQ(files.size(), before + 1) << closeOnSave;
+        EXPECT_EQ(delegate->previewWindow() == nullptr, closeOnSave);
+        if (!closeOnSave) {
+            ASSERT_TRUE(window);
+            EXPECT_EQ(window->editor().card().kind(),
+                      tavelo::editor::ConfirmationCard::Kind::saved);
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, TheEditorWindowNeverOpensLargerThanTheScreen) {
+    auto delegate = makeDelegate();
+    QImage huge(5120, 2880, QImage::Format_RGB32);
+    huge.fill(Qt::darkGreen);
+    delegate->showPreviewWindow(huge);
+    settle();
+    tavelo::app::PreviewWindow* window = delegate->previewWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->frameGeometry().width(), available.width());
+    EXPECT_LE(window->frameGeometry().height(), available.height());
+    EXPECT_LE(window->minimumWidth(), available.width());
+    EXPECT_LE(window->minimumHeight(), available.height());
+}
+
 TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
     auto delegate = makeDelegate();
     delegate->showHomeWindow();
@@ -216,10 +280,15 @@ TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
 }
 
 TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {
-    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({800, 600}, {1920, 1040}), QSize(900, 1000));
-    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({1920, 1080}, {1920, 1040}),
-              QSize(1920, 1040));
-    EXPECT_EQ(tavelo::app::PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(100, 400));
+    using tavelo::app::PreviewWindow;
+    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area.
+    EXPECT_EQ(PreviewWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 1000));
+    EXPECT_EQ(PreviewWindow::initialSize({800, 300}, {1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(PreviewWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1920, 1040));
+    EXPECT_EQ(PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(PreviewWindow::initialSize({5120, 2880}, {1024, 740}), QSize(1024, 740));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1024, 740}), QSize(1024, 740));
 }
 
 }  // namespace

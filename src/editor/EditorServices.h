@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "styling/PreviewRedaction.h"
+
+namespace tavelo::platform {
+class ClipboardWriter;
+class DesktopNotifier;
+class ShareTargets;
+}  // namespace tavelo::platform
+
+namespace tavelo::editor {
+
+class TipStore;
+
+// The facilities an editor window uses; all outlive it.
+struct EditorServices {
+    platform::ClipboardWriter& clipboard;
+    platform::DesktopNotifier& notifier;
+    platform::ShareTargets& shareTargets;
+    TipStore& tips;
+    QString desktopFolder;
+    // Redacts with text recognition when empty.
+    styling::PreviewRedaction::Redactor redactor = {};
+};
+
+}  // namespace tavelo::editor

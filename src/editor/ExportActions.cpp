@@ -1,0 +1,210 @@
+#include "editor/ExportActions.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+#include "editor/EditorHost.h"
+#include "editor/ExportFileName.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/ImageFile.h"
+#include "platform/LogLine.h"
+#include "platform/PrivateTempDir.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+
+namespace tavelo::editor {
+
+using platform::logLine;
+
+struct ExportActions::LogTexts {
+    QString beforeWriting;
+    QString success;
+    QString failure;
+    QString noPng;
+};
+
+namespace {
+
+const ExportActions::LogTexts& styledTexts() {
+    static const ExportActions::LogTexts texts{
+        QStringLiteral("[Save] Writing styled image to: "),
+        QStringLiteral("✅ Successfully saved styled image to "),
+        QStringLiteral("❌ Failed to save styled image: "),
+        QStringLiteral("⚠️ Could not create PNG representation for styled image")};
+    return texts;
+}
+
+const ExportActions::LogTexts& originalTexts() {
+    static const ExportActions::LogTexts texts{
+        QStringLiteral("[Save] Writing original image to: "),
+        QStringLiteral("✅ Successfully saved original image to "),
+        QStringLiteral("❌ Failed to save original image: "),
+        QStringLiteral("⚠️ Could not create PNG for original image")};
+    return texts;
+}
+
+}  // namespace
+
+ExportActions::ExportActions(styling::PreviewViewModel& model, styling::PreviewRedaction& redaction,
+                             std::optional<QString> saveFolderURL, Services services,
+                             QObject* parent)
+    : QObject(parent),
+      model_(model),
+      redaction_(redaction),
+      saveFolderURL_(std::move(saveFolderURL)),
+      services_(std::move(services)),
+      clock_(&ExportFileName::now) {
+    scheduler_ = [this](int ms, std::function<void()> work) {
+        QTimer::singleShot(ms, this, std::move(work));
+    };
+}
+
+QImage ExportActions::exportImage() const {
+    return redaction_.exportImage();
+}
+
+QString ExportActions::chooseExportFolder() {
+    if (saveFolderURL_) {
+        return *saveFolderURL_;
+    }
+    services_.host.promptForSaveFolder();
+    if (const std::optional<QString> chosen = services_.host.resolveSaveFolderURL()) {
+        return *chosen;
+    }
+    return services_.desktopFolder;
+}
+
+ExportActions::Written ExportActions::writeImage(const QImage& image, const QString& prefix,
+                                                 const LogTexts& texts) {
+    const QString folder = chooseExportFolder();
+    Written written{QDir(folder).filePath(ExportFileName::of(prefix, clock_())), std::nullopt};
+    if (image.isNull()) {
+        logLine(texts.noPng);
+        written.error = QStringLiteral("there is no image to save");
+        return written;
+    }
+    logLine(texts.beforeWriting + written.path);
+    // Written beside the target and renamed over it, so a full disk or a crash never leaves a
+    // truncated picture behind.
+    written.error = platform::ImageFile::savePng(image, written.path);
+    if (written.error) {
+        logLine(texts.failure + *written.error);
+    } else {
+        logLine(texts.success + written.path);
+    }
+    return written;
+}
+
+ExportActions::Written ExportActions::writeStyledImage(const QImage& image) {
+    return writeImage(image, ExportFileName::styledPrefix, styledTexts());
+}
+
+ExportActions::Written ExportActions::writeOriginalImage(const QImage& image) {
+    return writeImage(image, ExportFileName::originalPrefix, originalTexts());
+}
+
+void ExportActions::reportFailedSave(const QString& what, const Written& written) {
+    // A failed save is never shown as a success: no hook (which could close the window and lose
+    // the work), no card, and a notification that says why.
+    postSaveNotification(QStringLiteral("Image Not Saved"),
+                         QStringLiteral("The %1 could not be saved to %2: %3")
+                             .arg(what, QDir::toNativeSeparators(written.path), *written.error));
+}
+
+void ExportActions::saveStyledImage() {
+    const Written written = writeStyledImage(exportImage());
+    if (written.error) {
+        reportFailedSave(QStringLiteral("styled image"), written);
+        return;
+    }
+    if (model_.onSave) {
+        model_.onSave();
+    }
+    logLine(QStringLiteral("Saved styled image to ") + written.path);
+    postSaveNotification(QStringLiteral("Image Saved"),
+                         QStringLiteral("Your styled image was saved to the Desktop."));
+    if (!services_.host.closeOnSaveEnabled()) {
+        flashSaveCard();
+    }
+}
+
+void ExportActions::saveOriginalImage() {
+    const Written written = writeOriginalImage(model_.originalImage());
+    if (written.error) {
+        reportFailedSave(QStringLiteral("original screenshot"), written);
+        return;
+    }
+    flashSaveCard();
+}
+
+bool ExportActions::copyImageToClipboard(const QImage& image) {
+    if (image.isNull() || !services_.clipboard.writeImage(image)) {
+        logLine(QStringLiteral("❌ Failed to copy image to clipboard"));
+        return false;
+    }
+    logLine(QStringLiteral("📋 Copied styled image to clipboard"));
+    return true;
+}
+
+void ExportActions::copyStyledImage() {
+    if (!copyImageToClipboard(exportImage())) {
+        return;
+    }
+    if (model_.onCopy) {
+        model_.onCopy();
+    }
+    if (!services_.host.closeOnCopyEnabled()) {
+        flashCopyCard();
+    }
+}
+
+void ExportActions::copyOriginalImage() {
+    if (copyImageToClipboard(model_.originalImage())) {
+        flashCopyCard();
+    }
+}
+
+std::optional<QString> ExportActions::writeHandOffFile(const QImage& image) {
+    const std::optional<QString> folder = platform::PrivateTempDir::path();
+    if (!folder) {
+        logLine(QStringLiteral("❌ No private folder for the image file to hand over"));
+        return std::nullopt;
+    }
+    const QString path =
+        QDir(*folder).filePath(ExportFileName::of(ExportFileName::styledPrefix, clock_()));
+    if (const std::optional<QString> error = platform::ImageFile::savePng(image, path)) {
+        logLine(QStringLiteral("❌ Failed to write the image file to hand over: ") + *error);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void ExportActions::postSaveNotification(const QString& title, const QString& body) {
+    services_.notifier.notify(title, body);
+}
+
+void ExportActions::flashSaveCard() {
+    flash(&ExportActions::showSavePopup_);
+}
+
+void ExportActions::flashCopyCard() {
+    flash(&ExportActions::showCopyPopup_);
+}
+
+void ExportActions::flash(bool ExportActions::*flag) {
+    this->*flag = true;
+    emit cardsChanged();
+    // Each flash ends on its own clock, without looking at later flashes: after quick repeats
+    // the card goes 2 seconds after the first.
+    QPointer<ExportActions> self(this);
+    scheduler_(cardDurationMs, [self, flag] {
+        if (self) {
+            self->*flag = false;
+            emit self->cardsChanged();
+        }
+    });
+}
+
+}  // namespace tavelo::editor

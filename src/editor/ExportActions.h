@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace tavelo::platform {
+class ClipboardWriter;
+class DesktopNotifier;
+}  // namespace tavelo::platform
+
+namespace tavelo::styling {
+class PreviewViewModel;
+class PreviewRedaction;
+}  // namespace tavelo::styling
+
+namespace tavelo::editor {
+
+class EditorHost;
+
+// Everything the editor does to get an image out: saving the styled or the original image as a
+// PNG file, copying either to the clipboard, and the files handed to drags and shares. Reports
+// each result in the log, through the model's hooks, with the confirmation cards and, for saves,
+// with a desktop notification. Lives on the main thread; knows no widgets.
+class ExportActions : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int cardDurationMs = 2000;
+
+    struct Services {
+        EditorHost& host;
+        platform::ClipboardWriter& clipboard;
+        platform::DesktopNotifier& notifier;
+        QString desktopFolder;  // the last resort for saves
+    };
+
+    // Seconds since 1970, for file names.
+    using Clock = std::function<double()>;
+    // Runs `work` on the main thread after `ms` milliseconds.
+    using Scheduler = std::function<void(int ms, std::function<void()> work)>;
+
+    ExportActions(styling::PreviewViewModel& model, styling::PreviewRedaction& redaction,
+                  std::optional<QString> saveFolderURL, Services services,
+                  QObject* parent = nullptr);
+
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
+
+    // The image every styled export and the preview use: the redacted image when redaction is on
+    // and has a result, otherwise the styled image rendered now.
+    QImage exportImage() const;
+
+    void saveStyledImage();
+    void saveOriginalImage();
+    void copyStyledImage();
+    void copyOriginalImage();
+
+    // Writes `image` as a PNG file into the private temporary directory, for a drag or a share,
+    // and returns its path; absent (with a logged reason) when it cannot be written.
+    std::optional<QString> writeHandOffFile(const QImage& image);
+
+    // The folder a save goes to: the editor's save folder, else the one the user chooses now,
+    // else the Desktop.
+    QString chooseExportFolder();
+
+    struct Written {
+        QString path;
+        std::optional<QString> error;  // absent when the file was written
+    };
+    Written writeStyledImage(const QImage& image);
+    Written writeOriginalImage(const QImage& image);
+
+    bool copyImageToClipboard(const QImage& image);
+    void postSaveNotification(const QString& title, const QString& body);
+
+    bool showSavePopup() const { return showSavePopup_; }
+    bool showCopyPopup() const { return showCopyPopup_; }
+
+    // The log lines of one kind of save.
+    struct LogTexts;
+
+signals:
+    // One of the two card flags changed.
+    void cardsChanged();
+
+private:
+    Written writeImage(const QImage& image, const QString& prefix, const LogTexts& texts);
+    void reportFailedSave(const QString& what, const Written& written);
+    void flashSaveCard();
+    void flashCopyCard();
+    void flash(bool ExportActions::*flag);
+
+    styling::PreviewViewModel& model_;
+    styling::PreviewRedaction& redaction_;
+    std::optional<QString> saveFolderURL_;
+    Services services_;
+    Clock clock_;
+    Scheduler scheduler_;
+    bool showSavePopup_ = false;
+    bool showCopyPopup_ = false;
+};
+
+}  // namespace tavelo::editor

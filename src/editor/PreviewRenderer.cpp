@@ -1,0 +1,69 @@
+#include "editor/PreviewRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "styling/CanvasGeometry.h"
+#include "styling/PreviewViewModel.h"
+#include "styling/RenderSource.h"
+#include "styling/StyledImageRenderer.h"
+
+namespace tavelo::editor {
+
+double PreviewRenderer::fitScale(QSize canvas, QSize available) {
+    if (canvas.isEmpty() || available.isEmpty()) {
+        return 1.0;
+    }
+    const double scale = std::min(double(available.width()) / canvas.width(),
+                                  double(available.height()) / canvas.height());
+    return std::clamp(scale, 0.0, 1.0);
+}
+
+styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& full,
+                                               const QImage& scaledScreenshot) {
+    styling::StyleSettings s = full;
+    if (full.screenshot.isNull() || scaledScreenshot.isNull()) {
+        return s;
+    }
+    const double f = double(scaledScreenshot.width()) / full.screenshot.width();
+    s.screenshot = scaledScreenshot;
+    s.padding *= f;
+    s.verticalPadding *= f;
+    s.insetWidth *= f;
+    s.cornerRadius *= f;
+    s.blurRadius *= f;
+    s.shadowBlur *= f;
+    s.shadowOffset *= f;
+    return s;
+}
+
+QSize PreviewRenderer::fullCanvasSize(const styling::PreviewViewModel& model) {
+    return styling::CanvasGeometry::of(model.originalImage().size(), model.padding(),
+                                       model.verticalPadding(), model.insetWidth())
+        .canvas;
+}
+
+const QImage& PreviewRenderer::screenshotAt(const QImage& full, QSize size) {
+    if (sourceKey_ != full.cacheKey() || scaledScreenshot_.size() != size) {
+        sourceKey_ = full.cacheKey();
+        scaledScreenshot_ = size == full.size()
+                                ? full
+                                : styling::renderSourceFor(full.scaled(size, Qt::IgnoreAspectRatio,
+                                                                       Qt::SmoothTransformation));
+    }
+    return scaledScreenshot_;
+}
+
+QImage PreviewRenderer::render(const styling::PreviewViewModel& model, QSize available) {
+    const styling::StyleSettings full = model.settings();
+    const double f = fitScale(fullCanvasSize(model), available);
+    if (full.screenshot.isNull() || f >= 1.0) {
+        return styling::StyledImageRenderer::render(full);
+    }
+    const QSize shotSize(std::max(1, int(std::lround(full.screenshot.width() * f))),
+                         std::max(1, int(std::lround(full.screenshot.height() * f))));
+    return styling::StyledImageRenderer::render(
+        scaled(full, screenshotAt(full.screenshot, shotSize)));
+}
+
+}  // namespace tavelo::editor

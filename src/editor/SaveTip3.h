@@ -1,0 +1,15 @@
+#pragma once
+
+#include "editor/Tip.h"
+
+namespace tavelo::editor {
+
+// Teaches the two shortcuts; shown at most once, as a popover on the save button.
+class SaveTip3 : public Tip {
+public:
+    explicit SaveTip3(TipStore& store)
+        : Tip(store, QStringLiteral("SaveTip3"),
+              QStringLiteral("Press ⌘ + C to copy & ⌘ + S to save"), QString(), 1) {}
+};
+
+}  // namespace tavelo::editor

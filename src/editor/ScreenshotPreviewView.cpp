@@ -1,0 +1,369 @@
+#include "editor/ScreenshotPreviewView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/ConfirmationCard.h"
+#include "editor/EditorHost.h"
+#include "editor/ExportActions.h"
+#include "editor/ImageDragData.h"
+#include "editor/StyledPreviewWidget.h"
+#include "editor/SymbolArt.h"
+#include "editor/TipBubble.h"
+#include "editor/TipStore.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/LogLine.h"
+#include "platform/ShareTargets.h"
+#include "styling/AppState.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+
+namespace tavelo::editor {
+
+namespace {
+
+constexpr int kDragThumbnailSide = 240;
+// Between the preview image and the drag tip's arrow: clear of the image's shadow.
+constexpr int kDragTipGap = 14;
+
+// The thin rounded rule between the preview and the controls.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor colour = palette().color(QPalette::WindowText);
+        colour.setAlphaF(0.18);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(rect(), 2, 2);
+    }
+};
+
+}  // namespace
+
+ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewViewModel> model,
+                                             std::optional<QString> saveFolderURL, EditorHost& host,
+                                             EditorServices services, QWidget* parent)
+    : QWidget(parent),
+      model_(std::move(model)),
+      services_(std::move(services)),
+      redaction_(new styling::PreviewRedaction(*model_, services_.redactor, this)),
+      exports_(new ExportActions(
+          *model_, *redaction_, std::move(saveFolderURL),
+          {host, services_.clipboard, services_.notifier, services_.desktopFolder}, this)),
+      saveTip_(services_.tips),
+      dragTip_(services_.tips) {
+    setObjectName(QStringLiteral("ScreenshotPreviewView"));
+    dragRunner_ = [](QDrag* drag) { drag->exec(Qt::CopyAction, Qt::CopyAction); };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolbar();
+    layout->addWidget(toolbar_);
+    layout->addWidget(buildContent(), 1);
+
+    card_ = new ConfirmationCard(this);
+    connect(exports_, &ExportActions::cardsChanged, this, [this] {
+        if (exports_->showSavePopup()) {
+            card_->present(ConfirmationCard::Kind::saved);
+        } else if (exports_->showCopyPopup()) {
+            card_->present(ConfirmationCard::Kind::copied);
+        } else {
+            card_->present(std::nullopt);
+        }
+        placeOverlays();
+    });
+
+    // Every change of the style, the shared watermark switch or the redaction repaints the
+    // preview; repaints within one turn of the event loop are merged.
+    auto repaint = [this] { preview_->update(); };
+    connect(model_.get(), &styling::PreviewViewModel::changed, preview_, repaint);
+    connect(&styling::AppState::shared(), &styling::AppState::changed, preview_, repaint);
+    connect(redaction_, &styling::PreviewRedaction::changed, preview_, repaint);
+}
+
+ScreenshotPreviewView::~ScreenshotPreviewView() {
+    // The children that read the model go before it.
+    delete preview_;
+    delete exports_;
+    delete redaction_;
+}
+
+void ScreenshotPreviewView::buildToolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("editorToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(22, 22));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar_->setContentsMargins(12, 4, 12, 4);
+    auto* spacer = new QWidget(toolbar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar_->addWidget(spacer);
+
+    shareMenu_ = new QMenu(this);
+    shareAction_ = toolbar_->addAction(SymbolArt::icon(QStringLiteral("square.and.arrow.up")),
+                                       QStringLiteral("Share"));
+    shareAction_->setObjectName(QStringLiteral("shareStyledImage"));
+    shareAction_->setToolTip(QString());
+    connect(shareAction_, &QAction::triggered, this, &ScreenshotPreviewView::shareStyledImage);
+
+    QAction* copy = toolbar_->addAction(SymbolArt::icon(QStringLiteral("doc.on.clipboard")),
+                                        QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("copyStyledImage"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    copy->setShortcutContext(Qt::WindowShortcut);
+    copy->setToolTip(QStringLiteral("⌘ + C"));
+    connect(copy, &QAction::triggered, this, [this] {
+        dismissSaveTip();
+        exports_->copyStyledImage();
+    });
+
+    QAction* save = toolbar_->addAction(SymbolArt::icon(QStringLiteral("square.and.arrow.down")),
+                                        QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("saveStyledImage"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setShortcutContext(Qt::WindowShortcut);
+    save->setToolTip(QStringLiteral("⌘ + S"));
+    connect(save, &QAction::triggered, this, [this] {
+        dismissSaveTip();
+        exports_->saveStyledImage();
+    });
+    saveButton_ = qobject_cast<QToolButton*>(toolbar_->widgetForAction(save));
+
+    moreMenu_ = new QMenu(this);
+    QAction* saveOriginal = moreMenu_->addAction(QStringLiteral("Save Original Screenshot"));
+    saveOriginal->setObjectName(QStringLiteral("saveOriginalImage"));
+    connect(saveOriginal, &QAction::triggered, exports_, &ExportActions::saveOriginalImage);
+    QAction* copyOriginal = moreMenu_->addAction(QStringLiteral("Copy Original Screenshot"));
+    copyOriginal->setObjectName(QStringLiteral("copyOriginalImage"));
+    connect(copyOriginal, &QAction::triggered, exports_, &ExportActions::copyOriginalImage);
+    auto* more = new QToolButton(toolbar_);
+    more->setIcon(SymbolArt::icon(QStringLiteral("ellipsis.circle")));
+    more->setText(QStringLiteral("More"));
+    more->setObjectName(QStringLiteral("moreActions"));
+    more->setMenu(moreMenu_);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setAutoRaise(true);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    QAction* moreAction = toolbar_->addWidget(more);
+    moreAction->setText(QStringLiteral("More"));
+    moreAction->setObjectName(QStringLiteral("moreActionsItem"));
+}
+
+QWidget* ScreenshotPreviewView::buildContent() {
+    auto* content = new QWidget(this);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
+    row->setSpacing(columnSpacing);
+
+    auto* previewColumn = new QVBoxLayout;
+    preview_ = new StyledPreviewWidget(*model_, *redaction_, content);
+    connect(preview_, &StyledPreviewWidget::dragStarted, this,
+            &ScreenshotPreviewView::dragStyledImage);
+    previewColumn->addWidget(preview_, 1);
+    if (dragTip_.shouldDisplay()) {
+        // Hangs directly below the image, wherever the image sits in the column.
+        dragTipView_ = new TipBubble(dragTip_, preview_);
+        dragTipView_->setObjectName(QStringLiteral("dragTip"));
+        connect(dragTipView_, &TipBubble::closeRequested, this,
+                &ScreenshotPreviewView::closeDragTip);
+        preview_->setReservedBelow(dragTipView_->sizeHint().height() + kDragTipGap);
+        connect(preview_, &StyledPreviewWidget::imageRectChanged, this,
+                &ScreenshotPreviewView::placeDragTip);
+    }
+    row->addLayout(previewColumn, 1);
+    row->addWidget(new Divider(content));
+
+    controlsColumn_ = new QWidget(content);
+    controlsColumn_->setObjectName(QStringLiteral("controlsColumn"));
+    controlsColumn_->setFixedWidth(controlsColumnWidth);
+    controlsColumn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    row->addWidget(controlsColumn_);
+    return content;
+}
+
+void ScreenshotPreviewView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!appeared_) {
+        appeared_ = true;
+        onEditorAppear();
+    }
+}
+
+void ScreenshotPreviewView::onEditorAppear() {
+    services_.notifier.requestPermission();
+    redaction_->updateRedaction();
+    if (dragTipView_ && dragTipView_->isVisible()) {
+        dragTip_.recordDisplay();
+    }
+    showSaveTipIfDue();
+}
+
+void ScreenshotPreviewView::showSaveTipIfDue() {
+    if (saveTipView_ || !saveButton_ || !saveTip_.shouldDisplay()) {
+        return;
+    }
+    saveTipView_ = new TipBubble(saveTip_, this);
+    saveTipView_->setObjectName(QStringLiteral("saveTip"));
+    connect(saveTipView_, &TipBubble::closeRequested, this, [this] {
+        saveTip_.invalidate();
+        dismissSaveTip();
+    });
+    saveTip_.recordDisplay();
+    saveTipView_->show();
+    placeOverlays();
+}
+
+void ScreenshotPreviewView::dismissSaveTip() {
+    if (saveTipView_) {
+        saveTipView_->hide();
+        saveTipView_->deleteLater();
+        saveTipView_ = nullptr;
+    }
+}
+
+void ScreenshotPreviewView::closeDragTip() {
+    if (dragTipView_ && dragTipView_->isVisible()) {
+        dragTip_.invalidate();
+        dragTipView_->hide();
+        preview_->setReservedBelow(0);
+    }
+}
+
+void ScreenshotPreviewView::placeDragTip(QRect imageRect) {
+    if (!dragTipView_) {
+        return;
+    }
+    const QSize size = dragTipView_->sizeHint();
+    dragTipView_->setGeometry(imageRect.center().x() - size.width() / 2,
+                              imageRect.bottom() + kDragTipGap, size.width(), size.height());
+}
+
+void ScreenshotPreviewView::editorWillClose() {
+    closeDragTip();
+    dismissSaveTip();
+}
+
+void ScreenshotPreviewView::placeOverlays() {
+    card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);
+    card_->raise();
+    if (saveTipView_ && saveButton_) {
+        const QSize size = saveTipView_->sizeHint();
+        const QPoint anchor =
+            saveButton_->mapTo(this, QPoint(saveButton_->width() / 2, saveButton_->height()));
+        const int x = std::clamp(anchor.x() - size.width() / 2, 8, width() - size.width() - 8);
+        saveTipView_->setGeometry(x, anchor.y() + 2, size.width(), size.height());
+        saveTipView_->setArrowX(anchor.x() - x);
+        saveTipView_->raise();
+    }
+}
+
+void ScreenshotPreviewView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void ScreenshotPreviewView::paintEvent(QPaintEvent*) {
+    // A quiet backdrop a shade off the window colour, so the preview's shadow reads.
+    QPainter painter(this);
+    const QColor base = palette().color(QPalette::Window);
+    QLinearGradient backdrop(0, 0, 0, height());
+    backdrop.setColorAt(0, base.lighter(104));
+    backdrop.setColorAt(1, base.darker(103));
+    painter.fillRect(rect(), backdrop);
+}
+
+void ScreenshotPreviewView::fillShareMenu() {
+    shareMenu_->clear();
+    for (const platform::ShareTargets::Application& app : services_.shareTargets.applications()) {
+        QAction* action = shareMenu_->addAction(QIcon::fromTheme(app.iconName), app.name);
+        const QString id = app.id;
+        connect(action, &QAction::triggered, this, [this, id] { shareWith(id); });
+    }
+    if (services_.shareTargets.canEmail()) {
+        if (!shareMenu_->isEmpty()) {
+            shareMenu_->addSeparator();
+        }
+        QAction* mail = shareMenu_->addAction(QIcon::fromTheme(QStringLiteral("mail-send")),
+                                              QStringLiteral("Email"));
+        connect(mail, &QAction::triggered, this, &ScreenshotPreviewView::shareByEmail);
+    }
+    if (shareMenu_->isEmpty()) {
+        shareMenu_->addAction(QStringLiteral("No applications to share with"))->setEnabled(false);
+    }
+}
+
+void ScreenshotPreviewView::shareStyledImage() {
+    // As with a share sheet, there must be a window to point at.
+    if (!QApplication::activeWindow() || QApplication::activeWindow() != window()) {
+        return;
+    }
+    fillShareMenu();
+    QWidget* anchor = toolbar_->widgetForAction(shareAction_);
+    shareMenu_->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height()))
+                             : mapToGlobal(QPoint(width() / 2, 0)));
+}
+
+void ScreenshotPreviewView::shareWith(const QString& applicationId) {
+    const std::optional<QString> file = exports_->writeHandOffFile(exports_->exportImage());
+    if (!file) {
+        return;
+    }
+    if (const std::optional<QString> error =
+            services_.shareTargets.openWith(applicationId, *file)) {
+        platform::logLine(QStringLiteral("❌ Could not share the image: ") + *error);
+    }
+}
+
+void ScreenshotPreviewView::shareByEmail() {
+    const std::optional<QString> file = exports_->writeHandOffFile(exports_->exportImage());
+    if (!file) {
+        return;
+    }
+    if (const std::optional<QString> error = services_.shareTargets.email(*file)) {
+        platform::logLine(QStringLiteral("❌ Could not share the image: ") + *error);
+    }
+}
+
+void ScreenshotPreviewView::dragStyledImage() {
+    const QImage image = exports_->exportImage();
+    if (image.isNull()) {
+        return;
+    }
+    auto* drag = new QDrag(preview_);
+    drag->setMimeData(ImageDragData::create(image, exports_->writeHandOffFile(image)));
+    QImage thumbnail = image.scaled(kDragThumbnailSide, kDragThumbnailSide, Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation);
+    drag->setPixmap(QPixmap::fromImage(thumbnail));
+    drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
+    // The window closes only after the drop target has the data: closing the source window in
+    // mid-drag cancels the drag on some display servers.
+    QPointer<QDrag> running(drag);
+    dragRunner_(drag);
+    if (running) {
+        running->deleteLater();
+    }
+    if (model_->onDrag) {
+        model_->onDrag();
+    }
+}
+
+}  // namespace tavelo::editor

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QWidget>
+
+#include "editor/DragTip5.h"
+#include "editor/EditorServices.h"
+#include "editor/SaveTip3.h"
+
+class QAction;
+class QDrag;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace tavelo::styling {
+class PreviewViewModel;
+class PreviewRedaction;
+}  // namespace tavelo::styling
+
+namespace tavelo::editor {
+
+class ConfirmationCard;
+class EditorHost;
+class ExportActions;
+class StyledPreviewWidget;
+class TipBubble;
+
+// The editor's root view: the toolbar with the export actions, the live preview with the drag
+// tip below it, a divider, the controls column, and the confirmation cards over everything. It
+// owns the screenshot's style model and keeps the redacted copy of the preview current.
+class ScreenshotPreviewView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The editor needs this much room; the window clamps it to the screen.
+    static constexpr QSize minimumEditorSize{1200, 840};
+    static constexpr int controlsColumnWidth = 400;
+    static constexpr int contentPadding = 30;
+    static constexpr int columnSpacing = 24;
+
+    // Runs a drag and returns once the payload has been handed over (or the drag was given up).
+    using DragRunner = std::function<void(QDrag* drag)>;
+
+    ScreenshotPreviewView(std::unique_ptr<styling::PreviewViewModel> model,
+                          std::optional<QString> saveFolderURL, EditorHost& host,
+                          EditorServices services, QWidget* parent = nullptr);
+    ~ScreenshotPreviewView() override;
+
+    styling::PreviewViewModel& viewModel() { return *model_; }
+    styling::PreviewRedaction& redaction() { return *redaction_; }
+    ExportActions& exports() { return *exports_; }
+    StyledPreviewWidget& preview() { return *preview_; }
+    ConfirmationCard& card() { return *card_; }
+    QToolBar& toolbar() { return *toolbar_; }
+    QMenu& moreMenu() { return *moreMenu_; }
+    // The column the controls panel fills.
+    QWidget& controlsColumn() { return *controlsColumn_; }
+    TipBubble* dragTipView() const { return dragTipView_; }
+    TipBubble* saveTipView() const { return saveTipView_; }
+
+    // Runs when the content is first shown: asks for notification permission and starts a
+    // redaction pass.
+    void onEditorAppear();
+    // The window is closing: a drag tip still on screen disappears with it, for good.
+    void editorWillClose();
+
+    void shareStyledImage();
+    // Sends the styled image to one of the share targets.
+    void shareWith(const QString& applicationId);
+    void shareByEmail();
+    // Drags the styled image out, then lets the window owner know (onDrag).
+    void dragStyledImage();
+    void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildToolbar();
+    QWidget* buildContent();
+    void showSaveTipIfDue();
+    void dismissSaveTip();
+    void closeDragTip();
+    void placeDragTip(QRect imageRect);
+    void placeOverlays();
+    void fillShareMenu();
+
+    std::unique_ptr<styling::PreviewViewModel> model_;
+    EditorServices services_;
+    styling::PreviewRedaction* redaction_;
+    ExportActions* exports_;
+    SaveTip3 saveTip_;
+    DragTip5 dragTip_;
+    QToolBar* toolbar_ = nullptr;
+    QAction* shareAction_ = nullptr;
+    QToolButton* saveButton_ = nullptr;
+    QMenu* shareMenu_ = nullptr;
+    QMenu* moreMenu_ = nullptr;
+    StyledPreviewWidget* preview_ = nullptr;
+    QWidget* controlsColumn_ = nullptr;
+    TipBubble* dragTipView_ = nullptr;
+    TipBubble* saveTipView_ = nullptr;
+    ConfirmationCard* card_ = nullptr;
+    DragRunner dragRunner_;
+    bool appeared_ = false;
+};
+
+}  // namespace tavelo::editor

@@ -1,0 +1,194 @@
+#include "editor/StyledPreviewWidget.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include "platform/raster/DropShadow.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+
+namespace tavelo::editor {
+
+namespace {
+
+// Room for the shadow around the image: three standard deviations of a radius-10 shadow.
+constexpr int kShadowMargin = 15;
+constexpr int kSpinnerSpokes = 12;
+
+}  // namespace
+
+StyledPreviewWidget::StyledPreviewWidget(styling::PreviewViewModel& model,
+                                         styling::PreviewRedaction& redaction, QWidget* parent)
+    : QWidget(parent), model_(model), redaction_(redaction), spin_(new QTimer(this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setCursor(Qt::OpenHandCursor);
+    setToolTip(QString());
+    spin_->setInterval(80);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        spinStep_ = (spinStep_ + 1) % kSpinnerSpokes;
+        update();
+    });
+}
+
+QSize StyledPreviewWidget::sizeHint() const {
+    return {760, 600};
+}
+
+QSize StyledPreviewWidget::minimumSizeHint() const {
+    return {200, 150};
+}
+
+bool StyledPreviewWidget::spinnerShown() const {
+    return redaction_.isPending();
+}
+
+QRect StyledPreviewWidget::fitRect(QSize canvas) const {
+    const QRect area =
+        rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    if (canvas.isEmpty() || area.isEmpty()) {
+        return {};
+    }
+    // The image and the room below it form one block, centred in the widget.
+    const QSize fitted = canvas.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRect(area.x() + (area.width() - fitted.width()) / 2,
+                 area.y() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+}
+
+void StyledPreviewWidget::setReservedBelow(int height) {
+    reservedBelow_ = std::max(0, height);
+    update();
+}
+
+QRect StyledPreviewWidget::imageRect() const {
+    if (redaction_.redactSensitiveText() && redaction_.redactedImage()) {
+        return fitRect(redaction_.redactedImage()->size());
+    }
+    return fitRect(PreviewRenderer::fullCanvasSize(model_));
+}
+
+QImage StyledPreviewWidget::currentImage(QSize pixels) {
+    if (redaction_.redactSensitiveText() && redaction_.redactedImage()) {
+        const QImage& redacted = *redaction_.redactedImage();
+        const QSize size = redacted.size().boundedTo(pixels);
+        if (redactedKey_ != redacted.cacheKey() || redactedScaled_.size() != size) {
+            redactedKey_ = redacted.cacheKey();
+            redactedScaled_ = size == redacted.size() ? redacted
+                                                      : redacted.scaled(size, Qt::KeepAspectRatio,
+                                                                        Qt::SmoothTransformation);
+        }
+        return redactedScaled_;
+    }
+    redactedScaled_ = QImage();
+    redactedKey_ = 0;
+    return renderer_.render(model_, pixels);
+}
+
+void StyledPreviewWidget::paintShadow(QPainter& painter, const QRect& target) {
+    const qreal ratio = devicePixelRatioF();
+    if (shadowTarget_ != target || shadow_.devicePixelRatio() != ratio) {
+        shadowTarget_ = target;
+        const QRect area =
+            target.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
+        shadow_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        shadow_.fill(Qt::transparent);
+        platform::raster::RoundedRectShadow shadow;
+        shadow.shape = QRectF(kShadowMargin * ratio, kShadowMargin * ratio, target.width() * ratio,
+                              target.height() * ratio);
+        shadow.radius = cornerRadius * ratio;
+        shadow.sigma = shadowRadius / 2 * ratio;
+        shadow.color = {0, 0, 0, 0.33f};
+        // The image covers the inside opaquely; only the rim needs the shadow.
+        shadow.covered = QRegion(shadow.shape.toRect().adjusted(int(cornerRadius * ratio), 0,
+                                                                -int(cornerRadius * ratio), 0));
+        platform::raster::drawRoundedRectShadow(shadow_, shadow_.rect(), shadow);
+        shadow_.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(target.topLeft() - QPoint(kShadowMargin, kShadowMargin), shadow_);
+}
+
+void StyledPreviewWidget::paintSpinner(QPainter& painter, const QRect& target) {
+    // The standard spinner at twice its size, on a small disc so it shows over any image.
+    const QPointF centre = target.center();
+    const double outer = 20;
+    const double inner = 10;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 110));
+    painter.drawEllipse(centre, outer + 12, outer + 12);
+    for (int k = 0; k < kSpinnerSpokes; ++k) {
+        const int age = (kSpinnerSpokes + spinStep_ - k) % kSpinnerSpokes;
+        const double angle = 2 * M_PI * k / kSpinnerSpokes;
+        QColor spoke(Qt::white);
+        spoke.setAlphaF(1.0 - 0.07 * age);
+        painter.setPen(QPen(spoke, 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre + QPointF(std::sin(angle), -std::cos(angle)) * inner,
+                         centre + QPointF(std::sin(angle), -std::cos(angle)) * outer);
+    }
+    painter.restore();
+}
+
+void StyledPreviewWidget::paintEvent(QPaintEvent*) {
+    const QRect target = imageRect();
+    if (target.isEmpty()) {
+        return;
+    }
+    if (target != lastImageRect_) {
+        lastImageRect_ = target;
+        emit imageRectChanged(target);
+    }
+    const qreal ratio = devicePixelRatioF();
+    shown_ = currentImage(
+        QSize(int(std::ceil(target.width() * ratio)), int(std::ceil(target.height() * ratio))));
+    QPainter painter(this);
+    paintShadow(painter, target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(target), cornerRadius, cornerRadius);
+    painter.setClipPath(clip);
+    painter.drawImage(QRectF(target), shown_);
+    painter.setClipping(false);
+
+    const bool pending = redaction_.isPending();
+    if (pending) {
+        paintSpinner(painter, target);
+        if (!spin_->isActive()) {
+            spin_->start();
+        }
+    } else {
+        spin_->stop();
+    }
+}
+
+void StyledPreviewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && imageRect().contains(event->position().toPoint())) {
+        pressed_ = true;
+        pressPos_ = event->position().toPoint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void StyledPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressPos_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        pressed_ = false;
+        emit dragStarted();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void StyledPreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace tavelo::editor

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QWidget>
+
+#include "editor/PreviewRenderer.h"
+
+class QTimer;
+
+namespace tavelo::styling {
+class PreviewViewModel;
+class PreviewRedaction;
+}  // namespace tavelo::styling
+
+namespace tavelo::editor {
+
+// The live preview: the image the editor exports, scaled to fit with its aspect kept, clipped to
+// rounded corners of radius 12 over a soft shadow, with a spinner while a redaction is pending.
+// The styled image is rendered at the size shown, so every change repaints at once; pressing
+// and moving the mouse on it starts a drag of the image.
+class StyledPreviewWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double cornerRadius = 12;
+    static constexpr double shadowRadius = 10;
+
+    StyledPreviewWidget(styling::PreviewViewModel& model, styling::PreviewRedaction& redaction,
+                        QWidget* parent = nullptr);
+
+    // Where the image is drawn, in widget coordinates.
+    QRect imageRect() const;
+    // Room kept free directly below the image (for the drag tip); the image and that room are
+    // centred together.
+    void setReservedBelow(int height);
+    // What the last paint showed, at the pixel size it was drawn.
+    const QImage& shownImage() const { return shown_; }
+    bool spinnerShown() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void dragStarted();
+    // Painted with the image in a new place.
+    void imageRectChanged(QRect rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage currentImage(QSize pixels);
+    QRect fitRect(QSize canvas) const;
+    void paintShadow(QPainter& painter, const QRect& target);
+    void paintSpinner(QPainter& painter, const QRect& target);
+
+    styling::PreviewViewModel& model_;
+    styling::PreviewRedaction& redaction_;
+    PreviewRenderer renderer_;
+    QImage shown_;
+    // The redacted image scaled to the preview, redone when either changes.
+    qint64 redactedKey_ = 0;
+    QImage redactedScaled_;
+    QImage shadow_;
+    QRect shadowTarget_;
+    QRect lastImageRect_;
+    QTimer* spin_;
+    int spinStep_ = 0;
+    int reservedBelow_ = 0;
+    QPoint pressPos_;
+    bool pressed_ = false;
+};
+
+}  // namespace tavelo::editor

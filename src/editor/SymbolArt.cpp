@@ -1,0 +1,135 @@
+#include "editor/SymbolArt.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+
+namespace tavelo::editor {
+
+namespace {
+
+// Every symbol is drawn on a 24 × 24 grid.
+constexpr double kGrid = 24.0;
+
+void trayWithArrow(QPainter& p, bool up) {
+    QPainterPath tray;
+    tray.moveTo(8, 10);
+    tray.lineTo(5.5, 10);
+    tray.lineTo(5.5, 20.5);
+    tray.lineTo(18.5, 20.5);
+    tray.lineTo(18.5, 10);
+    tray.lineTo(16, 10);
+    p.drawPath(tray);
+    p.drawLine(QPointF(12, up ? 3 : 2.5), QPointF(12, up ? 15 : 14.5));
+    QPainterPath head;
+    if (up) {
+        head.moveTo(8.5, 6.5);
+        head.lineTo(12, 3);
+        head.lineTo(15.5, 6.5);
+    } else {
+        head.moveTo(8.5, 11);
+        head.lineTo(12, 14.5);
+        head.lineTo(15.5, 11);
+    }
+    p.drawPath(head);
+}
+
+void clipboard(QPainter& p, const QColor& color) {
+    p.drawRoundedRect(QRectF(5, 4.5, 14, 16.5), 2.2, 2.2);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(9, 2.5, 6, 4), 1.2, 1.2);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
+    p.drawLine(QPointF(8.5, 15), QPointF(13.5, 15));
+}
+
+void ellipsisCircle(QPainter& p, const QColor& color) {
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (double x : {8.0, 12.0, 16.0}) {
+        p.drawEllipse(QPointF(x, 12), 1.3, 1.3);
+    }
+}
+
+void checkmark(QPainter& p) {
+    QPainterPath tick;
+    tick.moveTo(5, 12.5);
+    tick.lineTo(10, 17.5);
+    tick.lineTo(19, 6.5);
+    p.drawPath(tick);
+}
+
+void pointerWithMotion(QPainter& p, const QColor& color) {
+    QPainterPath arrow;
+    arrow.moveTo(10, 4);
+    arrow.lineTo(10, 18.5);
+    arrow.lineTo(13.3, 15.4);
+    arrow.lineTo(15.6, 20.6);
+    arrow.lineTo(17.6, 19.7);
+    arrow.lineTo(15.3, 14.6);
+    arrow.lineTo(19.8, 14.3);
+    arrow.closeSubpath();
+    p.setBrush(color);
+    p.drawPath(arrow);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(3.5, 8), QPointF(7, 8));
+    p.drawLine(QPointF(2.5, 12), QPointF(7, 12));
+    p.drawLine(QPointF(3.5, 16), QPointF(7, 16));
+}
+
+}  // namespace
+
+void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
+                      const QColor& color) {
+    const double side = std::min(box.width(), box.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    painter.scale(side / kGrid, side / kGrid);
+    const bool bold = name == u"checkmark";
+    QPen pen(color, bold ? 2.6 : 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (name == u"square.and.arrow.up") {
+        trayWithArrow(painter, true);
+    } else if (name == u"square.and.arrow.down") {
+        trayWithArrow(painter, false);
+    } else if (name == u"doc.on.clipboard") {
+        clipboard(painter, color);
+    } else if (name == u"ellipsis.circle") {
+        ellipsisCircle(painter, color);
+    } else if (name == u"checkmark") {
+        checkmark(painter);
+    } else if (name == u"pointer.arrow.motionlines") {
+        pointerWithMotion(painter, color);
+    }
+    painter.restore();
+}
+
+QIcon SymbolArt::icon(const QString& name) {
+    const QPalette palette = QApplication::palette();
+    QIcon icon;
+    for (const auto& [mode, group] : {std::pair{QIcon::Normal, QPalette::Active},
+                                      std::pair{QIcon::Disabled, QPalette::Disabled}}) {
+        for (int size : {16, 24, 32, 48}) {
+            for (double ratio : {1.0, 2.0}) {
+                QPixmap pixmap(int(size * ratio), int(size * ratio));
+                pixmap.setDevicePixelRatio(ratio);
+                pixmap.fill(Qt::transparent);
+                QPainter painter(&pixmap);
+                paint(painter, name, QRectF(0, 0, size, size),
+                      palette.color(group, QPalette::WindowText));
+                painter.end();
+                icon.addPixmap(pixmap, mode);
+            }
+        }
+    }
+    return icon;
+}
+
+}  // namespace tavelo::editor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace tavelo::editor {
+
+// The editor's symbols, drawn as lines so they are sharp at any size and need no icon theme:
+// "square.and.arrow.up" (share), "doc.on.clipboard" (copy), "square.and.arrow.down" (save),
+// "ellipsis.circle" (more), "checkmark" and "pointer.arrow.motionlines" (drag).
+class SymbolArt {
+public:
+    // Draws the symbol into `box` (kept square, centred) in `color`.
+    static void paint(QPainter& painter, const QString& name, const QRectF& box,
+                      const QColor& color);
+
+    // The symbol as an icon in the palette's text colours for the normal and disabled states.
+    static QIcon icon(const QString& name);
+};
+
+}  // namespace tavelo::editor

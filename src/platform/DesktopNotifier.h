@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tavelo::platform {
+
+// Posts a short message to the desktop's notification service. Delivery is best effort: when no
+// service runs, or the user turned notifications off, the message is dropped.
+class DesktopNotifier {
+public:
+    virtual ~DesktopNotifier() = default;
+
+    // Asks for permission to show notifications. Desktop notification services ask nothing, so
+    // the default does nothing.
+    virtual void requestPermission() {}
+
+    // Shows one notification at once; never waits for the service.
+    virtual void notify(const QString& title, const QString& body) = 0;
+};
+
+}  // namespace tavelo::platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "editor/EditorHost.h"
+#include "platform/ClipboardWriter.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/ShareTargets.h"
+#include "styling/PreviewRedaction.h"
+
+namespace tavelo::test {
+
+// The program that opened the editor: a save folder that a prompt may set, and the two
+// close-after preferences.
+class FakeEditorHost : public editor::EditorHost {
+public:
+    void promptForSaveFolder() override {
+        ++prompts;
+        if (folderAfterPrompt) {
+            storedFolder = folderAfterPrompt;
+        }
+    }
+    std::optional<QString> resolveSaveFolderURL() override { return storedFolder; }
+    bool closeOnSaveEnabled() const override { return closeOnSave; }
+    bool closeOnCopyEnabled() const override { return closeOnCopy; }
+
+    int prompts = 0;
+    std::optional<QString> storedFolder;
+    std::optional<QString> folderAfterPrompt;
+    bool closeOnSave = true;
+    bool closeOnCopy = true;
+};
+
+class RecordingClipboard : public platform::ClipboardWriter {
+public:
+    bool writeImage(const QImage& image) override {
+        images.push_back(image);
+        return accepts;
+    }
+    std::vector<QImage> images;
+    bool accepts = true;
+};
+
+class RecordingNotifier : public platform::DesktopNotifier {
+public:
+    void requestPermission() override { ++permissionRequests; }
+    void notify(const QString& title, const QString& body) override {
+        notifications.push_back({title, body});
+    }
+    std::vector<std::pair<QString, QString>> notifications;
+    int permissionRequests = 0;
+};
+
+class RecordingShareTargets : public platform::ShareTargets {
+public:
+    std::vector<Application> applications() override { return apps; }
+    std::optional<QString> openWith(const QString& id, const QString& file) override {
+        opened.push_back({id, file});
+        return std::nullopt;
+    }
+    bool canEmail() override { return true; }
+    std::optional<QString> email(const QString& file) override {
+        emailed << file;
+        return std::nullopt;
+    }
+    std::vector<Application> apps;
+    std::vector<std::pair<QString, QString>> opened;
+    QStringList emailed;
+};
+
+// A redactor that holds each request until the test answers it.
+class HeldRedactor {
+public:
+    styling::PreviewRedaction::Redactor redactor() {
+        return [this](const QImage& image, styling::Color, styling::RedactionCompletion done) {
+            requests.push_back({image, std::move(done)});
+        };
+    }
+    struct Request {
+        QImage image;
+        styling::RedactionCompletion complete;
+    };
+    std::vector<Request> requests;
+};
+
+}  // namespace tavelo::test

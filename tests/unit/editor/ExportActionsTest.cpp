@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "editor/ExportActions.h"
+#include "editor/ExportFileName.h"
+#include "platform/ImageFile.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+#include "support/EditorDoubles.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using tavelo::editor::ExportActions;
+using tavelo::editor::ExportFileName;
+using tavelo::test::LogCapture;
+
+int argc = 1;
+char arg0[] = "ExportActionsTest";
+char* argv[] = {arg0};
+
+QImage screenshot() {
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image;
+}
+
+QImage solid(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+TEST(ExportFileNameTest, TimestampsAreShortestRoundTripDecimalsWithAFraction) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {1734271036.0, "1734271036.0"},  // a whole second ends in .0
+        {1734271036.5, "1734271036.5"},
+        {1734271036.25, "1734271036.25"},
+        {1734271036.123456, "1734271036.123456"},  // no padding digits
+        {1734271036.1, "1734271036.1"},            // not 1734271036.0999999
+        {0.0, "0.0"},
+        {0.1, "0.1"},
+        {1.5e-7, "0.00000015"},  // never an exponent
+        {1e22, "10000000000000000000000.0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExportFileName::timestamp(c.seconds), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(ExportFileName::timestamp(c.seconds).toDouble(), c.seconds) << c.text;
+    }
+    EXPECT_EQ(ExportFileName::of(ExportFileName::styledPrefix, 1734271036.0),
+              "Styled Screenshot 1734271036.0.png");
+    EXPECT_EQ(ExportFileName::of(ExportFileName::originalPrefix, 1734271036.75),
+              "Original Screenshot 1734271036.75.png");
+    EXPECT_EQ(ExportFileName::timestamp(std::numeric_limits<double>::quiet_NaN()), "0.0");
+}
+
+class ExportActionsTest : public ::testing::Test {
+protected:
+    ExportActionsTest() {
+        QDir().mkpath(folder());
+        QDir().mkpath(desktop());
+    }
+
+    QString folder() const { return dir.filePath("Styled"); }
+    QString desktop() const { return dir.filePath("Desktop"); }
+
+    std::unique_ptr<ExportActions> makeExports(std::optional<QString> saveFolder) {
+        auto exports = std::make_unique<ExportActions>(
+            model, redaction, std::move(saveFolder),
+            ExportActions::Services{host, clipboard, notifier, desktop()});
+        exports->setClock([this] { return now; });
+        exports->setScheduler([this](int ms, std::function<void()> work) {
+            scheduled.push_back({ms, std::move(work)});
+        });
+        return exports;
+    }
+
+    QApplication app{argc, argv};
+    QTemporaryDir dir;
+    tavelo::styling::PreviewViewModel model{screenshot()};
+    tavelo::test::HeldRedactor held;
+    tavelo::styling::PreviewRedaction redaction{model, held.redactor()};
+    tavelo::test::FakeEditorHost host;
+    tavelo::test::RecordingClipboard clipboard;
+    tavelo::test::RecordingNotifier notifier;
+    double now = 1734271036.0;
+    std::vector<std::pair<int, std::function<void()>>> scheduled;
+};
+
+TEST_F(ExportActionsTest, AStyledSaveWritesLogsInOrderCallsTheHookAndNotifies) {
+    auto exports = makeExports(folder());
+    int saves = 0;
+    model.onSave = [&] { ++saves; };
+    LogCapture log;
+    exports->saveStyledImage();
+
+    const QString path = folder() + "/Styled Screenshot 1734271036.0.png";
+    EXPECT_EQ(log.lines(), QStringList({"[Save] Writing styled image to: " + path,
+                                        "✅ Successfully saved styled image to " + path,
+                                        "Saved styled image to " + path}));
+    const QImage written = tavelo::platform::ImageFile::load(path).image;
+    EXPECT_EQ(written.size(), model.styledImage().size());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              model.styledImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(notifier.notifications.size(), 1u);
+    EXPECT_EQ(notifier.notifications[0],
+              std::make_pair(QString("Image Saved"),
+                             QString("Your styled image was saved to the Desktop.")));
+    EXPECT_FALSE(exports->showSavePopup()) << "the window closes, so no card";
+    EXPECT_TRUE(scheduled.empty());
+    EXPECT_EQ(host.prompts, 0);
+}
+
+TEST_F(ExportActionsTest, TheOriginalIsSavedUnstyledWithItsOwnLinesAndAlwaysTheCard) {
+    auto exports = makeExports(folder());
+    int saves = 0;
+    model.onSave = [&] { ++saves; };
+    now = 1734271040.5;
+    LogCapture log;
+    exports->saveOriginalImage();
+
+    const QString path = folder() + "/Original Screenshot 1734271040.5.png";
+    EXPECT_EQ(log.lines(), QStringList({"[Save] Writing original image to: " + path,
+                                        "✅ Successfully saved original image to " + path}));
+    EXPECT_EQ(tavelo::platform::ImageFile::load(path).image.size(), QSize(64, 40));
+    EXPECT_EQ(saves, 0) << "no hook for the original";
+    EXPECT_TRUE(notifier.notifications.empty());
+    EXPECT_TRUE(exports->showSavePopup()) << "shown although closeOnSaveEnabled is on";
+}
+
+TEST_F(ExportActionsTest, CardsFollowTheCloseSettingsAndHideTwoSecondsAfterTheFirstFlash) {
+    host.closeOnSave = false;
+    host.closeOnCopy = false;
+    auto exports = makeExports(folder());
+    int changes = 0;
+    QObject::connect(exports.get(), &ExportActions::cardsChanged, [&] { ++changes; });
+
+    exports->saveStyledImage();
+    EXPECT_TRUE(exports->showSavePopup());
+    now += 0.75;
+    exports->saveStyledImage();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 2) << "two files, two names";
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled[0].first, 2000);
+    EXPECT_EQ(scheduled[1].first, 2000);
+
+    scheduled[0].second();  // the first save's reset hides the card, later saves or not
+    EXPECT_FALSE(exports->showSavePopup());
+    scheduled[1].second();
+    EXPECT_FALSE(exports->showSavePopup());
+
+    exports->copyStyledImage();
+    EXPECT_TRUE(exports->showCopyPopup());
+    EXPECT_FALSE(exports->showSavePopup());
+    scheduled[2].second();
+    EXPECT_FALSE(exports->showCopyPopup());
+    EXPECT_EQ(changes, 6);
+}
+
+TEST_F(ExportActionsTest, CopiesGoToTheClipboardWithOneLineAndTheHookOnlyForTheStyledImage) {
+    auto exports = makeExports(folder());
+    int copies = 0;
+    model.onCopy = [&] { ++copies; };
+    LogCapture log;
+
+    exports->copyStyledImage();
+    ASSERT_EQ(clipboard.images.size(), 1u);
+    EXPECT_EQ(clipboard.images[0].size(), model.styledImage().size());
+    EXPECT_EQ(copies, 1);
+    EXPECT_FALSE(exports->showCopyPopup()) << "closeOnCopyEnabled: the window closes instead";
+
+    exports->copyOriginalImage();
+    ASSERT_EQ(clipboard.images.size(), 2u);
+    EXPECT_EQ(clipboard.images[1], model.originalImage());
+    EXPECT_EQ(copies, 1);
+    EXPECT_TRUE(exports->showCopyPopup());
+    EXPECT_EQ(log.lines(), QStringList({"📋 Copied styled image to clipboard",
+                                        "📋 Copied styled image to clipboard"}));
+}
+
+TEST_F(ExportActionsTest, ARefusedCopyIsReportedAndNeitherClosesNorConfirms) {
+    host.closeOnCopy = false;
+    clipboard.accepts = false;
+    auto exports = makeExports(folder());
+    int copies = 0;
+    model.onCopy = [&] { ++copies; };
+    LogCapture log;
+    exports->copyStyledImage();
+    exports->copyOriginalImage();
+    EXPECT_EQ(log.lines(), QStringList({"❌ Failed to copy image to clipboard",
+                                        "❌ Failed to copy image to clipboard"}));
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(exports->showCopyPopup());
+}
+
+TEST_F(ExportActionsTest, AFailedWriteIsNeverReportedAsASave) {
+    // A plain file where the folder should be: no file can be created inside it.
+    const QString notAFolder = dir.filePath("not-a-folder");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    host.closeOnSave = false;
+    auto exports = makeExports(notAFolder);
+    int saves = 0;
+    model.onSave = [&] { ++saves; };
+    LogCapture log;
+
+    for (auto save : {&ExportActions::saveStyledImage, &ExportActions::saveOriginalImage}) {
+        log.clear();
+        notifier.notifications.clear();
+        ((*exports).*save)();
+        const bool styled = save == &ExportActions::saveStyledImage;
+        ASSERT_EQ(log.lines().size(), 2) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.lines()[0].startsWith(styled ? "[Save] Writing styled image to: "
+                                                     : "[Save] Writing original image to: "));
+        const QString failure =
+            styled ? "❌ Failed to save styled image: " : "❌ Failed to save original image: ";
+        ASSERT_TRUE(log.lines()[1].startsWith(failure));
+        const QString reason = log.lines()[1].mid(failure.size());
+        EXPECT_FALSE(reason.trimmed().isEmpty()) << "the system's reason is given";
+        EXPECT_EQ(saves, 0) << "no hook: the window must stay open with the work";
+        EXPECT_FALSE(exports->showSavePopup());
+        ASSERT_EQ(notifier.notifications.size(), 1u);
+        EXPECT_EQ(notifier.notifications[0].first, "Image Not Saved");
+        EXPECT_TRUE(notifier.notifications[0].second.contains(reason));
+    }
+    EXPECT_TRUE(scheduled.empty());
+}
+
+TEST_F(ExportActionsTest, WithoutASaveFolderEverySavePromptsAndFallsBackToTheDesktop) {
+    const QString chosen = dir.filePath("Chosen");
+    QDir().mkpath(chosen);
+    const struct {
+        const char* name;
+        std::optional<QString> afterPrompt;
+        QString expectedFolder;
+    } cases[] = {
+        {"a folder is chosen", chosen, chosen},
+        {"the prompt is cancelled", std::nullopt, desktop()},
+    };
+    for (const auto& c : cases) {
+        host = {};
+        host.folderAfterPrompt = c.afterPrompt;
+        auto exports = makeExports(std::nullopt);
+        EXPECT_EQ(exports->chooseExportFolder(), c.expectedFolder) << c.name;
+        now += 1;
+        const ExportActions::Written written = exports->writeStyledImage(screenshot());
+        EXPECT_EQ(QFileInfo(written.path).absolutePath(), c.expectedFolder) << c.name;
+        EXPECT_TRUE(QFile::exists(written.path)) << c.name;
+        // The editor keeps the folder it opened with, so it asks again on every save.
+        EXPECT_EQ(host.prompts, 2) << c.name;
+    }
+    host = {};
+    auto withFolder = makeExports(folder());
+    EXPECT_EQ(withFolder->chooseExportFolder(), folder());
+    EXPECT_EQ(host.prompts, 0);
+}
+
+TEST_F(ExportActionsTest, StyledExportsUseTheRedactedImageOnlyOnceItIsReady) {
+    host.closeOnSave = false;
+    auto exports = makeExports(folder());
+    const QImage styled = model.styledImage();
+    const QImage redacted = solid(styled.size(), Qt::black);
+
+    // Off: the styled image.
+    EXPECT_EQ(exports->exportImage(), styled);
+    // Pending: still the styled image.
+    redaction.setRedactSensitiveText(true);
+    ASSERT_EQ(held.requests.size(), 1u);
+    EXPECT_TRUE(redaction.isPending());
+    EXPECT_EQ(exports->exportImage(), styled);
+    exports->copyStyledImage();
+    EXPECT_EQ(clipboard.images.back(), styled);
+
+    // Ready: the redacted image for the styled exports, the original for the original's.
+    held.requests[0].complete(redacted);
+    settle();
+    ASSERT_FALSE(redaction.isPending());
+    EXPECT_EQ(exports->exportImage(), redacted);
+    exports->copyStyledImage();
+    EXPECT_EQ(clipboard.images.back(), redacted);
+    exports->saveStyledImage();
+    const QImage saved =
+        tavelo::platform::ImageFile::load(folder() + "/Styled Screenshot 1734271036.0.png").image;
+    EXPECT_EQ(saved.pixelColor(3, 3), QColor(Qt::black));
+    exports->copyOriginalImage();
+    EXPECT_EQ(clipboard.images.back(), model.originalImage());
+
+    // Switched off again: back to the styled image.
+    redaction.setRedactSensitiveText(false);
+    EXPECT_EQ(exports->exportImage(), styled);
+}
+
+TEST_F(ExportActionsTest, HandOffFilesAreCompletePngsInThePrivateDirectory) {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+    QDir().mkpath(dir.filePath("run"));
+    QFile::setPermissions(dir.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto exports = makeExports(folder());
+    const std::optional<QString> file = exports->writeHandOffFile(screenshot());
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->startsWith(dir.filePath("run/tavelo/")));
+    EXPECT_TRUE(QFileInfo(*file).fileName().startsWith("Styled Screenshot "));
+    EXPECT_EQ(tavelo::platform::ImageFile::load(*file).image.size(), QSize(64, 40));
+}
+
+}  // namespace

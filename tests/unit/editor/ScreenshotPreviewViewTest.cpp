@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "editor/ConfirmationCard.h"
+#include "editor/ExportActions.h"
+#include "editor/ScreenshotPreviewView.h"
+#include "editor/StyledPreviewWidget.h"
+#include "editor/TipBubble.h"
+#include "editor/TipStore.h"
+#include "platform/ImageFile.h"
+#include "styling/AppState.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+#include "support/EditorDoubles.h"
+
+namespace {
+
+using tavelo::editor::ConfirmationCard;
+using tavelo::editor::ScreenshotPreviewView;
+
+int argc = 1;
+char arg0[] = "ScreenshotPreviewViewTest";
+char* argv[] = {arg0};
+
+QImage screenshot() {
+    QImage image(480, 300, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 236));
+    return image;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+class ScreenshotPreviewViewTest : public ::testing::Test {
+protected:
+    ScreenshotPreviewViewTest() {
+        QDir().mkpath(folder());
+        QDir().mkpath(dir.filePath("run"));
+        QFile::setPermissions(dir.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+        host.closeOnSave = false;
+        host.closeOnCopy = false;
+    }
+
+    ~ScreenshotPreviewViewTest() override { qunsetenv("XDG_RUNTIME_DIR"); }
+
+    QString folder() const { return dir.filePath("Styled"); }
+
+    std::unique_ptr<ScreenshotPreviewView> makeView() {
+        auto view = std::make_unique<ScreenshotPreviewView>(
+            std::make_unique<tavelo::styling::PreviewViewModel>(screenshot()), folder(), host,
+            tavelo::editor::EditorServices{clipboard, notifier, share, tips,
+                                           dir.filePath("Desktop"), held.redactor()});
+        view->resize(ScreenshotPreviewView::minimumEditorSize);
+        return view;
+    }
+
+    // Shows the view as the active window, as the editor window is when the user works in it.
+    void showActive(ScreenshotPreviewView& view) {
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        settle();
+    }
+
+    QApplication app{argc, argv};
+    QTemporaryDir dir;
+    tavelo::test::FakeEditorHost host;
+    tavelo::test::RecordingClipboard clipboard;
+    tavelo::test::RecordingNotifier notifier;
+    tavelo::test::RecordingShareTargets share;
+    tavelo::test::HeldRedactor held;
+    tavelo::editor::TipStore tips{dir.filePath("tips.json")};
+};
+
+TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
+    auto view = makeView();
+    QStringList items;
+    for (QAction* action : view->toolbar().actions()) {
+        if (!action->text().isEmpty()) {
+            items << action->text();
+        }
+    }
+    EXPECT_EQ(items, QStringList({"Share", "Copy", "Save", "More"}));
+    const QList<QAction*> actions = view->toolbar().actions();
+    auto named = [&](const QString& name) {
+        return *std::find_if(actions.begin(), actions.end(),
+                             [&](QAction* a) { return a->objectName() == name; });
+    };
+    EXPECT_EQ(named("copyStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(named("copyStyledImage")->toolTip(), "⌘ + C");
+    EXPECT_EQ(named("saveStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(named("saveStyledImage")->toolTip(), "⌘ + S");
+    EXPECT_TRUE(named("shareStyledImage")->shortcut().isEmpty());
+    QStringList more;
+    for (QAction* action : view->moreMenu().actions()) {
+        more << action->text();
+    }
+    EXPECT_EQ(more, QStringList({"Save Original Screenshot", "Copy Original Screenshot"}));
+    EXPECT_EQ(view->controlsColumn().width(), 400);
+}
+
+TEST_F(ScreenshotPreviewViewTest, CtrlSSavesAndCtrlCCopiesTheStyledImageWithTheirCards) {
+    auto view = makeView();
+    showActive(*view);
+
+    QTest::keyClick(view.get(), Qt::Key_S, Qt::ControlModifier);
+    const QStringList files = QDir(folder()).entryList({"Styled Screenshot *.png"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::saved);
+    EXPECT_EQ(view->card().title(), "Image Saved!");
+    EXPECT_TRUE(view->card().isVisible());
+
+    QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(clipboard.images.size(), 1u);
+    EXPECT_EQ(clipboard.images[0].size(), view->viewModel().styledImage().size());
+    EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::saved) << "the save card wins";
+
+    // The cards go 2 seconds after they came; the copy card is left once the save card is gone.
+    QTest::qWait(2000 + 150);
+    EXPECT_FALSE(view->card().kind().has_value());
+
+    view->exports().copyOriginalImage();
+    EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::copied);
+    EXPECT_EQ(view->card().title(), "Image Copied!");
+    EXPECT_EQ(clipboard.images.back(), view->viewModel().originalImage());
+}
+
+TEST_F(ScreenshotPreviewViewTest, ShortcutsDoNothingWhileTheWindowIsNotActive) {
+    auto view = makeView();
+    view->show();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&other, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(clipboard.images.empty());
+}
+
+TEST_F(ScreenshotPreviewViewTest, RedactionRunsOnAppearAndListedChangesAndTheNewestWins) {
+    auto view = makeView();
+    tavelo::styling::PreviewRedaction& redaction = view->redaction();
+    redaction.setRedactSensitiveText(true);  // switched on before the window shows
+    const size_t before = held.requests.size();
+    showActive(*view);
+    EXPECT_EQ(held.requests.size(), before + 1) << "a pass when the window appears";
+    EXPECT_EQ(notifier.permissionRequests, 1);
+    EXPECT_TRUE(view->preview().spinnerShown());
+
+    view->viewModel().setCornerRadius(30);
+    EXPECT_EQ(held.requests.size(), before + 2);
+    tavelo::styling::AppState::shared().setShowWatermark(true);
+    tavelo::styling::AppState::shared().setShowWatermark(false);
+    EXPECT_EQ(held.requests.size(), before + 2) << "the watermark switch starts no pass";
+
+    QImage older(view->viewModel().styledImage().size(), QImage::Format_RGB32);
+    older.fill(Qt::red);
+    QImage newest = older;
+    newest.fill(Qt::black);
+    held.requests.back().complete(newest);
+    held.requests[held.requests.size() - 2].complete(older);  // arrives last, but is stale
+    settle();
+    view->preview().repaint();
+    EXPECT_FALSE(view->preview().spinnerShown());
+    const QImage& shown = view->preview().shownImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
+    EXPECT_EQ(view->exports().exportImage(), newest);
+
+    redaction.setRedactSensitiveText(false);
+    EXPECT_EQ(view->exports().exportImage(), view->viewModel().styledImage());
+}
+
+TEST_F(ScreenshotPreviewViewTest, ThePreviewIsRenderedAtTheSizeShownWithTheCanvasAspect) {
+    auto view = makeView();
+    showActive(*view);
+    view->preview().repaint();
+    const QRect target = view->preview().imageRect();
+    const QSize canvas = view->viewModel().styledImage().size();
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_NEAR(double(target.width()) / target.height(), double(canvas.width()) / canvas.height(),
+                0.01);
+    const QSize shown = view->preview().shownImage().size();
+    EXPECT_LE(std::abs(shown.width() - std::min(target.width(), canvas.width())), 2);
+    EXPECT_LE(std::abs(shown.height() - std::min(target.height(), canvas.height())), 2);
+
+    // Corners are rounded: the image's own corner pixel is not drawn there.
+    const QImage grabbed = view->preview().grab().toImage();
+    const QColor corner = grabbed.pixelColor(target.topLeft());
+    const QColor inside = grabbed.pixelColor(target.topLeft() + QPoint(20, 20));
+    EXPECT_NE(corner, inside);
+}
+
+TEST_F(ScreenshotPreviewViewTest, ADragCarriesTheImageAndAFileAndClosesOnlyAfterTheHandOver) {
+    auto view = makeView();
+    bool dragRan = false;
+    int dragHooks = 0;
+    view->viewModel().onDrag = [&] { ++dragHooks; };
+    QImage carried;
+    QList<QUrl> urls;
+    view->setDragRunner([&](QDrag* drag) {
+        dragRan = true;
+        EXPECT_EQ(dragHooks, 0) << "the window stays until the drop target has the data";
+        carried = qvariant_cast<QImage>(drag->mimeData()->imageData());
+        urls = drag->mimeData()->urls();
+    });
+    view->dragStyledImage();
+    EXPECT_TRUE(dragRan);
+    EXPECT_EQ(dragHooks, 1);
+    EXPECT_EQ(carried, view->exports().exportImage());
+    ASSERT_EQ(urls.size(), 1);
+    const QString file = urls[0].toLocalFile();
+    EXPECT_TRUE(file.startsWith(dir.filePath("run/tavelo/")));
+    EXPECT_EQ(tavelo::platform::ImageFile::load(file).image.size(), carried.size());
+}
+
+TEST_F(ScreenshotPreviewViewTest, ShareSendsAFileOfTheStyledImageToTheChosenTarget) {
+    auto view = makeView();
+    view->shareWith("org.example.Viewer.desktop");
+    ASSERT_EQ(share.opened.size(), 1u);
+    EXPECT_EQ(share.opened[0].first, "org.example.Viewer.desktop");
+    const QImage sent = tavelo::platform::ImageFile::load(share.opened[0].second).image;
+    EXPECT_EQ(sent.size(), view->viewModel().styledImage().size());
+    view->shareByEmail();
+    ASSERT_EQ(share.emailed.size(), 1);
+    EXPECT_TRUE(QFile::exists(share.emailed[0]));
+}
+
+TEST_F(ScreenshotPreviewViewTest, TheTipsShowInTheFirstEditorOnlyAndTheDragTipEndsWhenItGoes) {
+    {
+        auto first = makeView();
+        showActive(*first);
+        ASSERT_NE(first->dragTipView(), nullptr);
+        EXPECT_TRUE(first->dragTipView()->isVisible());
+        EXPECT_EQ(first->dragTipView()->title(), "Drag this image anywhere to share or use it.");
+        ASSERT_NE(first->saveTipView(), nullptr);
+        EXPECT_EQ(first->saveTipView()->title(), "Press ⌘ + C to copy & ⌘ + S to save");
+        // The popover hangs below the save button.
+        EXPECT_GT(first->saveTipView()->y(), first->toolbar().geometry().top());
+        first->editorWillClose();
+    }
+    auto second = makeView();
+    showActive(*second);
+    EXPECT_EQ(second->dragTipView(), nullptr) << "invalidated when its view disappeared";
+    EXPECT_EQ(second->saveTipView(), nullptr) << "shown once";
+}
+
+TEST_F(ScreenshotPreviewViewTest, ClosingTheDragTipInvalidatesIt) {
+    auto view = makeView();
+    showActive(*view);
+    ASSERT_NE(view->dragTipView(), nullptr);
+    emit view->dragTipView()->closeRequested();
+    EXPECT_FALSE(view->dragTipView()->isVisible());
+    EXPECT_TRUE(tips.isInvalidated("DragTip5"));
+}
+
+}  // namespace
