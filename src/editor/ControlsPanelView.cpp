@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ColorWell.h"
+#include "editor/FadeTransition.h"
 #include "editor/GradientArea.h"
 #include "editor/PanelSection.h"
 #include "editor/PanelSymbols.h"
@@ -304,6 +305,10 @@ void ControlsPanelView::refresh() {
     const bool blurred = model_.useBlurredBackground();
     gradientBox_->setVisible(!blurred);
     gradientArea_->setVisible(!blurred);
+    if (blurred && !blurBox_->isVisibleTo(this) && isVisible()) {
+        blurBox_->setVisible(true);
+        FadeTransition::fadeIn(blurBox_);
+    }
     blurBox_->setVisible(blurred);
 
     for (SliderRow* row : sliders_) {

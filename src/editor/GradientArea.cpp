@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ColorWell.h"
+#include "editor/FadeTransition.h"
 #include "editor/PanelSection.h"
 #include "editor/PresetStrip.h"
 #include "editor/SliderRow.h"
@@ -150,11 +151,21 @@ void GradientArea::buildMesh() {
 
 void GradientArea::setGradientType(GradientType type) {
     const bool linear = type == GradientType::linear;
+    const bool changed = linear != linearPresetsBox_->isVisibleTo(this);
     linearPresetsBox_->setVisible(linear);
     linearColorsBox_->setVisible(linear);
     directionBox_->setVisible(linear);
     meshPresetsBox_->setVisible(!linear);
     meshColorsBox_->setVisible(!linear);
+    // The strip (and, for the mesh, its colours) enter with a fade; the rest simply appear.
+    if (changed && isVisible()) {
+        if (linear) {
+            FadeTransition::fadeIn(linearPresetsBox_);
+        } else {
+            FadeTransition::fadeIn(meshPresetsBox_);
+            FadeTransition::fadeIn(meshColorsBox_);
+        }
+    }
 }
 
 void GradientArea::refresh() {
