@@ -4,6 +4,8 @@
 //   recall       sensitive lines with at least 85 % of their box covered, of all sensitive lines
 //   false_boxes  benign lines with at least 30 % of their box covered, of all benign lines
 //   s_per_image  wall time of one pass over one image
+//   cpu_s_per_image  processor time of this process (all threads) per image, which other work on
+//                the machine does not inflate
 //
 // TAVELO_REDACTION_SCENES sets how many scenes (default 12); TAVELO_REDACTION_DUMP names a
 // folder that receives the redacted images and a list of the lines each method got wrong.
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <map>
 #include <tuple>
+
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,7 +58,8 @@ SceneSet& sceneSet() {
             s->scenes.push_back(tavelo::test::textScreenshotScene(i));
             s->files << s->dir.filePath(QString("scene-%1.png").arg(i));
             s->scenes.back().image.save(s->files.back());
-            if (const QString dump = qEnvironmentVariable("TAVELO_REDACTION_DUMP"); !dump.isEmpty()) {
+            if (const QString dump = qEnvironmentVariable("TAVELO_REDACTION_DUMP");
+                !dump.isEmpty()) {
                 QFile::copy(s->files.back(), QDir(dump).filePath(QString("scene-%1.png").arg(i)));
             }
         }
@@ -69,6 +74,7 @@ struct Score {
     int benign = 0;
     int falseBoxes = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
     int images = 0;
 };
 
@@ -122,8 +128,19 @@ void report(benchmark::State& state, const Score& s) {
     state.counters["recall"] = double(s.found) / std::max(1, s.sensitive);
     state.counters["false_boxes"] = double(s.falseBoxes) / std::max(1, s.benign);
     state.counters["s_per_image"] = s.seconds / std::max(1, s.images);
+    if (s.cpuSeconds > 0) {
+        state.counters["cpu_s_per_image"] = s.cpuSeconds / std::max(1, s.images);
+    }
     state.counters["sensitive_lines"] = s.sensitive;
     state.counters["benign_lines"] = s.benign;
+}
+
+// Processor time, user and system, of this process (RUSAGE_SELF) or of its finished children.
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Tavelo's pass: recognition, matching and painting, through the same entry the editor uses.
@@ -147,8 +164,10 @@ void BM_TaveloRedaction(benchmark::State& state) {
         for (std::size_t i = 0; i < set.scenes.size(); ++i) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
             const QImage redacted = redactAndWait(set.scenes[i].image);
             score.seconds += timer.nsecsElapsed() / 1e9;
+            score.cpuSeconds += cpuSeconds(RUSAGE_SELF) - cpuBefore;
             ++score.images;
             QImage covered(redacted.size(), QImage::Format_Grayscale8);
             for (int y = 0; y < redacted.height(); ++y) {
@@ -183,9 +202,11 @@ void BM_TesseractCommand(benchmark::State& state) {
             p.setProcessEnvironment(env);
             QElapsedTimer timer;
             timer.start();
+            const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
             p.start("tesseract", {set.files[i], "stdout", "-l", "eng", "tsv"});
             p.waitForFinished(-1);
             score.seconds += timer.nsecsElapsed() / 1e9;
+            score.cpuSeconds += cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
             ++score.images;
             // level page block par line word left top width height conf text
             std::map<std::tuple<int, int, int>, std::pair<QRect, QStringList>> lines;

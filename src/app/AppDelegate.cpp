@@ -125,7 +125,9 @@ void AppDelegate::setupStatusItem() {
             logLine(
                 QStringLiteral("⚠️ No system tray is available; Tavelo keeps running and shows "
                                "its home window"));
-            showHomeWindow();
+            if (!homeWindow_ || !homeWindow_->isVisible()) {
+                showHomeWindow();
+            }
         }
     }
 }

@@ -33,6 +33,8 @@ namespace tavelo::editor {
 namespace {
 
 constexpr int kDragThumbnailSide = 240;
+// Between the preview image and the drag tip's arrow: clear of the image's shadow.
+constexpr int kDragTipGap = 14;
 
 // The thin rounded rule between the preview and the controls.
 class Divider : public QWidget {
@@ -179,11 +181,14 @@ QWidget* ScreenshotPreviewView::buildContent() {
             &ScreenshotPreviewView::dragStyledImage);
     previewColumn->addWidget(preview_, 1);
     if (dragTip_.shouldDisplay()) {
-        dragTipView_ = new TipBubble(dragTip_, content);
+        // Hangs directly below the image, wherever the image sits in the column.
+        dragTipView_ = new TipBubble(dragTip_, preview_);
         dragTipView_->setObjectName(QStringLiteral("dragTip"));
         connect(dragTipView_, &TipBubble::closeRequested, this,
                 &ScreenshotPreviewView::closeDragTip);
-        previewColumn->addWidget(dragTipView_, 0, Qt::AlignHCenter);
+        preview_->setReservedBelow(dragTipView_->sizeHint().height() + kDragTipGap);
+        connect(preview_, &StyledPreviewWidget::imageRectChanged, this,
+                &ScreenshotPreviewView::placeDragTip);
     }
     row->addLayout(previewColumn, 1);
     row->addWidget(new Divider(content));
@@ -242,7 +247,17 @@ void ScreenshotPreviewView::closeDragTip() {
     if (dragTipView_ && dragTipView_->isVisible()) {
         dragTip_.invalidate();
         dragTipView_->hide();
+        preview_->setReservedBelow(0);
     }
+}
+
+void ScreenshotPreviewView::placeDragTip(QRect imageRect) {
+    if (!dragTipView_) {
+        return;
+    }
+    const QSize size = dragTipView_->sizeHint();
+    dragTipView_->setGeometry(imageRect.center().x() - size.width() / 2,
+                              imageRect.bottom() + kDragTipGap, size.width(), size.height());
 }
 
 void ScreenshotPreviewView::editorWillClose() {

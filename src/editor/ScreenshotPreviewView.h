@@ -87,6 +87,7 @@ private:
     void showSaveTipIfDue();
     void dismissSaveTip();
     void closeDragTip();
+    void placeDragTip(QRect imageRect);
     void placeOverlays();
     void fillShareMenu();
 

@@ -54,9 +54,15 @@ QRect StyledPreviewWidget::fitRect(QSize canvas) const {
     if (canvas.isEmpty() || area.isEmpty()) {
         return {};
     }
+    // The image and the room below it form one block, centred in the widget.
     const QSize fitted = canvas.scaled(area.size(), Qt::KeepAspectRatio);
     return QRect(area.x() + (area.width() - fitted.width()) / 2,
                  area.y() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+}
+
+void StyledPreviewWidget::setReservedBelow(int height) {
+    reservedBelow_ = std::max(0, height);
+    update();
 }
 
 QRect StyledPreviewWidget::imageRect() const {
@@ -132,6 +138,10 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
     const QRect target = imageRect();
     if (target.isEmpty()) {
         return;
+    }
+    if (target != lastImageRect_) {
+        lastImageRect_ = target;
+        emit imageRectChanged(target);
     }
     const qreal ratio = devicePixelRatioF();
     shown_ = currentImage(

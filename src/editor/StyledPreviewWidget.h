@@ -31,6 +31,9 @@ public:
 
     // Where the image is drawn, in widget coordinates.
     QRect imageRect() const;
+    // Room kept free directly below the image (for the drag tip); the image and that room are
+    // centred together.
+    void setReservedBelow(int height);
     // What the last paint showed, at the pixel size it was drawn.
     const QImage& shownImage() const { return shown_; }
     bool spinnerShown() const;
@@ -40,6 +43,8 @@ public:
 
 signals:
     void dragStarted();
+    // Painted with the image in a new place.
+    void imageRectChanged(QRect rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,8 +67,10 @@ private:
     QImage redactedScaled_;
     QImage shadow_;
     QRect shadowTarget_;
+    QRect lastImageRect_;
     QTimer* spin_;
     int spinStep_ = 0;
+    int reservedBelow_ = 0;
     QPoint pressPos_;
     bool pressed_ = false;
 };

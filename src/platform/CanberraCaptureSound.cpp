@@ -1,12 +1,31 @@
 #include "platform/CanberraCaptureSound.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <QFile>
 
 namespace tavelo::platform {
 
 namespace {
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// libcanberra's ALSA backend lets ALSA print its own complaints to stderr on every sound when
+// there is no sound card; the capture goes on without sound, so they are kept quiet. ALSA is
+// only there when that backend loaded it, and is not linked for this alone.
+void quietenAlsa() {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(ignoreAlsaError);
+    }
+    ::dlclose(alsa);
+}
 
 // One context for the whole process: libcanberra keeps its connection to the sound server and
 // its sample cache in it, and sounds still playing need it to stay alive.
@@ -17,6 +36,9 @@ ca_context* sharedContext() {
             return static_cast<ca_context*>(nullptr);
         }
         ca_context_change_props(created, CA_PROP_APPLICATION_NAME, "Tavelo", nullptr);
+        // Opening loads the sound backend now rather than at the first sound.
+        ca_context_open(created);
+        quietenAlsa();
         return created;
     }();
     return context;

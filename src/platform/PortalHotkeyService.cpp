@@ -77,12 +77,12 @@ PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus) : bus_(bus)
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     bus_.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
-                 SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                 SLOT(onActivated(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService() {
     bus_.disconnect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"),
-                    this, SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                    this, SLOT(onActivated(QDBusMessage)));
     if (!sessionHandle_.isEmpty()) {
         bus_.call(QDBusMessage::createMethodCall(portalService, sessionHandle_, sessionInterface,
                                                  QStringLiteral("Close")),
@@ -262,13 +262,14 @@ void PortalHotkeyService::onShortcutsBound(uint response, const QVariantMap& res
     }
 }
 
-void PortalHotkeyService::onActivated(const QDBusObjectPath& session, const QString& shortcutId,
-                                      qulonglong timestamp, const QVariantMap& options) {
-    Q_UNUSED(timestamp);
-    Q_UNUSED(options);
-    if (session.path() != sessionHandle_) {
+void PortalHotkeyService::onActivated(const QDBusMessage& message) {
+    // (session handle, shortcut id, time stamp, options)
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() < 2 || sessionHandle_.isEmpty() ||
+        arguments[0].value<QDBusObjectPath>().path() != sessionHandle_) {
         return;
     }
+    const QString shortcutId = arguments[1].toString();
     for (const auto& [handle, registration] : registrations_) {
         if (PortalHotkeyService::shortcutId(registration.signature) == shortcutId) {
             emit hotkeyPressed(registration.signature, registration.id);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
@@ -42,8 +43,7 @@ public:
 private slots:
     void onSessionCreated(uint response, const QVariantMap& results);
     void onShortcutsBound(uint response, const QVariantMap& results);
-    void onActivated(const QDBusObjectPath& session, const QString& shortcutId,
-                     qulonglong timestamp, const QVariantMap& options);
+    void onActivated(const QDBusMessage& message);
 
 private:
     struct Registration {

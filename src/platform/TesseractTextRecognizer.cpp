@@ -5,12 +5,14 @@
 #include <memory>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include "platform/ocr/LineCrop.h"
 #include "platform/ocr/TesseractEnginePool.h"
 #include "platform/ocr/TextLineFinder.h"
+#include "platform/ocr/WordGaps.h"
 
 namespace tavelo::platform {
 
@@ -36,6 +38,47 @@ QRectF normalised(const QRect& box, QSize size) {
     const double w = size.width();
     const double h = size.height();
     return {box.x() / w, (h - (box.y() + box.height())) / h, box.width() / w, box.height() / h};
+}
+
+// Reads one prepared line word by word and joins the words with what the pixels between them
+// show: a space or an underscore.
+QString read(tesseract::TessBaseAPI& engine, const ocr::LineCrop::Prepared& prepared) {
+    const QImage& crop = prepared.image;
+    engine.SetImage(crop.constBits(), crop.width(), crop.height(), 1, int(crop.bytesPerLine()));
+    engine.SetSourceResolution(300);
+    if (engine.Recognize(nullptr) != 0) {
+        return {};
+    }
+    const std::unique_ptr<tesseract::ResultIterator> words(engine.GetIterator());
+    if (!words) {
+        return {};
+    }
+    const ocr::WordGaps gaps(crop, prepared.lineTop, prepared.lineBottom, crop.height() / 12);
+    QString text;
+    int previousEnd = -1;
+    do {
+        const std::unique_ptr<char[]> word(words->GetUTF8Text(tesseract::RIL_WORD));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!word || !words->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) {
+            continue;
+        }
+        if (previousEnd >= 0) {
+            switch (gaps.between(previousEnd, left)) {
+                case ocr::WordGaps::Gap::space:
+                    text += u' ';
+                    break;
+                case ocr::WordGaps::Gap::underscore:
+                    // Unless the recogniser read that underscore already, at one of the ends.
+                    if (!text.endsWith(u'_') && word[0] != '_') {
+                        text += u'_';
+                    }
+                    break;
+            }
+        }
+        text += QString::fromUtf8(word.get());
+        previousEnd = right;
+    } while (words->Next(tesseract::RIL_WORD));
+    return text.trimmed();
 }
 
 }  // namespace
@@ -66,8 +109,8 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
     auto work = [&] {
         std::optional<ocr::TesseractEnginePool::Lease> engine;
         for (std::size_t i = next++; i < lines.size() && !failed; i = next++) {
-            const QImage crop = ocr::LineCrop::prepare(grey, lines[i]);
-            if (crop.isNull()) {
+            const ocr::LineCrop::Prepared crop = ocr::LineCrop::prepare(grey, lines[i]);
+            if (crop.image.isNull()) {
                 continue;
             }
             if (!engine) {
@@ -77,13 +120,7 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
                     return;
                 }
             }
-            (*engine)->SetImage(crop.constBits(), crop.width(), crop.height(), 1,
-                                int(crop.bytesPerLine()));
-            (*engine)->SetSourceResolution(300);
-            const std::unique_ptr<char[]> text((*engine)->GetUTF8Text());
-            if (text) {
-                texts[i] = QString::fromUtf8(text.get()).trimmed();
-            }
+            texts[i] = read(**engine, crop);
         }
     };
 

@@ -25,11 +25,14 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 void WindowPlacement::showOnAllWorkspaces(QWindow* window) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11) {
+    if (!window || QGuiApplication::platformName() != u"xcb") {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
+        return;
+    }
     const auto id = static_cast<xcb_window_t>(window->winId());
     // _NET_WM_DESKTOP 0xFFFFFFFF means "all desktops"; the sticky state says the same to
     // window managers that look at the state instead.

@@ -24,7 +24,7 @@ int groundLevel(const QImage& grey, const QRect& area) {
 
 }  // namespace
 
-QImage LineCrop::prepare(const QImage& grey, const QRect& line) {
+LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line) {
     const int margin = std::max(2, line.height() / 4);
     const QRect area = line.adjusted(-margin, -margin, margin, margin) & grey.rect();
     if (area.isEmpty()) {
@@ -61,7 +61,10 @@ QImage LineCrop::prepare(const QImage& grey, const QRect& line) {
         }
     }
 
-    const double scale = std::clamp(double(kGlyphHeight) / line.height(), 1.0, kMaxScale);
+    // Very long lines (a dotted rule across a huge canvas) are not enlarged beyond a sane width.
+    const double scale =
+        std::clamp(std::min(double(kGlyphHeight) / line.height(), double(kMaxWidth) / area.width()),
+                   1.0, kMaxScale);
     QImage scaled = scale > 1.01
                         ? normalised.scaled(int(std::lround(area.width() * scale)),
                                             int(std::lround(area.height() * scale)),
@@ -77,7 +80,9 @@ QImage LineCrop::prepare(const QImage& grey, const QRect& line) {
     for (int y = 0; y < scaled.height(); ++y) {
         std::copy_n(scaled.constScanLine(y), scaled.width(), padded.scanLine(y + padY) + padX);
     }
-    return padded;
+    const int top = padY + int(std::floor((line.top() - area.top()) * scale));
+    const int bottom = padY + int(std::ceil((line.bottom() + 1 - area.top()) * scale)) - 1;
+    return {padded, scale, top, std::min(bottom, padded.height() - 1)};
 }
 
 }  // namespace tavelo::platform::ocr

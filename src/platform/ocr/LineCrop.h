@@ -10,10 +10,17 @@ namespace tavelo::platform::ocr {
 // kGlyphHeight pixels tall, with a white margin around it.
 class LineCrop {
 public:
-    static QImage prepare(const QImage& grey, const QRect& line);
+    struct Prepared {
+        QImage image;  // null when the line has no contrast
+        double scale = 1;
+        int lineTop = 0;  // the rows of the line's own box within the image
+        int lineBottom = -1;
+    };
+    static Prepared prepare(const QImage& grey, const QRect& line);
 
     static constexpr int kGlyphHeight = 40;
     static constexpr double kMaxScale = 4;
+    static constexpr int kMaxWidth = 16000;
 };
 
 }  // namespace tavelo::platform::ocr

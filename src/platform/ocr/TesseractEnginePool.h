@@ -31,6 +31,7 @@ public:
         Lease& operator=(Lease&&) = delete;
         ~Lease();
         tesseract::TessBaseAPI* operator->() const { return engine_; }
+        tesseract::TessBaseAPI& operator*() const { return *engine_; }
         explicit operator bool() const { return engine_ != nullptr; }
 
     private:

@@ -6,12 +6,16 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app/AppDelegate.h"
 #include "app/HomeWindow.h"
 #include "app/PreviewWindow.h"
+#include "editor/ConfirmationCard.h"
+#include "editor/ScreenshotPreviewView.h"
 #include "editor/TipStore.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/CaptureSound.h"
@@ -220,6 +224,45 @@ TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
         settle();
         EXPECT_EQ(delegate->previewWindow() == nullptr, c.closes) << c.name;
     }
+}
+
+TEST_F(AppDelegateTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysSo) {
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    for (bool closeOnSave : {true, false}) {
+        store.setBool("closeOnSaveEnabled", closeOnSave);
+        auto delegate = makeDelegate();
+        delegate->captureScreenshotAndEdit();
+        QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto before = QDir(dir.filePath("Styled")).entryList(QDir::Files).size();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        settle();
+        const QStringList files =
+            QDir(dir.filePath("Styled")).entryList({"Styled Screenshot *.png"}, QDir::Files);
+        EXPECT_EQ(files.size(), before + 1) << closeOnSave;
+        EXPECT_EQ(delegate->previewWindow() == nullptr, closeOnSave);
+        if (!closeOnSave) {
+            ASSERT_TRUE(window);
+            EXPECT_EQ(window->editor().card().kind(),
+                      tavelo::editor::ConfirmationCard::Kind::saved);
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, TheEditorWindowNeverOpensLargerThanTheScreen) {
+    auto delegate = makeDelegate();
+    QImage huge(5120, 2880, QImage::Format_RGB32);
+    huge.fill(Qt::darkGreen);
+    delegate->showPreviewWindow(huge);
+    settle();
+    tavelo::app::PreviewWindow* window = delegate->previewWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->frameGeometry().width(), available.width());
+    EXPECT_LE(window->frameGeometry().height(), available.height());
+    EXPECT_LE(window->minimumWidth(), available.width());
+    EXPECT_LE(window->minimumHeight(), available.height());
 }
 
 TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {

@@ -57,6 +57,8 @@ protected:
         host.closeOnCopy = false;
     }
 
+    ~ScreenshotPreviewViewTest() override { qunsetenv("XDG_RUNTIME_DIR"); }
+
     QString folder() const { return dir.filePath("Styled"); }
 
     std::unique_ptr<ScreenshotPreviewView> makeView() {

@@ -14,6 +14,7 @@
 
 #include "platform/GlobalHotkeyService.h"
 #include "platform/KeyCodeMap.h"
+#include "support/LogCapture.h"
 
 using namespace tavelo::platform;
 
@@ -191,11 +192,11 @@ TEST_F(X11HotkeyServiceTest, aCombinationAnotherProgramHoldsIsLogged) {
                                     keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
 
-    testing::internal::CaptureStdout();
+    tavelo::test::LogCapture log;
     service->registerHotkey(26, 0x300, VCOP, 2);
     service->registerHotkey(22, 0x300, VOKS, 1);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "⚠️ Hot key Ctrl+Shift+7 is already taken by another program\n");
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral(
+                               "⚠️ Hot key Ctrl+Shift+7 is already taken by another program")});
 
     // The other hot key still works.
     xdotool({"key", "ctrl+shift+6"});

@@ -125,8 +125,8 @@ TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
     using namespace tavelo::test;
     QImage image(760, 230, QImage::Format_RGB32);
     image.fill(QColor(0x1E, 0x1F, 0x22));
-    std::vector<SceneLine> lines;
-    scenes::Writer writer(image, lines);
+    std::vector<SceneLine> drawn;
+    scenes::Writer writer(image, drawn);
     const QColor text(0xDF, 0xE1, 0xE5);
     writer.write("Email:", scenes::font("DejaVu Sans", 14), text, 20, 40);
     writer.write("carol.novak@example.org", scenes::font("DejaVu Sans", 14), text, 200, 40);
@@ -141,7 +141,14 @@ TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
     const Outcome o = redact(image, tavelo::platform::TesseractTextRecognizer::shared(),
                              Color::fromRgb8(0xFF, 0, 0xFF));
     ASSERT_TRUE(o.image);
-    for (const SceneLine& line : lines) {
+    // What was read, to tell a misreading from a misplaced box when this fails.
+    std::string read;
+    const auto lines = tavelo::platform::TesseractTextRecognizer::shared().recognize(image);
+    for (const auto& line : lines.value_or(std::vector<RecognizedTextLine>{})) {
+        read += "[" + line.text.toStdString() + "] ";
+    }
+    SCOPED_TRACE(read);
+    for (const SceneLine& line : drawn) {
         int covered = 0;
         for (int y = line.box.top(); y <= line.box.bottom(); ++y) {
             for (int x = line.box.left(); x <= line.box.right(); ++x) {

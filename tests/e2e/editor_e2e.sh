@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The editor end to end: `tavelo edit FILE` on a real X server (Xvfb) with a private D-Bus
+# session; Ctrl+S saves into the save folder, posts the notification and closes the window, or,
+# with "closeOnSaveEnabled" false, keeps it open and shows the card.
+# Usage: editor_e2e.sh /path/to/tavelo
+set -euo pipefail
+
+tavelo=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache XDG_DATA_HOME=$HOME/.local/share
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME/Desktop" "$HOME/Pictures/Styled" "$XDG_CONFIG_HOME/Tavelo" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+write_settings() {
+    printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n%s\n' \
+        "$HOME/Pictures/Styled" "$1" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+}
+# A light picture, so the dark confirmation card stands out in the middle of the window.
+convert -size 800x500 xc:'#f2f2ee' "$work/picture.png"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export TAVELO="$tavelo" WORK="$work"
+export -f write_settings
+dbus-run-session -- bash -euo pipefail -c '
+log=$WORK/tavelo.log
+styled=$HOME/Pictures/Styled
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- program log ---" >&2
+    cat "$log" >&2 || true
+    exit 1
+}
+wait_for() {
+    for _ in $(seq 150); do
+        if eval "$1" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for: $2"
+}
+saved() { ls "$styled" | grep -c "^Styled Screenshot [0-9]*\.[0-9]*\.png$" || true; }
+editor_window() { xdotool search --name "^Style Screenshot\$" | head -n1; }
+
+# Everything said to the notification service, whether or not one runs.
+dbus-monitor --session "interface=org.freedesktop.Notifications" >"$WORK/notify.log" 2>&1 &
+monitor=$!
+sleep 0.5
+
+# Default settings (800 × 500 with margins of a seventh and the 24-point inset room: 1077 × 691):
+# Ctrl+S saves, notifies and closes the editor, which ends `tavelo edit`.
+write_settings ""
+"$TAVELO" edit "$WORK/picture.png" >"$log" 2>"$WORK/tavelo.err" &
+pid=$!
+wait_for "editor_window" "the editor window"
+xdotool windowfocus --sync "$(editor_window)"
+sleep 0.5
+xdotool key ctrl+s
+wait_for "[ \$(saved) -eq 1 ]" "the styled file after ctrl+s"
+wait_for "! kill -0 $pid" "the editor to close after the save"
+wait "$pid" || fail "tavelo edit exited with $?"
+file=$(ls "$styled"/Styled\ Screenshot\ *.png)
+grep -qxF "✅ Successfully saved styled image to $file" "$log" || fail "no success line"
+grep -qxF "Saved styled image to $file" "$log" || fail "no saved line"
+identify -format "%w %h" "$file" | grep -qx "1077 691" || fail "not the full-size styled image: $(identify "$file")"
+wait_for "grep -q \"Image Saved\" \"$WORK/notify.log\"" "the Image Saved notification on the bus"
+
+# closeOnSaveEnabled false: the file is written, the window stays and shows the card.
+write_settings "closeOnSaveEnabled=false"
+"$TAVELO" edit "$WORK/picture.png" >"$log" 2>"$WORK/tavelo.err" &
+pid=$!
+wait_for "editor_window" "the second editor window"
+window=$(editor_window)
+xdotool windowfocus --sync "$window"
+sleep 0.5
+xdotool key ctrl+s
+wait_for "[ \$(saved) -eq 2 ]" "the second styled file"
+sleep 0.4
+kill -0 "$pid" || fail "the editor closed although closeOnSaveEnabled is false"
+[ -n "$(editor_window)" ] || fail "the editor window is gone"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root "$WORK/card.png"
+brightness=$(convert "$WORK/card.png" -crop "60x60+$((X + WIDTH / 2 - 30))+$((Y + HEIGHT / 2 - 30))" \
+    -colorspace Gray -format "%[fx:mean]" info:)
+awk -v b="$brightness" "BEGIN { exit !(b < 0.4) }" || fail "no card in the middle of the editor (brightness $brightness)"
+# Two seconds later the card is gone again.
+sleep 2.6
+import -window root "$WORK/after.png"
+brightness=$(convert "$WORK/after.png" -crop "60x60+$((X + WIDTH / 2 - 30))+$((Y + HEIGHT / 2 - 30))" \
+    -colorspace Gray -format "%[fx:mean]" info:)
+awk -v b="$brightness" "BEGIN { exit !(b > 0.6) }" || fail "the card stayed (brightness $brightness)"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+kill "$monitor" 2>/dev/null || true
+echo "editor end to end: ok"
+'
