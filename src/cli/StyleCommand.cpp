@@ -8,8 +8,9 @@
 
 #include "cli/QuietStderr.h"
 #include "cli/StyleOptions.h"
-#include "editor/GradientPresets.h"
+#include "editor/UserPresets.h"
 #include "platform/ImageFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/TesseractTextRecognizer.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
@@ -31,9 +32,10 @@ int fail(const QString& message) {
 }
 
 void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
-    // A preset first, as if clicked, so explicit colours can refine it.
+    // A preset first, as if clicked, so explicit colours can refine it. The user's presets are
+    // the ones the editor saved.
     if (o.preset) {
-        editor::applyBuiltInPresetNamed(model, *o.preset);
+        editor::UserPresets::applyPresetNamed(model, *o.preset, platform::SettingsStore());
     }
     if (o.padding)
         model.setPadding(*o.padding);

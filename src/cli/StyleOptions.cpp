@@ -7,7 +7,8 @@
 #include <QRegularExpression>
 
 #include "editor/ColorHexCodec.h"
-#include "editor/GradientPresets.h"
+#include "editor/UserPresets.h"
+#include "platform/SettingsStore.h"
 #include "styling/Palette.h"
 
 namespace tavelo::cli {
@@ -119,7 +120,7 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          }},
         {"--preset",
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
-             if (!editor::isBuiltInPresetName(v)) {
+             if (!editor::UserPresets::hasPresetNamed(v, platform::SettingsStore())) {
                  return badValue(name, v, QStringLiteral("the name of a preset"));
              }
              o.preset = v;
@@ -230,7 +231,8 @@ Options:
   --mesh-colors C1,...,C9   the nine mesh colours, row by row from the top left (with --mesh)
   --preset NAME             apply a gradient preset as a click on its swatch does:
                             Ocean, Sunset, Forest, Midnight (linear),
-                            "Flower Field", "Sunrise Bliss", "Forest Morning" (mesh)
+                            "Flower Field", "Sunrise Bliss", "Forest Morning" (mesh),
+                            then the presets saved in the editor ("Custom 1", ...)
   --blur                    use a blurred, stretched copy of the screenshot as background
   --blur-radius N           standard deviation of the background blur
   --inset                   show the inset border, coloured like the screenshot's own border

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ConfirmationCard.h"
+#include "editor/ControlsPanelView.h"
 #include "editor/EditorHost.h"
 #include "editor/ExportActions.h"
 #include "editor/ImageDragData.h"
@@ -192,7 +193,8 @@ QWidget* ScreenshotPreviewView::buildContent() {
     row->addLayout(previewColumn, 1);
     row->addWidget(new Divider(content));
 
-    controlsColumn_ = new QWidget(content);
+    controlsColumn_ =
+        new ControlsPanelView(*model_, *redaction_, styling::AppState::shared(), {}, content);
     controlsColumn_->setObjectName(QStringLiteral("controlsColumn"));
     controlsColumn_->setFixedWidth(controlsColumnWidth);
     controlsColumn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -209,6 +211,7 @@ void ScreenshotPreviewView::showEvent(QShowEvent* event) {
 }
 
 void ScreenshotPreviewView::onEditorAppear() {
+    static_cast<ControlsPanelView*>(controlsColumn_)->loadUserPresets();
     services_.notifier.requestPermission();
     redaction_->updateRedaction();
     if (dragTipView_ && dragTipView_->isVisible()) {

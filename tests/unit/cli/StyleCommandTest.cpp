@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/SettingsStore.h"
 #include "styling/BorderColor.h"
 #include "support/GuiApplication.h"
 #include "support/TestImages.h"
@@ -100,6 +101,30 @@ TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick) {
     EXPECT_NEAR(band.redF(), border->red, 1 / 255.0);
     EXPECT_NEAR(band.greenF(), border->green, 1 / 255.0);
     EXPECT_NEAR(band.blueF(), border->blue, 1 / 255.0);
+}
+
+TEST_F(StyleCommand, presetsSavedInTheEditorServeAfterTheBuiltInsOfTheSameName) {
+    const QString config = dir.filePath("config");
+    {
+        tavelo::platform::SettingsStore store(config + "/Tavelo/Tavelo.conf");
+        store.setData("userLinearPresets",
+                      R"([{"name":"Ocean","start":"#FF0000","end":"#FF0000","accent":"#FF0000"},)"
+                      R"({"name":"Dusk","start":"#FF9500","end":"#5856D6","accent":"#5856D6"}])");
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString viaPreset = dir.filePath("dusk.png");
+    const QString viaColours = dir.filePath("colours.png");
+    const QString ocean = dir.filePath("ocean.png");
+    const QString oceanColours = dir.filePath("ocean-colours.png");
+    const ProcessResult r = tavelo({input, "-o", viaPreset, "--preset", "Dusk"});
+    EXPECT_EQ(tavelo({input, "-o", ocean, "--preset", "Ocean"}).exitCode, 0);
+    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(tavelo({input, "-o", viaColours, "--start", "#FF9500", "--end", "#5856D6"}).exitCode,
+              0);
+    EXPECT_EQ(QImage(viaPreset), QImage(viaColours));
+    ASSERT_EQ(tavelo({input, "-o", oceanColours, "--start", "blue", "--end", "teal"}).exitCode, 0);
+    EXPECT_EQ(QImage(ocean), QImage(oceanColours));  // the built-in "Ocean", not the user's
 }
 
 TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {

@@ -77,6 +77,15 @@ TEST(GradientPresets, selectionFollowsItsRules) {
              m.setMeshGradientColors(colors);
          },
          false, false, false, false, false},
+        {"back to linear unmarks the mesh and marks the built-in again",
+         [](PreviewViewModel& m) {
+             applyBuiltInMeshPreset(m, flowerField());
+             m.setUseMeshGradient(false);
+         },
+         true, true, false, false, false},
+        {"an edited end colour unmarks only the user's copy",
+         [](PreviewViewModel& m) { m.setEndColor(systemColor(SystemColor::teal).withAlpha(0.5)); },
+         true, false, false, false, false},
     };
     for (const auto& c : cases) {
         PreviewViewModel model(screenshot());
