@@ -87,7 +87,8 @@ file "$WORK/clip.png" 2>/dev/null | grep -q "PNG image data, 1280 x 800" || \
 before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
 "$TAVELO" capture edit || fail "tavelo capture edit exited with $?"
 wait_for "[ \$(count \"[Bookmark] Using folder: $HOME/Pictures/Styled\") -gt $before ]" "capture edit in the running instance"
-[ "$(xdotool search --name "^Style Screenshot\$" | wc -l)" -eq 1 ] || fail "more than one editor window"
+# The replaced window goes on the next turn of the event loop.
+wait_for "[ \$(xdotool search --name \"^Style Screenshot\\\$\" | wc -l) -eq 1 ]" "exactly one editor window"
 
 # `tavelo edit FILE` too; a file that is no picture is refused with one line.
 cp "$XDG_RUNTIME_DIR/tavelo/hotkey_screenshot.png" "$WORK/picture.png"
