@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "platform/TesseractTextRecognizer.h"
 #include "styling/SensitivePatterns.h"
 #include "styling/SensitiveTextRedaction.h"
 #include "support/TextScreenshotScenes.h"
@@ -89,17 +90,46 @@ double coverage(const QImage& covered, const QRect& box) {
     return double(hit) / (double(box.width()) * box.height());
 }
 
-void dumpMiss(const QString& method, int scene, const tavelo::test::SceneLine& line,
-              double covered) {
+// What Tavelo's recogniser read where `box` is, for the list of lines it got wrong.
+QString readText(const Scene& scene, const QRect& box) {
+    static std::map<const Scene*, std::vector<tavelo::platform::RecognizedTextLine>> cache;
+    auto it = cache.find(&scene);
+    if (it == cache.end()) {
+        it =
+            cache
+                .emplace(&scene, tavelo::platform::TesseractTextRecognizer::shared()
+                                     .recognize(scene.image)
+                                     .value_or(std::vector<tavelo::platform::RecognizedTextLine>{}))
+                .first;
+    }
+    const double w = scene.image.width();
+    const double h = scene.image.height();
+    QStringList texts;
+    for (const auto& line : it->second) {
+        const QRect pixels(int(line.box.x() * w), int((1 - line.box.y() - line.box.height()) * h),
+                           int(line.box.width() * w), int(line.box.height() * h));
+        if (pixels.intersects(box)) {
+            texts << QStringList{line.text, line.alternatives.join(" / ")}.join(" / ");
+        }
+    }
+    return texts.join(" | ");
+}
+
+void dumpMiss(const QString& method, int index, const Scene& scene,
+              const tavelo::test::SceneLine& line, double covered) {
     static const QString dir = qEnvironmentVariable("TAVELO_REDACTION_DUMP");
     if (dir.isEmpty()) {
         return;
     }
     QFile f(QDir(dir).filePath("misses.txt"));
     if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream(&f) << method << " scene " << scene << (line.sensitive ? " MISSED " : " FALSE ")
-                        << QString::number(covered, 'f', 2) << " h=" << line.box.height() << " ["
-                        << line.text << "]\n";
+        QTextStream out(&f);
+        out << method << " scene " << index << (line.sensitive ? " MISSED " : " FALSE ")
+            << QString::number(covered, 'f', 2) << " h=" << line.box.height() << " [" << line.text
+            << "]\n";
+        if (method == "tavelo") {
+            out << "    read [" << readText(scene, line.box) << "]\n";
+        }
     }
 }
 
@@ -112,13 +142,13 @@ void add(Score& score, const QString& method, int index, const Scene& scene,
             if (c >= kFoundCoverage) {
                 ++score.found;
             } else {
-                dumpMiss(method, index, line, c);
+                dumpMiss(method, index, scene, line, c);
             }
         } else {
             ++score.benign;
             if (c >= kFalseCoverage) {
                 ++score.falseBoxes;
-                dumpMiss(method, index, line, c);
+                dumpMiss(method, index, scene, line, c);
             }
         }
     }

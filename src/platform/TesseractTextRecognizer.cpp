@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <numeric>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -10,6 +11,7 @@
 #include <QThreadPool>
 
 #include "platform/ocr/LineCrop.h"
+#include "platform/ocr/LineText.h"
 #include "platform/ocr/TesseractEnginePool.h"
 #include "platform/ocr/TextLineFinder.h"
 #include "platform/ocr/WordGaps.h"
@@ -41,7 +43,7 @@ QRectF normalised(const QRect& box, QSize size) {
 }
 
 // Reads one prepared line word by word and joins the words with what the pixels between them
-// show: a space or an underscore.
+// show.
 QString read(tesseract::TessBaseAPI& engine, const ocr::LineCrop::Prepared& prepared) {
     const QImage& crop = prepared.image;
     engine.SetImage(crop.constBits(), crop.width(), crop.height(), 1, int(crop.bytesPerLine()));
@@ -49,36 +51,27 @@ QString read(tesseract::TessBaseAPI& engine, const ocr::LineCrop::Prepared& prep
     if (engine.Recognize(nullptr) != 0) {
         return {};
     }
-    const std::unique_ptr<tesseract::ResultIterator> words(engine.GetIterator());
-    if (!words) {
+    const std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());
+    if (!iterator) {
         return {};
     }
-    const ocr::WordGaps gaps(crop, prepared.lineTop, prepared.lineBottom, crop.height() / 12);
-    QString text;
+    const ocr::WordGaps measure(crop, prepared.lineTop, prepared.lineBottom, crop.height() / 12);
+    std::vector<QString> words;
+    std::vector<ocr::WordGaps::Gap> gaps;
     int previousEnd = -1;
     do {
-        const std::unique_ptr<char[]> word(words->GetUTF8Text(tesseract::RIL_WORD));
+        const std::unique_ptr<char[]> word(iterator->GetUTF8Text(tesseract::RIL_WORD));
         int left = 0, top = 0, right = 0, bottom = 0;
-        if (!word || !words->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) {
+        if (!word || !iterator->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) {
             continue;
         }
         if (previousEnd >= 0) {
-            switch (gaps.between(previousEnd, left)) {
-                case ocr::WordGaps::Gap::space:
-                    text += u' ';
-                    break;
-                case ocr::WordGaps::Gap::underscore:
-                    // Unless the recogniser read that underscore already, at one of the ends.
-                    if (!text.endsWith(u'_') && word[0] != '_') {
-                        text += u'_';
-                    }
-                    break;
-            }
+            gaps.push_back(measure.between(previousEnd, left));
         }
-        text += QString::fromUtf8(word.get());
+        words.push_back(QString::fromUtf8(word.get()));
         previousEnd = right;
-    } while (words->Next(tesseract::RIL_WORD));
-    return text.trimmed();
+    } while (iterator->Next(tesseract::RIL_WORD));
+    return ocr::LineText::join(words, gaps);
 }
 
 }  // namespace
@@ -104,11 +97,20 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
 
     ocr::TesseractEnginePool& engines = ocr::TesseractEnginePool::shared();
     std::vector<QString> texts(lines.size());
+    std::vector<QString> secondTexts(lines.size());
+    // The time to read a line grows with its length; taking the longest first leaves short ones
+    // to even out the engines' shares at the end.
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return lines[a].width() * lines[b].height() > lines[b].width() * lines[a].height();
+    });
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
         std::optional<ocr::TesseractEnginePool::Lease> engine;
-        for (std::size_t i = next++; i < lines.size() && !failed; i = next++) {
+        for (std::size_t k = next++; k < lines.size() && !failed; k = next++) {
+            const std::size_t i = order[k];
             const ocr::LineCrop::Prepared crop = ocr::LineCrop::prepare(grey, lines[i]);
             if (crop.image.isNull()) {
                 continue;
@@ -121,6 +123,13 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
                 }
             }
             texts[i] = read(**engine, crop);
+            if (ocr::LineText::deservesSecondReading(texts[i])) {
+                const ocr::LineCrop::Prepared again =
+                    ocr::LineCrop::prepare(grey, lines[i], ocr::LineCrop::kSecondGlyphHeight);
+                if (again.scale != crop.scale) {
+                    secondTexts[i] = read(**engine, again);
+                }
+            }
         }
     };
 
@@ -141,7 +150,12 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
     std::vector<RecognizedTextLine> result;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!texts[i].isEmpty()) {
-            result.push_back({texts[i], normalised(widened(lines[i], grey.rect()), grey.size())});
+            RecognizedTextLine line{
+                texts[i], normalised(widened(lines[i], grey.rect()), grey.size()), {}};
+            if (!secondTexts[i].isEmpty() && secondTexts[i] != texts[i]) {
+                line.alternatives << secondTexts[i];
+            }
+            result.push_back(std::move(line));
         }
     }
     return result;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 namespace tavelo::platform {
 
@@ -15,6 +16,9 @@ namespace tavelo::platform {
 struct RecognizedTextLine {
     QString text;
     QRectF box;
+    // Other readings of the line where the recogniser doubted the first; the line holds what any
+    // of its readings holds.
+    QStringList alternatives;
 };
 
 // On-device text recognition of a whole image.

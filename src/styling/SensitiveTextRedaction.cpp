@@ -1,5 +1,6 @@
 #include "styling/SensitiveTextRedaction.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QThreadPool>
@@ -24,7 +25,8 @@ std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
     }
     std::vector<QRectF> boxes;
     for (const platform::RecognizedTextLine& line : *lines) {
-        if (isSensitiveText(line.text)) {
+        if (isSensitiveText(line.text) ||
+            std::any_of(line.alternatives.begin(), line.alternatives.end(), isSensitiveText)) {
             boxes.push_back(line.box);
         }
     }

@@ -24,7 +24,7 @@ int groundLevel(const QImage& grey, const QRect& area) {
 
 }  // namespace
 
-LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line) {
+LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line, int glyphHeight) {
     const int margin = std::max(2, line.height() / 4);
     const QRect area = line.adjusted(-margin, -margin, margin, margin) & grey.rect();
     if (area.isEmpty()) {
@@ -63,7 +63,7 @@ LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line) {
 
     // Very long lines (a dotted rule across a huge canvas) are not enlarged beyond a sane width.
     const double scale =
-        std::clamp(std::min(double(kGlyphHeight) / line.height(), double(kMaxWidth) / area.width()),
+        std::clamp(std::min(double(glyphHeight) / line.height(), double(kMaxWidth) / area.width()),
                    1.0, kMaxScale);
     QImage scaled = scale > 1.01
                         ? normalised.scaled(int(std::lround(area.width() * scale)),

@@ -16,9 +16,11 @@ public:
         int lineTop = 0;  // the rows of the line's own box within the image
         int lineBottom = -1;
     };
-    static Prepared prepare(const QImage& grey, const QRect& line);
+    static Prepared prepare(const QImage& grey, const QRect& line, int glyphHeight = kGlyphHeight);
 
     static constexpr int kGlyphHeight = 40;
+    // For a second reading of a doubtful line: other misreadings than at the first scale.
+    static constexpr int kSecondGlyphHeight = 46;
     static constexpr double kMaxScale = 4;
     static constexpr int kMaxWidth = 16000;
 };

@@ -187,17 +187,22 @@ std::vector<Line> groupIntoLines(std::vector<Shape> shapes) {
 }
 
 // Dots over i and j, accents and other marks that sit just above or below a line's glyphs
-// without touching them join that line.
+// without touching them join that line; so do underscores, which sit below the baseline, often
+// clear of the letters beside them.
 void attachMarks(std::vector<Line>& lines) {
     std::vector<bool> merged(lines.size(), false);
     for (std::size_t m = 0; m < lines.size(); ++m) {
         const Line mark = lines[m];
-        if (mark.shapes > 2 || mark.width() > mark.height() * 4) {
+        const bool flat = mark.width() > mark.height() * 4;
+        if (mark.shapes > 2) {
             continue;
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             Line& l = lines[i];
             if (i == m || merged[i] || l.shapes < 2 || mark.height() * 2 > l.glyphHeight) {
+                continue;
+            }
+            if (flat && (mark.height() * 4 > l.glyphHeight || 2 * mark.y0 < l.y0 + l.y1)) {
                 continue;
             }
             const int reach = l.glyphHeight / 2;

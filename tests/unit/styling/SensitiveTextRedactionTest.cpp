@@ -83,15 +83,20 @@ TEST(RedactSensitiveRegions, boxesEachSensitiveLineWholeOnABackgroundThread) {
     const QRectF emailLine(0.1, 0.6, 0.8, 0.1);
     const QRectF benignLine(0.1, 0.3, 0.8, 0.1);
     const QRectF addressLine(0.1, 0.1, 0.5, 0.1);
-    FixedRecognizer recognizer({{"Contact: bob@example.com", emailLine},
-                                {"Version 1.2.3", benignLine},
-                                {"gateway 10.0.0.1", addressLine}});
+    const QRectF secondReadingLine(0.1, 0.8, 0.6, 0.1);
+    FixedRecognizer recognizer({{"Contact: bob@example.com", emailLine, {}},
+                                {"Version 1.2.3", benignLine, {"Version 1.2.3."}},
+                                {"gateway 10.0.0.1", addressLine, {}},
+                                // Only the second reading holds the address.
+                                {"Signed in as ivanfinbox.example.net",
+                                 secondReadingLine,
+                                 {"Signed in as ivan@inbox.example.net"}}});
     const Outcome o = redact(plain(), recognizer, Color::fromRgb8(0xFF, 0, 0));
     EXPECT_EQ(o.calls, 1);
     EXPECT_FALSE(o.onCallingThread);
     ASSERT_TRUE(o.image);
-    const QImage expected = tavelo::styling::drawRedactionBoxes(plain(), {emailLine, addressLine},
-                                                                Color::fromRgb8(0xFF, 0, 0));
+    const QImage expected = tavelo::styling::drawRedactionBoxes(
+        plain(), {emailLine, addressLine, secondReadingLine}, Color::fromRgb8(0xFF, 0, 0));
     EXPECT_TRUE(tavelo::test::identicalPixels(expected, *o.image));
     // From the label's first letter to the address's last: the whole line box is red.
     const QRect box = tavelo::styling::redactionRect(emailLine, {400, 200});
@@ -101,7 +106,7 @@ TEST(RedactSensitiveRegions, boxesEachSensitiveLineWholeOnABackgroundThread) {
 
 TEST(RedactSensitiveRegions, failedRecognitionGivesAnUnboxedCopy) {
     for (auto mode : {FixedRecognizer::Mode::error, FixedRecognizer::Mode::exception}) {
-        FixedRecognizer recognizer({{"bob@example.com", {0, 0, 1, 1}}}, mode);
+        FixedRecognizer recognizer({{"bob@example.com", {0, 0, 1, 1}, {}}}, mode);
         const Outcome o = redact(plain(), recognizer);
         EXPECT_EQ(o.calls, 1);
         ASSERT_TRUE(o.image);

@@ -24,7 +24,7 @@ bool contains(const QRect& outer, const QRect& inner, int tolerance) {
 }
 
 // Columns of a form and lines stacked closely each come out as a line of their own, enclosing
-// the drawn glyphs; the panel, its frame and a rule across it are no text.
+// all the drawn glyphs; the panel, its frame and a rule across it are no text.
 TEST(TextLineFinder, findsEachLineOfAFormApartFromFramesAndRules) {
     QImage image(600, 200, QImage::Format_RGB32);
     image.fill(QColor(0xF2, 0xF2, 0xF7));
@@ -42,6 +42,8 @@ TEST(TextLineFinder, findsEachLineOfAFormApartFromFramesAndRules) {
     writer.write("gina.lopez@example.com", font, ink, 200, 50);
     writer.write("Phone:", font, ink, 30, 68);
     writer.write("+1 (555) 010-4477", font, ink, 200, 68);
+    // Underscores below a line with no descenders, clear of the letters beside them.
+    writer.write("sk_live_51HBKd0ZtR4mA8c3Xw9", font, ink, 200, 86);
     writer.write("Reply by Friday, thanks", scenes::font("Liberation Serif", 18), ink, 30, 150);
 
     const std::vector<QRect> found = TextLineFinder::find(greyOf(image));
