@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include "platform/ocr/Greyscale.h"
 #include "platform/ocr/LineCrop.h"
 #include "platform/ocr/LineText.h"
 #include "platform/ocr/TesseractEnginePool.h"
@@ -86,7 +87,7 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
         return std::vector<RecognizedTextLine>{};
     }
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = ocr::Greyscale::of(image);
     if (grey.isNull()) {
         return std::nullopt;
     }
@@ -97,7 +98,7 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
 
     ocr::TesseractEnginePool& engines = ocr::TesseractEnginePool::shared();
     std::vector<QString> texts(lines.size());
-    std::vector<QString> secondTexts(lines.size());
+    std::vector<QStringList> otherTexts(lines.size());
     // The time to read a line grows with its length; taking the longest first leaves short ones
     // to even out the engines' shares at the end.
     std::vector<std::size_t> order(lines.size());
@@ -124,10 +125,10 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
             }
             texts[i] = read(**engine, crop);
             if (ocr::LineText::deservesSecondReading(texts[i])) {
-                const ocr::LineCrop::Prepared again =
-                    ocr::LineCrop::prepare(grey, lines[i], ocr::LineCrop::kSecondGlyphHeight);
-                if (again.scale != crop.scale) {
-                    secondTexts[i] = read(**engine, again);
+                for (const ocr::LineCrop::Layout& layout : ocr::LineCrop::kOtherReadings) {
+                    const QString text =
+                        read(**engine, ocr::LineCrop::prepare(grey, lines[i], layout));
+                    otherTexts[i] << text;
                 }
             }
         }
@@ -152,9 +153,7 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
         if (!texts[i].isEmpty()) {
             RecognizedTextLine line{
                 texts[i], normalised(widened(lines[i], grey.rect()), grey.size()), {}};
-            if (!secondTexts[i].isEmpty() && secondTexts[i] != texts[i]) {
-                line.alternatives << secondTexts[i];
-            }
+            line.alternatives = otherTexts[i];
             result.push_back(std::move(line));
         }
     }

@@ -16,8 +16,8 @@ namespace tavelo::platform {
 struct RecognizedTextLine {
     QString text;
     QRectF box;
-    // Other readings of the line where the recogniser doubted the first; the line holds what any
-    // of its readings holds.
+    // Further readings of the line, each as read, where the recogniser doubted the first: what
+    // they all agree on the line holds, though the first reading missed it.
     QStringList alternatives;
 };
 

@@ -25,8 +25,11 @@ std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
     }
     std::vector<QRectF> boxes;
     for (const platform::RecognizedTextLine& line : *lines) {
+        // Further readings outvote the first only together: on its own one of them may be
+        // the one that went wrong, reading a near miss as the real thing.
         if (isSensitiveText(line.text) ||
-            std::any_of(line.alternatives.begin(), line.alternatives.end(), isSensitiveText)) {
+            2 * std::count_if(line.alternatives.begin(), line.alternatives.end(), isSensitiveText) >
+                line.alternatives.size()) {
             boxes.push_back(line.box);
         }
     }

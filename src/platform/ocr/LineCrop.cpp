@@ -24,7 +24,7 @@ int groundLevel(const QImage& grey, const QRect& area) {
 
 }  // namespace
 
-LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line, int glyphHeight) {
+LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line, Layout layout) {
     const int margin = std::max(2, line.height() / 4);
     const QRect area = line.adjusted(-margin, -margin, margin, margin) & grey.rect();
     if (area.isEmpty()) {
@@ -62,9 +62,9 @@ LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line, int 
     }
 
     // Very long lines (a dotted rule across a huge canvas) are not enlarged beyond a sane width.
-    const double scale =
-        std::clamp(std::min(double(glyphHeight) / line.height(), double(kMaxWidth) / area.width()),
-                   1.0, kMaxScale);
+    const double scale = std::clamp(
+        std::min(double(layout.glyphHeight) / line.height(), double(kMaxWidth) / area.width()), 1.0,
+        kMaxScale);
     QImage scaled = scale > 1.01
                         ? normalised.scaled(int(std::lround(area.width() * scale)),
                                             int(std::lround(area.height() * scale)),
@@ -73,7 +73,7 @@ LineCrop::Prepared LineCrop::prepare(const QImage& grey, const QRect& line, int 
     // White space at the ends keeps the recogniser from reading the crop's edge as a quote or a
     // bracket; little above and below keeps the glyphs large when it scales the line to its own
     // height.
-    const int padX = 12;
+    const int padX = layout.endPadding;
     const int padY = 4;
     QImage padded(scaled.width() + 2 * padX, scaled.height() + 2 * padY, QImage::Format_Grayscale8);
     padded.fill(255);

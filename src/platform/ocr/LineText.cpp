@@ -104,6 +104,21 @@ void joinAddresses(QString& text) {
     }
 }
 
+// The recogniser reads the white ends of a crop now and then as a quote, a dash or a bar. None of
+// those can begin or end a name, so they are dropped at both ends of the line.
+QString withoutEdgeMarks(const QString& text) {
+    static const QString marks = QStringLiteral("\u2018\u2019\u201C\u201D'\"`|_~-\u2013\u2014 ");
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && marks.contains(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && marks.contains(text[end - 1])) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
 }  // namespace
 
 QString LineText::join(const std::vector<QString>& words, const std::vector<WordGaps::Gap>& gaps) {
@@ -131,7 +146,7 @@ QString LineText::join(const std::vector<QString>& words, const std::vector<Word
     repairKeys(text);
     joinAddresses(text);
     text.replace(QChar(kNarrow), QChar(u' '));
-    return text.trimmed();
+    return withoutEdgeMarks(text.trimmed());
 }
 
 bool LineText::deservesSecondReading(const QString& text) {

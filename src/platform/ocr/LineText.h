@@ -21,8 +21,8 @@ public:
     // `gaps[i]` lies between `words[i]` and `words[i + 1]`.
     static QString join(const std::vector<QString>& words, const std::vector<WordGaps::Gap>& gaps);
 
-    // Whether `text` has the shape of one of those names damaged, so that reading the line again
-    // at another scale is worth its time: a host name with no at sign before it, a key prefix
+    // Whether `text` has the shape of one of those names damaged, so that reading the line again,
+    // laid out differently, is worth its time: a host name with no at sign before it, a key prefix
     // without a whole key behind it, groups of digits that make no address.
     static bool deservesSecondReading(const QString& text);
 };

@@ -84,13 +84,19 @@ TEST(RedactSensitiveRegions, boxesEachSensitiveLineWholeOnABackgroundThread) {
     const QRectF benignLine(0.1, 0.3, 0.8, 0.1);
     const QRectF addressLine(0.1, 0.1, 0.5, 0.1);
     const QRectF secondReadingLine(0.1, 0.8, 0.6, 0.1);
-    FixedRecognizer recognizer({{"Contact: bob@example.com", emailLine, {}},
-                                {"Version 1.2.3", benignLine, {"Version 1.2.3."}},
-                                {"gateway 10.0.0.1", addressLine, {}},
-                                // Only the second reading holds the address.
-                                {"Signed in as ivanfinbox.example.net",
-                                 secondReadingLine,
-                                 {"Signed in as ivan@inbox.example.net"}}});
+    FixedRecognizer recognizer(
+        {{"Contact: bob@example.com", emailLine, {}},
+         {"Version 1.2.3", benignLine, {"Version 1.2.3."}},
+         {"gateway 10.0.0.1", addressLine, {}},
+         // Only further readings hold the address: most of them agree.
+         {"Signed in as ivanfinbox.example.net",
+          secondReadingLine,
+          {"Signed in as ivan@inbox.example.net", "Signed in as ivan@inbox.example.net",
+           "Signed in as ivanfinbox.example.net"}},
+         // A key one character short, and one reading that added one.
+         {"KEY=sk_live_51HqLyjWDarjtT1zdp7dcXq",
+          QRectF(0.1, 0.45, 0.6, 0.1),
+          {"KEY=sk_live_51HqLyjWDarjtT1zdp7dcXxq", "KEY=sk_live_51HqLyjWDarjtT1zdp7dcXq"}}});
     const Outcome o = redact(plain(), recognizer, Color::fromRgb8(0xFF, 0, 0));
     EXPECT_EQ(o.calls, 1);
     EXPECT_FALSE(o.onCallingThread);

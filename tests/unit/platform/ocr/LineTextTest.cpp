@@ -35,13 +35,19 @@ TEST(LineText, joinsWordsWithWhatLiesBetweenThem) {
          {"KEY=sk", "live", "51Habc"},
          {underscore, underscore},
          "KEY=sk_live_51Habc"},
-        {"underscoreAlreadyRead", {"sk_", "live_"}, {underscore}, "sk_live_"},
+        {"underscoreAlreadyRead", {"sk_", "live", "_abc"}, {underscore, underscore}, "sk_live_abc"},
         // Beside the full stops of an address, gaps as wide as narrow spaces still join.
         {"addressInCapitals",
          {"ALICE.", "TANAKA@COMPANY", ".CO.UK", "today"},
          {narrow, narrow, narrow},
          "ALICE.TANAKA@COMPANY.CO.UK today"},
         {"noAtSignNoJoin", {"Done.", "Next"}, {narrow}, "Done. Next"},
+        // Marks the recogniser reads into the white ends of the crop.
+        {"marksAtTheEnds",
+         {"_", "\u2018Secret", "key:", "sk_live_abc", "|"},
+         {space, space, space, space},
+         "Secret key: sk_live_abc"},
+        {"dashesAtTheEnds", {"\u2014", "Gateway", "10.0.0.1-"}, {space, space}, "Gateway 10.0.0.1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LineText::join(c.words, c.gaps), c.expected) << c.name;
