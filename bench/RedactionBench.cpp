@@ -8,7 +8,9 @@
 //                the machine does not inflate
 //
 // TAVELO_REDACTION_SCENES sets how many scenes (default 12); TAVELO_REDACTION_DUMP names a
-// folder that receives the redacted images and a list of the lines each method got wrong.
+// folder that receives the redacted images and a list of the lines each method got wrong, with
+// what Tavelo's recogniser read there (first reading / further readings).
+// --benchmark_repetitions=3 gives the median of three passes, steadier on a shared host.
 
 #include <benchmark/benchmark.h>
 
