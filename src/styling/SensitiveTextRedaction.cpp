@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QThreadPool>
+#include <QtGlobal>
 
 #include "platform/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
@@ -51,8 +52,12 @@ void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletio
         [image, color, completion = std::move(completion), &recognizer] {
             std::optional<QImage> result;
             try {
-                // When recognition fails the copy goes out unboxed.
+                // When recognition fails the copy goes out unboxed; the log says so, since the
+                // picture alone looks like one with nothing to cover.
                 std::optional<QImage> boxed = redactedCopyIfRecognized(image, color, recognizer);
+                if (!boxed) {
+                    qWarning("Text recognition failed; the image is shown without redaction boxes");
+                }
                 QImage copy = boxed ? std::move(*boxed) : drawRedactionBoxes(image, {}, color);
                 if (!copy.isNull()) {
                     result = std::move(copy);

@@ -110,14 +110,33 @@ TEST(RedactSensitiveRegions, boxesEachSensitiveLineWholeOnABackgroundThread) {
     EXPECT_EQ(o.image->pixel(box.right(), box.bottom()), qRgb(0xFF, 0, 0));
 }
 
-TEST(RedactSensitiveRegions, failedRecognitionGivesAnUnboxedCopy) {
+// The warnings the process logs while it is alive.
+QStringList& loggedWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) {
+        loggedWarnings() << message;
+    }
+}
+
+// The unboxed copy looks like an image with nothing to cover, so the failure is logged.
+TEST(RedactSensitiveRegions, failedRecognitionGivesAnUnboxedCopyAndALogLine) {
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
     for (auto mode : {FixedRecognizer::Mode::error, FixedRecognizer::Mode::exception}) {
+        loggedWarnings().clear();
         FixedRecognizer recognizer({{"bob@example.com", {0, 0, 1, 1}, {}}}, mode);
         const Outcome o = redact(plain(), recognizer);
         EXPECT_EQ(o.calls, 1);
         ASSERT_TRUE(o.image);
         EXPECT_TRUE(tavelo::test::identicalPixels(plain(), *o.image));
+        EXPECT_EQ(
+            loggedWarnings(),
+            QStringList{"Text recognition failed; the image is shown without redaction boxes"});
     }
+    qInstallMessageHandler(previous);
 }
 
 TEST(RedactSensitiveRegions, anImageWithoutPixelsCompletesAtOnceWithNothing) {
