@@ -32,6 +32,7 @@
 #include <QTextStream>
 
 #include "platform/TesseractTextRecognizer.h"
+#include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
 #include "styling/SensitiveTextRedaction.h"
 #include "support/TextScreenshotScenes.h"
@@ -104,14 +105,10 @@ QString readText(const Scene& scene, const QRect& box) {
                                      .value_or(std::vector<tavelo::platform::RecognizedTextLine>{}))
                 .first;
     }
-    const double w = scene.image.width();
-    const double h = scene.image.height();
     QStringList texts;
     for (const auto& line : it->second) {
-        const QRect pixels(int(line.box.x() * w), int((1 - line.box.y() - line.box.height()) * h),
-                           int(line.box.width() * w), int(line.box.height() * h));
-        if (pixels.intersects(box)) {
-            texts << QStringList{line.text, line.alternatives.join(" / ")}.join(" / ");
+        if (tavelo::styling::redactionRect(line.box, scene.image.size()).intersects(box)) {
+            texts << (QStringList{line.text} + line.alternatives).join(" / ");
         }
     }
     return texts.join(" | ");

@@ -124,11 +124,9 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
                 }
             }
             texts[i] = read(**engine, crop);
-            if (ocr::LineText::deservesSecondReading(texts[i])) {
+            if (ocr::LineText::deservesFurtherReadings(texts[i])) {
                 for (const ocr::LineCrop::Layout& layout : ocr::LineCrop::kOtherReadings) {
-                    const QString text =
-                        read(**engine, ocr::LineCrop::prepare(grey, lines[i], layout));
-                    otherTexts[i] << text;
+                    otherTexts[i] << read(**engine, ocr::LineCrop::prepare(grey, lines[i], layout));
                 }
             }
         }
@@ -151,10 +149,8 @@ std::optional<std::vector<RecognizedTextLine>> TesseractTextRecognizer::recogniz
     std::vector<RecognizedTextLine> result;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!texts[i].isEmpty()) {
-            RecognizedTextLine line{
-                texts[i], normalised(widened(lines[i], grey.rect()), grey.size()), {}};
-            line.alternatives = otherTexts[i];
-            result.push_back(std::move(line));
+            result.push_back({texts[i], normalised(widened(lines[i], grey.rect()), grey.size()),
+                              std::move(otherTexts[i])});
         }
     }
     return result;

@@ -149,7 +149,7 @@ QString LineText::join(const std::vector<QString>& words, const std::vector<Word
     return withoutEdgeMarks(text.trimmed());
 }
 
-bool LineText::deservesSecondReading(const QString& text) {
+bool LineText::deservesFurtherReadings(const QString& text) {
     // A host name with no at sign before it: an address whose "@" was read as a letter.
     static const QRegularExpression host(QStringLiteral(R"([A-Za-z0-9] ?\.[A-Za-z]{2,})"));
     // The key prefix, however damaged, without a whole key behind it.

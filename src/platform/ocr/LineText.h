@@ -24,7 +24,7 @@ public:
     // Whether `text` has the shape of one of those names damaged, so that reading the line again,
     // laid out differently, is worth its time: a host name with no at sign before it, a key prefix
     // without a whole key behind it, groups of digits that make no address.
-    static bool deservesSecondReading(const QString& text);
+    static bool deservesFurtherReadings(const QString& text);
 };
 
 }  // namespace tavelo::platform::ocr

@@ -35,13 +35,13 @@ WordGaps::WordGaps(const QImage& crop, int top, int bottom, int slack)
 
 WordGaps::Gap WordGaps::between(int leftEnd, int rightStart) const {
     const int width = int(top_.size());
-    // The columns between the two word boxes; where the boxes overlap, as the recogniser's steps
-    // along the line allow, the few columns around the meeting point.
     // A box that reaches far past the start of the next word is wrong: the recogniser can place
     // a misread symbol anywhere on the line. The words then meet where the next one starts.
     if (leftEnd > rightStart + slack_) {
         leftEnd = rightStart;
     }
+    // The columns between the two word boxes; where the boxes overlap, as the recogniser's steps
+    // along the line allow, the few columns around the meeting point.
     int from = leftEnd + 1;
     int to = rightStart;
     if (to - from < slack_) {

@@ -79,9 +79,9 @@ TEST(LineText, repairsLiveKeysAsTheRecogniserMisreadsThem) {
     }
 }
 
-// A second reading costs as much as the first, so only lines whose text looks like a damaged name
-// get one.
-TEST(LineText, asksForASecondReadingOnlyOfDamagedNames) {
+// Each further reading costs as much as the first, so only lines whose text looks like a damaged
+// name get one.
+TEST(LineText, asksForFurtherReadingsOnlyOfDamagedNames) {
     const struct {
         const char* text;
         bool second;
@@ -99,7 +99,7 @@ TEST(LineText, asksForASecondReadingOnlyOfDamagedNames) {
         {"Saved to your library", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LineText::deservesSecondReading(c.text), c.second) << c.text;
+        EXPECT_EQ(LineText::deservesFurtherReadings(c.text), c.second) << c.text;
     }
 }
 
