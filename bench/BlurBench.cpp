@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/raster/BlurredBackground.h"
+#include "raster/BlurredBackground.h"
 
 namespace {
 
-using tavelo::platform::raster::drawBlurredBackground;
+using tavelo::raster::drawBlurredBackground;
 
 struct Size {
     int screenshotWidth;

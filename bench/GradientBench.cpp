@@ -5,15 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/raster/LinearGradient.h"
-#include "platform/raster/MeshGradient.h"
+#include "raster/LinearGradient.h"
+#include "raster/MeshGradient.h"
 
 // The gradient fills set against a plain memset of the same canvas: the memset is the floor any
 // full-canvas fill is judged against.
 
 namespace {
 
-using namespace tavelo::platform::raster;
+using namespace tavelo::raster;
 
 QImage canvas(const benchmark::State& state) {
     QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),

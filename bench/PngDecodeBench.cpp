@@ -2,7 +2,7 @@
 // (libdeflate), both into huge-page images as ImageFile::load allocates them. The files are the
 // project's sample screenshot scaled smoothly to 1920×1080 and 5120×2880 and saved by Qt's
 // writer, as RGB and as RGBA. `ImageFile::load` adds opening and mapping the file.
-#include "platform/PngDecoder.h"
+#include "imageio/PngDecoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +17,12 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "platform/ImageFile.h"
-#include "platform/raster/ImageAllocator.h"
+#include "imageio/ImageFile.h"
+#include "imageio/ImageAllocator.h"
 
 namespace {
 
-using tavelo::platform::ImageFile;
+using tavelo::imageio::ImageFile;
 
 constexpr qint64 kLimit = qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024;
 
@@ -51,7 +51,7 @@ void qtReader(benchmark::State& state, const QByteArray& png) {
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "png");
         reader.setAllocationLimit(ImageFile::kAllocationLimitMegabytes);
-        QImage image = tavelo::platform::raster::allocateImage(reader.size(), reader.imageFormat());
+        QImage image = tavelo::imageio::allocateImage(reader.size(), reader.imageFormat());
         if (!reader.read(&image)) {
             state.SkipWithError("Qt cannot read the file");
             return;
@@ -62,8 +62,8 @@ void qtReader(benchmark::State& state, const QByteArray& png) {
 
 void commonPng(benchmark::State& state, const QByteArray& png) {
     for (auto _ : state) {
-        const auto result = tavelo::platform::decodeCommonPng(
-            QByteArrayView(png), kLimit, tavelo::platform::raster::allocateImage);
+        const auto result = tavelo::imageio::decodeCommonPng(
+            QByteArrayView(png), kLimit, tavelo::imageio::allocateImage);
         if (!result || result->image.isNull()) {
             state.SkipWithError("not decoded");
             return;

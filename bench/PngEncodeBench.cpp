@@ -1,7 +1,7 @@
 // Encoding the styled output as PNG: Tavelo's encoder in its possible settings against Qt's own
 // writer (libpng), on images shaped like what `tavelo style` writes for 1920×1080 and 5120×2880
 // screenshots. Counters: `bytes` is the file size, `vsQt` that size over QImageWriter's default.
-#include "platform/PngEncoder.h"
+#include "imageio/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@
 
 namespace {
 
-using tavelo::platform::PngEncodeSettings;
+using tavelo::imageio::PngEncodeSettings;
 using Filter = PngEncodeSettings::Filter;
 using Deflater = PngEncodeSettings::Deflater;
 
@@ -272,7 +272,7 @@ void tavelo(benchmark::State& state, std::size_t index, PngEncodeSettings settin
         png.resize(0);
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        if (tavelo::platform::encodePng(img, buffer, settings)) {
+        if (tavelo::imageio::encodePng(img, buffer, settings)) {
             state.SkipWithError("encodePng failed");
             return;
         }

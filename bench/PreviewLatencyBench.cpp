@@ -12,9 +12,9 @@
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/StyledPreviewWidget.h"
 #include "editor/TipStore.h"
-#include "platform/ClipboardWriter.h"
-#include "platform/DesktopNotifier.h"
-#include "platform/ShareTargets.h"
+#include "platform/clipboard/ClipboardWriter.h"
+#include "platform/notify/DesktopNotifier.h"
+#include "platform/share/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "platform/TesseractTextRecognizer.h"
+#include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
 #include "styling/SensitiveTextRedaction.h"
@@ -95,14 +95,14 @@ double coverage(const QImage& covered, const QRect& box) {
 
 // What Tavelo's recogniser read where `box` is, for the list of lines it got wrong.
 QString readText(const Scene& scene, const QRect& box) {
-    static std::map<const Scene*, std::vector<tavelo::platform::RecognizedTextLine>> cache;
+    static std::map<const Scene*, std::vector<tavelo::ocr::RecognizedTextLine>> cache;
     auto it = cache.find(&scene);
     if (it == cache.end()) {
         it =
             cache
-                .emplace(&scene, tavelo::platform::TesseractTextRecognizer::shared()
+                .emplace(&scene, tavelo::ocr::TesseractTextRecognizer::shared()
                                      .recognize(scene.image)
-                                     .value_or(std::vector<tavelo::platform::RecognizedTextLine>{}))
+                                     .value_or(std::vector<tavelo::ocr::RecognizedTextLine>{}))
                 .first;
     }
     QStringList texts;
@@ -123,7 +123,7 @@ void dumpMiss(const QString& method, int index, const Scene& scene,
     QFile f(QDir(dir).filePath("misses.txt"));
     if (f.open(QIODevice::Append | QIODevice::Text)) {
         QTextStream out(&f);
-        out << method << " scene " << index << (line.sensitive ? " MISSED " : " FALSE ")
+        out << method << " scene " << index << (tavelo::styling::isSensitiveText(line.text) ? " MISSED " : " FALSE ")
             << QString::number(covered, 'f', 2) << " h=" << line.box.height() << " [" << line.text
             << "]\n";
         if (method == "tavelo") {
@@ -136,7 +136,7 @@ void add(Score& score, const QString& method, int index, const Scene& scene,
          const QImage& covered) {
     for (const auto& line : scene.lines) {
         const double c = coverage(covered, line.box);
-        if (line.sensitive) {
+        if (tavelo::styling::isSensitiveText(line.text)) {
             ++score.sensitive;
             if (c >= kFoundCoverage) {
                 ++score.found;

@@ -12,7 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/PngEncoder.h"
+#include "imageio/PngEncoder.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/PreviewViewModel.h"
@@ -107,7 +107,7 @@ void BM_EncodePng(benchmark::State& state) {
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        if (auto error = tavelo::platform::encodePng(styled, buffer)) {
+        if (auto error = tavelo::imageio::encodePng(styled, buffer)) {
             state.SkipWithError(error->toStdString().c_str());
             break;
         }

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/raster/DropShadow.h"
+#include "raster/DropShadow.h"
 
 namespace {
 
-using tavelo::platform::raster::RoundedRectShadow;
+using tavelo::raster::RoundedRectShadow;
 
 struct Scene {
     QSize canvas;
@@ -54,7 +54,7 @@ void runAroundCard(benchmark::State& state, const Scene& scene, double radius = 
     const QRegion visible = QRegion(image.rect()) - cardInside(scene, radius);
     for (auto _ : state) {
         for (const QRect& r : visible) {
-            tavelo::platform::raster::drawRoundedRectShadow(image, r, shadow);
+            tavelo::raster::drawRoundedRectShadow(image, r, shadow);
         }
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
@@ -67,7 +67,7 @@ void runOnce(benchmark::State& state, const Scene& scene, const QRegion& covered
     RoundedRectShadow shadow = shadowFor(scene);
     shadow.covered = covered;
     for (auto _ : state) {
-        tavelo::platform::raster::drawRoundedRectShadow(image, image.rect(), shadow);
+        tavelo::raster::drawRoundedRectShadow(image, image.rect(), shadow);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }
@@ -108,7 +108,7 @@ void BM_ShadowReference_1080p_Whole(benchmark::State& state) {
     QImage image = canvasFor(kSmall);
     const RoundedRectShadow shadow = shadowFor(kSmall);
     for (auto _ : state) {
-        tavelo::platform::raster::drawRoundedRectShadowReference(image, image.rect(), shadow);
+        tavelo::raster::drawRoundedRectShadowReference(image, image.rect(), shadow);
         benchmark::DoNotOptimize(image.constBits());
         benchmark::ClobberMemory();
     }

@@ -16,9 +16,9 @@
 #include "intake/DesktopWatcher.h"
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
-#include "platform/ImageFile.h"
+#include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
-#include "platform/WindowPlacement.h"
+#include "platform/session/WindowPlacement.h"
 #include "styling/PreviewViewModel.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateNotice.h"
@@ -294,7 +294,7 @@ void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
 }
 
 std::optional<QString> AppDelegate::editFile(const QString& path) {
-    const platform::ImageFile::Loaded loaded = platform::ImageFile::load(path);
+    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(path);
     if (loaded.image.isNull()) {
         return loaded.error;
     }

@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace tavelo::app {
 

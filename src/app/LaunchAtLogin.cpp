@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "platform/LogLine.h"
-#include "platform/LoginItemService.h"
+#include "platform/session/LoginItemService.h"
 
 namespace tavelo::app {
 

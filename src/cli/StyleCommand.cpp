@@ -8,10 +8,10 @@
 
 #include "cli/QuietStderr.h"
 #include "cli/StyleOptions.h"
-#include "editor/UserPresets.h"
-#include "platform/ImageFile.h"
-#include "platform/SettingsStore.h"
-#include "platform/TesseractTextRecognizer.h"
+#include "styling/UserPresets.h"
+#include "imageio/ImageFile.h"
+#include "platform/files/SettingsStore.h"
+#include "ocr/TesseractTextRecognizer.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/Palette.h"
@@ -35,7 +35,7 @@ void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
     // A preset first, as if clicked, so explicit colours can refine it. The user's presets are
     // the ones the editor saved.
     if (o.preset) {
-        editor::UserPresets::applyPresetNamed(model, *o.preset, platform::SettingsStore());
+        styling::UserPresets::applyPresetNamed(model, *o.preset, platform::SettingsStore());
     }
     if (o.padding)
         model.setPadding(*o.padding);
@@ -99,9 +99,9 @@ int StyleCommand::run(const QStringList& arguments) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
 
-    const platform::ImageFile::Loaded loaded = [&] {
+    const imageio::ImageFile::Loaded loaded = [&] {
         const QuietStderr quiet;
-        return platform::ImageFile::load(o.input);
+        return imageio::ImageFile::load(o.input);
     }();
     if (loaded.image.isNull()) {
         return fail(QStringLiteral("cannot read %1: %2").arg(o.input, loaded.error));
@@ -135,14 +135,14 @@ int StyleCommand::run(const QStringList& arguments) {
             return styling::redactedCopyIfRecognized(
                 styled,
                 o.redactionColor.value_or(styling::systemColor(styling::SystemColor::black)),
-                platform::TesseractTextRecognizer::shared());
+                ocr::TesseractTextRecognizer::shared());
         }();
         if (!redacted || redacted->isNull()) {
             return fail(QStringLiteral("cannot redact: text recognition failed"));
         }
         styled = *redacted;
     }
-    if (auto error = platform::ImageFile::savePng(styled, o.output)) {
+    if (auto error = imageio::ImageFile::savePng(styled, o.output)) {
         return fail(QStringLiteral("cannot write %1: %2").arg(o.output, *error));
     }
 

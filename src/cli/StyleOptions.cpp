@@ -6,9 +6,9 @@
 
 #include <QRegularExpression>
 
-#include "editor/ColorHexCodec.h"
-#include "editor/UserPresets.h"
-#include "platform/SettingsStore.h"
+#include "styling/ColorHexCodec.h"
+#include "styling/UserPresets.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/Palette.h"
 
 namespace tavelo::cli {
@@ -49,7 +49,7 @@ std::optional<styling::Color> parseColorOption(const QString& text) {
     if (!hex.match(t).hasMatch()) {
         return std::nullopt;
     }
-    return editor::colorFromHexString(t);
+    return styling::colorFromHexString(t);
 }
 
 StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
@@ -120,7 +120,7 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          }},
         {"--preset",
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
-             if (!editor::UserPresets::hasPresetNamed(v, platform::SettingsStore())) {
+             if (!styling::UserPresets::hasPresetNamed(v, platform::SettingsStore())) {
                  return badValue(name, v, QStringLiteral("the name of a preset"));
              }
              o.preset = v;

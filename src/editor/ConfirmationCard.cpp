@@ -6,7 +6,7 @@
 #include <QPropertyAnimation>
 
 #include "editor/SymbolArt.h"
-#include "platform/raster/DropShadow.h"
+#include "raster/DropShadow.h"
 
 namespace tavelo::editor {
 
@@ -75,12 +75,12 @@ void ConfirmationCard::paintEvent(QPaintEvent*) {
     if (shadow_.size() != size()) {
         shadow_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         shadow_.fill(Qt::transparent);
-        platform::raster::RoundedRectShadow shadow;
+        raster::RoundedRectShadow shadow;
         shadow.shape = card;
         shadow.radius = kCornerRadius;
         shadow.sigma = 5;
         shadow.color = {0, 0, 0, 0.33f};
-        platform::raster::drawRoundedRectShadow(shadow_, shadow_.rect(), shadow);
+        raster::drawRoundedRectShadow(shadow_, shadow_.rect(), shadow);
     }
     QPainter painter(this);
     painter.setOpacity(opacity_);

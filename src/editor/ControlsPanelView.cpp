@@ -15,8 +15,8 @@
 #include "editor/PanelSymbols.h"
 #include "editor/SegmentedControl.h"
 #include "editor/SliderRow.h"
-#include "editor/UserPresets.h"
-#include "platform/SettingsStore.h"
+#include "styling/UserPresets.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
@@ -45,7 +45,7 @@ ControlsPanelView::ControlsPanelView(styling::PreviewViewModel& model,
       model_(model),
       redaction_(redaction),
       appState_(appState),
-      presets_(std::make_unique<UserPresets>(std::move(presetStore))) {
+      presets_(std::make_unique<styling::UserPresets>(std::move(presetStore))) {
     setObjectName(QStringLiteral("controlsPanel"));
     setFixedWidth(columnWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 #include "editor/GradientType.h"
 #include "editor/StyleMode.h"
@@ -17,6 +17,7 @@ namespace tavelo::styling {
 class AppState;
 class PreviewRedaction;
 class PreviewViewModel;
+class UserPresets;
 }  // namespace tavelo::styling
 
 namespace tavelo::editor {
@@ -26,7 +27,6 @@ class GradientArea;
 class PanelSection;
 class SegmentedControl;
 class SliderRow;
-class UserPresets;
 
 // The editor's side panel: a 400-point scrolling column of titled boxes that write every style
 // setting straight into the model, the redaction switch and colour, and the shared watermark
@@ -61,7 +61,7 @@ public:
     void setStyleMode(StyleMode mode);
     void setGradientType(GradientType type);
 
-    UserPresets& userPresets() { return *presets_; }
+    styling::UserPresets& userPresets() { return *presets_; }
     GradientArea& gradientArea() { return *gradientArea_; }
     SegmentedControl& stylePicker() { return *stylePicker_; }
     SegmentedControl& gradientPicker() { return *gradientPicker_; }
@@ -93,7 +93,7 @@ private:
     styling::PreviewViewModel& model_;
     styling::PreviewRedaction& redaction_;
     styling::AppState& appState_;
-    std::unique_ptr<UserPresets> presets_;
+    std::unique_ptr<styling::UserPresets> presets_;
     StyleMode styleMode_ = StyleMode::color;
     GradientType gradientType_ = GradientType::linear;
 

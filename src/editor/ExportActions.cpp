@@ -6,11 +6,11 @@
 
 #include "editor/EditorHost.h"
 #include "editor/ExportFileName.h"
-#include "platform/ClipboardWriter.h"
-#include "platform/DesktopNotifier.h"
-#include "platform/ImageFile.h"
+#include "platform/clipboard/ClipboardWriter.h"
+#include "platform/notify/DesktopNotifier.h"
+#include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
-#include "platform/PrivateTempDir.h"
+#include "platform/files/PrivateTempDir.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
@@ -88,7 +88,7 @@ ExportActions::Written ExportActions::writeImage(const QImage& image, const QStr
     logLine(texts.beforeWriting + written.path);
     // Written beside the target and renamed over it, so a full disk or a crash never leaves a
     // truncated picture behind.
-    written.error = platform::ImageFile::savePng(image, written.path);
+    written.error = imageio::ImageFile::savePng(image, written.path);
     if (written.error) {
         logLine(texts.failure + *written.error);
     } else {
@@ -174,7 +174,7 @@ std::optional<QString> ExportActions::writeHandOffFile(const QImage& image) {
     }
     const QString path =
         QDir(*folder).filePath(ExportFileName::of(ExportFileName::styledPrefix, clock_()));
-    if (const std::optional<QString> error = platform::ImageFile::savePng(image, path)) {
+    if (const std::optional<QString> error = imageio::ImageFile::savePng(image, path)) {
         logLine(QStringLiteral("❌ Failed to write the image file to hand over: ") + *error);
         return std::nullopt;
     }

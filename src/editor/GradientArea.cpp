@@ -13,7 +13,7 @@
 #include "editor/PanelSection.h"
 #include "editor/PresetStrip.h"
 #include "editor/SliderRow.h"
-#include "editor/UserPresets.h"
+#include "styling/UserPresets.h"
 #include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
 
@@ -25,7 +25,7 @@ constexpr int kSectionSpacing = 20;
 const QSize kWellSize{44, 28};
 }  // namespace
 
-GradientArea::GradientArea(styling::PreviewViewModel& model, UserPresets& presets, QWidget* parent)
+GradientArea::GradientArea(styling::PreviewViewModel& model, styling::UserPresets& presets, QWidget* parent)
     : QWidget(parent), model_(model), presets_(presets) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@ class QPushButton;
 
 namespace tavelo::styling {
 class PreviewViewModel;
+class UserPresets;
 }
 
 namespace tavelo::editor {
@@ -18,7 +19,6 @@ class ColorWell;
 class PanelSection;
 class PresetStrip;
 class SliderRow;
-class UserPresets;
 
 // The gradient part of the controls panel. Linear: the "Liner Gradients" strip, the two colour
 // wells with "Save", and the angle slider; mesh: the "Mesh Gradients" strip and the nine wells
@@ -30,7 +30,7 @@ public:
     static constexpr int meshColumnWidth = 55;
     static constexpr int meshWellSide = 36;
 
-    GradientArea(styling::PreviewViewModel& model, UserPresets& presets, QWidget* parent = nullptr);
+    GradientArea(styling::PreviewViewModel& model, styling::UserPresets& presets, QWidget* parent = nullptr);
 
     void setGradientType(GradientType type);
     // Re-reads the model: the wells, the angle and its caption.
@@ -59,7 +59,7 @@ private:
     QPushButton* saveButton();
 
     styling::PreviewViewModel& model_;
-    UserPresets& presets_;
+    styling::UserPresets& presets_;
     PanelSection* linearPresetsBox_ = nullptr;
     PanelSection* linearColorsBox_ = nullptr;
     PanelSection* directionBox_ = nullptr;

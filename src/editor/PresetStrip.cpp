@@ -4,14 +4,14 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "editor/GradientPresets.h"
+#include "styling/GradientPresets.h"
 #include "editor/PresetSwatch.h"
-#include "editor/UserPresets.h"
+#include "styling/UserPresets.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::editor {
 
-PresetStrip::PresetStrip(GradientType kind, styling::PreviewViewModel& model, UserPresets& presets,
+PresetStrip::PresetStrip(GradientType kind, styling::PreviewViewModel& model, styling::UserPresets& presets,
                          QWidget* parent)
     : QScrollArea(parent), kind_(kind), model_(model), presets_(presets) {
     setObjectName(kind == GradientType::linear ? QStringLiteral("linearPresetStrip")
@@ -25,8 +25,8 @@ PresetStrip::PresetStrip(GradientType kind, styling::PreviewViewModel& model, Us
     viewport()->setAutoFillBackground(false);
     rebuild();
     connect(&presets_,
-            kind == GradientType::linear ? &UserPresets::linearPresetsChanged
-                                         : &UserPresets::meshPresetsChanged,
+            kind == GradientType::linear ? &styling::UserPresets::linearPresetsChanged
+                                         : &styling::UserPresets::meshPresetsChanged,
             this, &PresetStrip::rebuild);
     // Outlines follow every change of the model.
     connect(&model_, &styling::PreviewViewModel::changed, this, [this] {
@@ -55,33 +55,33 @@ void PresetStrip::rebuild() {
         layout->addWidget(swatch);
     };
     if (kind_ == GradientType::linear) {
-        for (const LinearPreset& preset : gradientPresets()) {
-            auto* swatch = new PresetSwatch(model_, preset, PresetOrigin::builtIn, row);
+        for (const styling::LinearPreset& preset : styling::gradientPresets()) {
+            auto* swatch = new PresetSwatch(model_, preset, styling::PresetOrigin::builtIn, row);
             connect(swatch, &PresetSwatch::clicked, this,
-                    [this, preset] { applyLinearPreset(model_, preset); });
+                    [this, preset] { styling::applyLinearPreset(model_, preset); });
             add(swatch);
         }
         const auto& user = presets_.userLinearPresets();
         for (std::size_t i = 0; i < user.size(); ++i) {
-            auto* swatch = new PresetSwatch(model_, user[i], PresetOrigin::user, row);
+            auto* swatch = new PresetSwatch(model_, user[i], styling::PresetOrigin::user, row);
             connect(swatch, &PresetSwatch::clicked, this,
-                    [this, preset = user[i]] { applyLinearPreset(model_, preset); });
+                    [this, preset = user[i]] { styling::applyLinearPreset(model_, preset); });
             connect(swatch, &PresetSwatch::deleteRequested, this,
                     [this, i] { presets_.deleteUserLinearPreset(i); });
             add(swatch);
         }
     } else {
-        for (const MeshPreset& preset : meshGradientPresets()) {
-            auto* swatch = new PresetSwatch(model_, preset, PresetOrigin::builtIn, row);
+        for (const styling::MeshPreset& preset : styling::meshGradientPresets()) {
+            auto* swatch = new PresetSwatch(model_, preset, styling::PresetOrigin::builtIn, row);
             connect(swatch, &PresetSwatch::clicked, this,
-                    [this, preset] { applyBuiltInMeshPreset(model_, preset); });
+                    [this, preset] { styling::applyBuiltInMeshPreset(model_, preset); });
             add(swatch);
         }
         const auto& user = presets_.userMeshPresets();
         for (std::size_t i = 0; i < user.size(); ++i) {
-            auto* swatch = new PresetSwatch(model_, user[i], PresetOrigin::user, row);
+            auto* swatch = new PresetSwatch(model_, user[i], styling::PresetOrigin::user, row);
             connect(swatch, &PresetSwatch::clicked, this,
-                    [this, preset = user[i]] { applyUserMeshPreset(model_, preset); });
+                    [this, preset = user[i]] { styling::applyUserMeshPreset(model_, preset); });
             connect(swatch, &PresetSwatch::deleteRequested, this,
                     [this, i] { presets_.deleteUserMeshPreset(i); });
             add(swatch);

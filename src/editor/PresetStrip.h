@@ -8,12 +8,12 @@
 
 namespace tavelo::styling {
 class PreviewViewModel;
+class UserPresets;
 }
 
 namespace tavelo::editor {
 
 class PresetSwatch;
-class UserPresets;
 
 // A horizontally scrolling row of preset swatches, 350 points wide, without a scroll bar: the
 // built-in presets of one kind in their order, then the user's. Clicking a swatch applies its
@@ -26,7 +26,7 @@ public:
     static constexpr int padding = 8;
     static constexpr int spacing = 12;
 
-    PresetStrip(GradientType kind, styling::PreviewViewModel& model, UserPresets& presets,
+    PresetStrip(GradientType kind, styling::PreviewViewModel& model, styling::UserPresets& presets,
                 QWidget* parent = nullptr);
 
     const std::vector<PresetSwatch*>& swatches() const { return swatches_; }
@@ -39,7 +39,7 @@ private:
 
     GradientType kind_;
     styling::PreviewViewModel& model_;
-    UserPresets& presets_;
+    styling::UserPresets& presets_;
     std::vector<PresetSwatch*> swatches_;
 };
 

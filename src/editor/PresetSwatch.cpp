@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 #include "editor/ColorWell.h"
-#include "platform/raster/MeshGradient.h"
+#include "raster/MeshGradient.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::editor {
@@ -22,25 +22,25 @@ QPainterPath roundedSquare(const QRectF& box) {
 }
 
 // The same mesh the renderer lays under a screenshot, points missing from a short list clear.
-platform::raster::MeshGradient meshOf(const std::vector<styling::Color>& colors) {
-    platform::raster::MeshGradient mesh;
+raster::MeshGradient meshOf(const std::vector<styling::Color>& colors) {
+    raster::MeshGradient mesh;
     for (std::size_t k = 0; k < mesh.colors.size(); ++k) {
         mesh.colors[k] =
-            k < colors.size() ? colors[k].toRgba() : platform::raster::Rgba{0, 0, 0, 0};
+            k < colors.size() ? colors[k].toRgba() : raster::Rgba{0, 0, 0, 0};
     }
     return mesh;
 }
 
 }  // namespace
 
-PresetSwatch::PresetSwatch(const styling::PreviewViewModel& model, LinearPreset preset,
-                           PresetOrigin origin, QWidget* parent)
+PresetSwatch::PresetSwatch(const styling::PreviewViewModel& model, styling::LinearPreset preset,
+                           styling::PresetOrigin origin, QWidget* parent)
     : QAbstractButton(parent), model_(model), linear_(std::move(preset)), origin_(origin) {
     setUp();
 }
 
-PresetSwatch::PresetSwatch(const styling::PreviewViewModel& model, MeshPreset preset,
-                           PresetOrigin origin, QWidget* parent)
+PresetSwatch::PresetSwatch(const styling::PreviewViewModel& model, styling::MeshPreset preset,
+                           styling::PresetOrigin origin, QWidget* parent)
     : QAbstractButton(parent), model_(model), mesh_(std::move(preset)), origin_(origin) {
     setUp();
 }
@@ -50,7 +50,7 @@ void PresetSwatch::setUp() {
     setCursor(Qt::PointingHandCursor);
     setObjectName(linear_ ? linear_->name : mesh_->name);
     setAccessibleName(objectName());
-    if (origin_ == PresetOrigin::user) {
+    if (origin_ == styling::PresetOrigin::user) {
         menu_ = new QMenu(this);
         QAction* remove = menu_->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")),
                                            QStringLiteral("Delete"));
@@ -60,8 +60,8 @@ void PresetSwatch::setUp() {
 }
 
 bool PresetSwatch::isSelected() const {
-    return linear_ ? editor::isSelected(model_, *linear_, origin_)
-                   : editor::isSelected(model_, *mesh_);
+    return linear_ ? styling::isSelected(model_, *linear_, origin_)
+                   : styling::isSelected(model_, *mesh_);
 }
 
 QColor PresetSwatch::outlineColor() const {
@@ -88,7 +88,7 @@ QImage PresetSwatch::fill(qreal devicePixelRatio) const {
     }
     QImage mesh(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     mesh.fill(Qt::transparent);
-    platform::raster::fillMeshGradient(mesh, mesh.rect(), meshOf(mesh_->colors));
+    raster::fillMeshGradient(mesh, mesh.rect(), meshOf(mesh_->colors));
     mesh.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -5,9 +5,9 @@
 #include <QAbstractButton>
 #include <QImage>
 
-#include "editor/GradientPresets.h"
-#include "editor/LinearPreset.h"
-#include "editor/MeshPreset.h"
+#include "styling/GradientPresets.h"
+#include "styling/LinearPreset.h"
+#include "styling/MeshPreset.h"
 
 class QMenu;
 
@@ -28,14 +28,14 @@ public:
     static constexpr double cornerRadius = 8;
     static constexpr double outlineWidth = 3;
 
-    PresetSwatch(const styling::PreviewViewModel& model, LinearPreset preset, PresetOrigin origin,
+    PresetSwatch(const styling::PreviewViewModel& model, styling::LinearPreset preset, styling::PresetOrigin origin,
                  QWidget* parent = nullptr);
-    PresetSwatch(const styling::PreviewViewModel& model, MeshPreset preset, PresetOrigin origin,
+    PresetSwatch(const styling::PreviewViewModel& model, styling::MeshPreset preset, styling::PresetOrigin origin,
                  QWidget* parent = nullptr);
 
-    PresetOrigin origin() const { return origin_; }
-    const std::optional<LinearPreset>& linearPreset() const { return linear_; }
-    const std::optional<MeshPreset>& meshPreset() const { return mesh_; }
+    styling::PresetOrigin origin() const { return origin_; }
+    const std::optional<styling::LinearPreset>& linearPreset() const { return linear_; }
+    const std::optional<styling::MeshPreset>& meshPreset() const { return mesh_; }
 
     bool isSelected() const;
     // The outline's colour: the model's tint for a linear swatch, the preset's own accent for a
@@ -64,9 +64,9 @@ private:
     void setUp();
 
     const styling::PreviewViewModel& model_;
-    std::optional<LinearPreset> linear_;
-    std::optional<MeshPreset> mesh_;
-    PresetOrigin origin_;
+    std::optional<styling::LinearPreset> linear_;
+    std::optional<styling::MeshPreset> mesh_;
+    styling::PresetOrigin origin_;
     QMenu* menu_ = nullptr;
     mutable QImage fillCache_;
 };

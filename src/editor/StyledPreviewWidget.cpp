@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-#include "platform/raster/DropShadow.h"
+#include "raster/DropShadow.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
@@ -97,7 +97,7 @@ void StyledPreviewWidget::paintShadow(QPainter& painter, const QRect& target) {
             target.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
         shadow_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         shadow_.fill(Qt::transparent);
-        platform::raster::RoundedRectShadow shadow;
+        raster::RoundedRectShadow shadow;
         shadow.shape = QRectF(kShadowMargin * ratio, kShadowMargin * ratio, target.width() * ratio,
                               target.height() * ratio);
         shadow.radius = cornerRadius * ratio;
@@ -106,7 +106,7 @@ void StyledPreviewWidget::paintShadow(QPainter& painter, const QRect& target) {
         // The image covers the inside opaquely; only the rim needs the shadow.
         shadow.covered = QRegion(shadow.shape.toRect().adjusted(int(cornerRadius * ratio), 0,
                                                                 -int(cornerRadius * ratio), 0));
-        platform::raster::drawRoundedRectShadow(shadow_, shadow_.rect(), shadow);
+        raster::drawRoundedRectShadow(shadow_, shadow_.rect(), shadow);
         shadow_.setDevicePixelRatio(ratio);
     }
     painter.drawImage(target.topLeft() - QPoint(kShadowMargin, kShadowMargin), shadow_);

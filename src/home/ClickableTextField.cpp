@@ -6,7 +6,7 @@
 #include <QStyleOptionFrame>
 
 #include "intake/HotkeyConfig.h"
-#include "platform/KeyEventCodes.h"
+#include "platform/hotkeys/KeyEventCodes.h"
 #include "platform/LogLine.h"
 
 namespace tavelo::home {

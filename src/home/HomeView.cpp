@@ -19,7 +19,7 @@
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/LogLine.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/Palette.h"
 #include "update/RunningVersion.h"
 

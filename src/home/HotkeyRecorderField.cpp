@@ -7,7 +7,7 @@
 #include "home/ClickableTextField.h"
 #include "home/HomeDelegate.h"
 #include "intake/HotkeyConfig.h"
-#include "platform/KeyEventCodes.h"
+#include "platform/hotkeys/KeyEventCodes.h"
 #include "platform/LogLine.h"
 #include "styling/Palette.h"
 

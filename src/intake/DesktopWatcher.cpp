@@ -1,8 +1,8 @@
 #include "intake/DesktopWatcher.h"
 
 #include "intake/DesktopScreenshots.h"
-#include "platform/DirectoryWatch.h"
-#include "platform/ImageFile.h"
+#include "platform/files/DirectoryWatch.h"
+#include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
 
 namespace tavelo::intake {
@@ -36,7 +36,7 @@ void DesktopWatcher::handleFolderChange() {
         return;
     }
     // A file still being written does not load yet; the change that completes it tries again.
-    const platform::ImageFile::Loaded loaded = platform::ImageFile::load(*latest);
+    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(*latest);
     if (loaded.image.isNull()) {
         return;
     }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace tavelo::intake {
 

@@ -8,7 +8,7 @@
 #include "intake/CaptureMode.h"
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyType.h"
-#include "platform/GlobalHotkeyService.h"
+#include "platform/hotkeys/GlobalHotkeyService.h"
 
 namespace tavelo::platform {
 class SettingsStore;

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "platform/LogLine.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace tavelo::intake {
 

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/CaptureSound.h"
-#include "platform/ClipboardWriter.h"
-#include "platform/ImageFile.h"
+#include "platform/notify/CaptureSound.h"
+#include "platform/clipboard/ClipboardWriter.h"
+#include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
-#include "platform/ScreenCaptureTool.h"
-#include "platform/SettingsStore.h"
+#include "platform/capture/ScreenCaptureTool.h"
+#include "platform/files/SettingsStore.h"
 
 namespace tavelo::intake {
 
@@ -77,7 +77,7 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
     if (!QFileInfo(path).isFile()) {
         return;  // cancelled, or no tool
     }
-    const QImage image = platform::ImageFile::load(path).image;
+    const QImage image = imageio::ImageFile::load(path).image;
     if (image.isNull()) {
         return;
     }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/raster/Rgba.h"
+#include "raster/Rgba.h"
 
 namespace tavelo::styling {
 
@@ -22,7 +22,7 @@ struct Color {
 
     constexpr Color withAlpha(double a) const { return {red, green, blue, a}; }
 
-    platform::raster::Rgba toRgba() const {
+    raster::Rgba toRgba() const {
         return {static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
                 static_cast<float>(alpha)};
     }

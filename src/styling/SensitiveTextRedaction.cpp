@@ -6,15 +6,15 @@
 #include <QThreadPool>
 #include <QtGlobal>
 
-#include "platform/TesseractTextRecognizer.h"
+#include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
 
 namespace tavelo::styling {
 
 std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
-                                               platform::TextRecognizer& recognizer) {
-    std::optional<std::vector<platform::RecognizedTextLine>> lines;
+                                               ocr::TextRecognizer& recognizer) {
+    std::optional<std::vector<ocr::RecognizedTextLine>> lines;
     try {
         lines = recognizer.recognize(image);
     } catch (...) {
@@ -25,7 +25,7 @@ std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
         return std::nullopt;
     }
     std::vector<QRectF> boxes;
-    for (const platform::RecognizedTextLine& line : *lines) {
+    for (const ocr::RecognizedTextLine& line : *lines) {
         // Further readings outvote the first only together: on its own one of them may be
         // the one that went wrong, reading a near miss as the real thing.
         if (isSensitiveText(line.text) ||
@@ -39,11 +39,11 @@ std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
 
 void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion) {
     redactSensitiveRegions(image, color, std::move(completion),
-                           platform::TesseractTextRecognizer::shared());
+                           ocr::TesseractTextRecognizer::shared());
 }
 
 void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion,
-                            platform::TextRecognizer& recognizer) {
+                            ocr::TextRecognizer& recognizer) {
     if (image.isNull()) {
         completion(std::nullopt);
         return;

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "platform/TextRecognizer.h"
+#include "ocr/TextRecognizer.h"
 #include "styling/Color.h"
 
 namespace tavelo::styling {
@@ -19,11 +19,11 @@ using RedactionCompletion = std::function<void(std::optional<QImage> redacted)>;
 // calling thread, with nothing.
 void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion);
 void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion,
-                            platform::TextRecognizer& recognizer);
+                            ocr::TextRecognizer& recognizer);
 
 // The boxed copy itself, computed on the calling thread; absent when recognition failed, for
 // callers that must not pass an unboxed copy off as redacted.
 std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
-                                               platform::TextRecognizer& recognizer);
+                                               ocr::TextRecognizer& recognizer);
 
 }  // namespace tavelo::styling

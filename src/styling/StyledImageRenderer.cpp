@@ -9,18 +9,17 @@
 #include <QPainterPath>
 #include <QRegion>
 
-#include "platform/raster/BlurredBackground.h"
-#include "platform/raster/DropShadow.h"
-#include "platform/raster/ImageAllocator.h"
-#include "platform/raster/LinearGradient.h"
-#include "platform/raster/MeshGradient.h"
-#include "platform/raster/ParallelStripes.h"
+#include "raster/BlurredBackground.h"
+#include "raster/DropShadow.h"
+#include "imageio/ImageAllocator.h"
+#include "raster/LinearGradient.h"
+#include "raster/MeshGradient.h"
+#include "raster/ParallelStripes.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/WatermarkLabel.h"
 
 namespace tavelo::styling {
 
-namespace raster = platform::raster;
 
 namespace {
 
@@ -54,7 +53,7 @@ QImage newCanvas(QSize size) {
     if (size.width() <= 0 || size.height() <= 0) {
         return {};
     }
-    QImage canvas = raster::allocateImage(size, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = imageio::allocateImage(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) {
         return {};
     }

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/WebAddress.h"
+#include "platform/network/WebAddress.h"
 
 namespace tavelo::update {
 

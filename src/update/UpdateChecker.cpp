@@ -1,6 +1,6 @@
 #include "update/UpdateChecker.h"
 
-#include "platform/DocumentStoreClient.h"
+#include "platform/network/DocumentStoreClient.h"
 #include "platform/LogLine.h"
 #include "update/VersionOrder.h"
 

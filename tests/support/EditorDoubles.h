@@ -10,9 +10,9 @@
 #include <QStringList>
 
 #include "editor/EditorHost.h"
-#include "platform/ClipboardWriter.h"
-#include "platform/DesktopNotifier.h"
-#include "platform/ShareTargets.h"
+#include "platform/clipboard/ClipboardWriter.h"
+#include "platform/notify/DesktopNotifier.h"
+#include "platform/share/ShareTargets.h"
 #include "styling/PreviewRedaction.h"
 
 namespace tavelo::test {

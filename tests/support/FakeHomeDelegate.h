@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "home/HomeDelegate.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace tavelo::test {
 

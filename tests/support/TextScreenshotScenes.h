@@ -17,14 +17,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "styling/SensitivePatterns.h"
-
 namespace tavelo::test {
 
 struct SceneLine {
     QString text;
     QRect box;  // the tight box of the line's drawn pixels, top-left origin
-    bool sensitive = false;
 };
 
 struct Scene {
@@ -287,7 +284,7 @@ public:
         p.setPen(color);
         p.drawText(x, baseline, text);
         if (!ink.isEmpty()) {
-            lines_.push_back({text, ink, styling::isSensitiveText(text)});
+            lines_.push_back({text, ink});
         }
         return advance;
     }

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "app/AppSettings.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 namespace {
 

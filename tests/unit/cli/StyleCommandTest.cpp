@@ -14,8 +14,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/BorderColor.h"
+#include "styling/SensitivePatterns.h"
 #include "support/GuiApplication.h"
 #include "support/TestImages.h"
 #include "support/TextScreenshotScenes.h"
@@ -229,7 +230,7 @@ TEST_F(StyleCommand, redactWritesTheImageWithSensitiveLinesCovered) {
                 red += redacted.pixel(x, y) == qRgb(0xFF, 0, 0);
             }
         }
-        EXPECT_EQ(red, line.sensitive ? line.box.width() * line.box.height() : 0)
+        EXPECT_EQ(red, tavelo::styling::isSensitiveText(line.text) ? line.box.width() * line.box.height() : 0)
             << line.text.toStdString();
     }
 }

@@ -17,7 +17,7 @@
 
 #include "editor/ColorWell.h"
 #include "editor/GradientArea.h"
-#include "editor/GradientPresets.h"
+#include "styling/GradientPresets.h"
 #include "editor/PanelSection.h"
 #include "editor/PresetStrip.h"
 #include "editor/PresetSwatch.h"
@@ -26,8 +26,8 @@
 #include "editor/SliderRow.h"
 #include "editor/StyledPreviewWidget.h"
 #include "editor/TipStore.h"
-#include "editor/UserPresets.h"
-#include "platform/SettingsStore.h"
+#include "styling/UserPresets.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
 #include "styling/Palette.h"
 #include "styling/PreviewRedaction.h"
@@ -133,7 +133,7 @@ TEST_F(ControlsPanelViewTest, aValueOutsideASlidersRangeStaysUntilThatSliderMove
     drag(panel->slider("Shadow Blur"), SliderRow::steps / 2);
     panel->setStyleMode(StyleMode::blur);
     panel->setStyleMode(StyleMode::color);
-    applyLinearPreset(*model, gradientPresets()[1]);
+    tavelo::styling::applyLinearPreset(*model, tavelo::styling::gradientPresets()[1]);
     panel->insetToggle().click();
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(model->padding(), 400);
@@ -317,7 +317,7 @@ TEST_F(ControlsPanelViewTest, stripsShowBuiltInsThenTheUsersWithAMenuOnTheUsersO
 
     // A user's mesh swatch is outlined in its own accent, whatever the tint was.
     panel->gradientPicker().segment(1)->click();
-    applyBuiltInMeshPreset(*model, meshGradientPresets()[1]);
+    tavelo::styling::applyBuiltInMeshPreset(*model, tavelo::styling::meshGradientPresets()[1]);
     model->setTintColor(systemColor(SystemColor::pink));
     area.meshSaveButton().click();
     model->setTintColor(systemColor(SystemColor::black));
@@ -332,7 +332,7 @@ TEST_F(ControlsPanelViewTest, aMeshSwatchShowsTheRenderersMesh) {
     PresetSwatch& swatch = *panel->gradientArea().meshStrip().swatches()[1];
     const QImage fill = swatch.fill(1);
     // The middle and the corners of the square are the mesh colours at those points.
-    const auto& colors = meshGradientPresets()[1].colors;
+    const auto& colors = tavelo::styling::meshGradientPresets()[1].colors;
     const QColor centre = fill.pixelColor(18, 18);
     const QColor expected = ColorWell::toQColor(colors[4]);
     EXPECT_NEAR(centre.red(), expected.red(), 6);

@@ -8,7 +8,7 @@
 
 #include "editor/ExportActions.h"
 #include "editor/ExportFileName.h"
-#include "platform/ImageFile.h"
+#include "imageio/ImageFile.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 #include "support/EditorDoubles.h"
@@ -112,7 +112,7 @@ TEST_F(ExportActionsTest, AStyledSaveWritesLogsInOrderCallsTheHookAndNotifies) {
     EXPECT_EQ(log.lines(), QStringList({"[Save] Writing styled image to: " + path,
                                         "✅ Successfully saved styled image to " + path,
                                         "Saved styled image to " + path}));
-    const QImage written = tavelo::platform::ImageFile::load(path).image;
+    const QImage written = tavelo::imageio::ImageFile::load(path).image;
     EXPECT_EQ(written.size(), model.styledImage().size());
     EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied),
               model.styledImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
@@ -137,7 +137,7 @@ TEST_F(ExportActionsTest, TheOriginalIsSavedUnstyledWithItsOwnLinesAndAlwaysTheC
     const QString path = folder() + "/Original Screenshot 1734271040.5.png";
     EXPECT_EQ(log.lines(), QStringList({"[Save] Writing original image to: " + path,
                                         "✅ Successfully saved original image to " + path}));
-    EXPECT_EQ(tavelo::platform::ImageFile::load(path).image.size(), QSize(64, 40));
+    EXPECT_EQ(tavelo::imageio::ImageFile::load(path).image.size(), QSize(64, 40));
     EXPECT_EQ(saves, 0) << "no hook for the original";
     EXPECT_TRUE(notifier.notifications.empty());
     EXPECT_TRUE(exports->showSavePopup()) << "shown although closeOnSaveEnabled is on";
@@ -296,7 +296,7 @@ TEST_F(ExportActionsTest, StyledExportsUseTheRedactedImageOnlyOnceItIsReady) {
     EXPECT_EQ(clipboard.images.back(), redacted);
     exports->saveStyledImage();
     const QImage saved =
-        tavelo::platform::ImageFile::load(folder() + "/Styled Screenshot 1734271036.0.png").image;
+        tavelo::imageio::ImageFile::load(folder() + "/Styled Screenshot 1734271036.0.png").image;
     EXPECT_EQ(saved.pixelColor(3, 3), QColor(Qt::black));
     exports->copyOriginalImage();
     EXPECT_EQ(clipboard.images.back(), model.originalImage());
@@ -316,7 +316,7 @@ TEST_F(ExportActionsTest, HandOffFilesAreCompletePngsInThePrivateDirectory) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->startsWith(dir.filePath("run/tavelo/")));
     EXPECT_TRUE(QFileInfo(*file).fileName().startsWith("Styled Screenshot "));
-    EXPECT_EQ(tavelo::platform::ImageFile::load(*file).image.size(), QSize(64, 40));
+    EXPECT_EQ(tavelo::imageio::ImageFile::load(*file).image.size(), QSize(64, 40));
 }
 
 }  // namespace

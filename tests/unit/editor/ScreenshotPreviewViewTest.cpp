@@ -18,7 +18,7 @@
 #include "editor/StyledPreviewWidget.h"
 #include "editor/TipBubble.h"
 #include "editor/TipStore.h"
-#include "platform/ImageFile.h"
+#include "imageio/ImageFile.h"
 #include "styling/AppState.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
@@ -228,7 +228,7 @@ TEST_F(ScreenshotPreviewViewTest, ADragCarriesTheImageAndAFileAndClosesOnlyAfter
     ASSERT_EQ(urls.size(), 1);
     const QString file = urls[0].toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("run/tavelo/")));
-    EXPECT_EQ(tavelo::platform::ImageFile::load(file).image.size(), carried.size());
+    EXPECT_EQ(tavelo::imageio::ImageFile::load(file).image.size(), carried.size());
 }
 
 TEST_F(ScreenshotPreviewViewTest, ShareSendsAFileOfTheStyledImageToTheChosenTarget) {
@@ -236,7 +236,7 @@ TEST_F(ScreenshotPreviewViewTest, ShareSendsAFileOfTheStyledImageToTheChosenTarg
     view->shareWith("org.example.Viewer.desktop");
     ASSERT_EQ(share.opened.size(), 1u);
     EXPECT_EQ(share.opened[0].first, "org.example.Viewer.desktop");
-    const QImage sent = tavelo::platform::ImageFile::load(share.opened[0].second).image;
+    const QImage sent = tavelo::imageio::ImageFile::load(share.opened[0].second).image;
     EXPECT_EQ(sent.size(), view->viewModel().styledImage().size());
     view->shareByEmail();
     ASSERT_EQ(share.emailed.size(), 1);

@@ -12,7 +12,7 @@
 #include "home/ToggleSwitch.h"
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyRegistry.h"
-#include "platform/GlobalHotkeyService.h"
+#include "platform/hotkeys/GlobalHotkeyService.h"
 #include "support/ApplicationEnvironment.h"
 #include "support/FakeHomeDelegate.h"
 #include "support/LogCapture.h"

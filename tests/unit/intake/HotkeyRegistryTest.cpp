@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 using namespace tavelo::intake;
 using tavelo::platform::GlobalHotkeyService;

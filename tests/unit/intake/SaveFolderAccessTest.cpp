@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "intake/SaveFolderAccess.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "styling/SensitiveTextRedaction.h"
+#include "styling/SensitivePatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <QPainter>
 #include <QSemaphore>
 
-#include "platform/TesseractTextRecognizer.h"
+#include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "support/GuiApplication.h"
 #include "support/PixelAssertions.h"
@@ -17,14 +18,14 @@
 
 TAVELO_TEST_WITH_GUI_APPLICATION();
 
-using tavelo::platform::RecognizedTextLine;
+using tavelo::ocr::RecognizedTextLine;
 using tavelo::styling::Color;
 using tavelo::styling::redactSensitiveRegions;
 
 namespace {
 
 // Hands back fixed lines, or fails, as a recogniser would.
-class FixedRecognizer : public tavelo::platform::TextRecognizer {
+class FixedRecognizer : public tavelo::ocr::TextRecognizer {
 public:
     enum class Mode { lines, error, exception };
     explicit FixedRecognizer(std::vector<RecognizedTextLine> lines, Mode mode = Mode::lines)
@@ -51,7 +52,7 @@ struct Outcome {
     bool onCallingThread = false;
 };
 
-Outcome redact(const QImage& image, tavelo::platform::TextRecognizer& recognizer,
+Outcome redact(const QImage& image, tavelo::ocr::TextRecognizer& recognizer,
                Color color = Color::fromRgb8(0, 0, 0)) {
     Outcome outcome;
     QSemaphore done;
@@ -168,12 +169,12 @@ TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
     writer.write("key sk_live_4eC39HqLyjWDarjtT1zdp7dc", scenes::font("Liberation Sans", 18), text,
                  20, 210);
 
-    const Outcome o = redact(image, tavelo::platform::TesseractTextRecognizer::shared(),
+    const Outcome o = redact(image, tavelo::ocr::TesseractTextRecognizer::shared(),
                              Color::fromRgb8(0xFF, 0, 0xFF));
     ASSERT_TRUE(o.image);
     // What was read, to tell a misreading from a misplaced box when this fails.
     std::string read;
-    const auto lines = tavelo::platform::TesseractTextRecognizer::shared().recognize(image);
+    const auto lines = tavelo::ocr::TesseractTextRecognizer::shared().recognize(image);
     for (const auto& line : lines.value_or(std::vector<RecognizedTextLine>{})) {
         read += "[" + line.text.toStdString() + "] ";
     }
@@ -186,7 +187,7 @@ TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
             }
         }
         const int area = line.box.width() * line.box.height();
-        if (line.sensitive) {
+        if (tavelo::styling::isSensitiveText(line.text)) {
             EXPECT_EQ(covered, area) << line.text.toStdString();
         } else {
             EXPECT_EQ(covered, 0) << line.text.toStdString();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+class QImage;
+class QIODevice;
+
+namespace tavelo::imageio {
+
+// How encodePng trades size for speed. The defaults are what the product writes: every row Paeth
+// filtered, then deflated with runs of the previous byte as the only matches, in independent
+// slices of about 1 MiB of rows spread over a few threads. On styled screenshots that takes about
+// a tenth of the CPU time of Qt's own writer (libpng at zlib's default level) for a file 1.04 to
+// 1.15 times as large. The other choices are kept for the benchmark to compare.
+struct PngEncodeSettings {
+    enum class Filter { None, Sub, Up, Paeth };
+    enum class Deflater {
+        RunLength,      // RleDeflater
+        ZlibRunLength,  // zlib's Z_RLE strategy: the same kind of output, slower
+        ZlibLz77,       // zlib's full matching at zlibLevel
+    };
+    Filter filter = Filter::Paeth;
+    Deflater deflater = Deflater::RunLength;
+    int zlibLevel = 1;
+    // 0 uses every core, up to four. The bytes written do not depend on it.
+    int maxThreads = 0;
+};
+
+// Encodes `image` as an 8-bit RGBA PNG (RGB when it has no alpha channel) into `out`, which must be
+// open for writing. Premultiplied pixels are un-premultiplied exactly as
+// QImage::convertToFormat(Format_ARGB32) does. Returns an empty optional on success, else a short
+// human-readable reason (null image, write error, out of memory).
+std::optional<QString> encodePng(const QImage& image, QIODevice& out,
+                                 const PngEncodeSettings& settings = {});
+
+}  // namespace tavelo::imageio

@@ -1,0 +1,99 @@
+#include "platform/capture/PortalScreenshotTool.h"
+
+#include <atomic>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QUrl>
+
+#include "platform/portal/PortalRequestWaiter.h"
+
+namespace tavelo::platform {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kObjectPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+
+// An interactive selection may take the user a while; a portal that never answers must not
+// hold the program for ever.
+constexpr int kAnswerTimeoutMilliseconds = 10 * 60 * 1000;
+constexpr int kCallTimeoutMilliseconds = 30 * 1000;
+
+}  // namespace
+
+bool PortalScreenshotTool::available() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    // Reading the interface's version both starts an activatable portal and tells whether one of
+    // its backends implements screenshots at all.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << kScreenshotInterface << QStringLiteral("version");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+QString PortalScreenshotTool::requestScreenshot(bool interactive) {
+    static std::atomic<int> counter{0};
+    const QString connectionName = QStringLiteral("tavelo-screenshot-%1").arg(counter.fetch_add(1));
+    QString file;
+    {
+        // A connection of this thread's own, so the answer arrives while the caller's thread
+        // stays blocked.
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+        if (bus.isConnected()) {
+            const QString token =
+                QStringLiteral("tavelo%1").arg(QRandomGenerator::global()->generate());
+            QString sender = bus.baseService().mid(1);
+            sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+            PortalRequestWaiter waiter(
+                bus,
+                QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                kService, kObjectPath, kScreenshotInterface, QStringLiteral("Screenshot"));
+            call << QString()
+                 << QVariantMap{{QStringLiteral("handle_token"), token},
+                                {QStringLiteral("interactive"), interactive},
+                                {QStringLiteral("modal"), true}};
+            const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMilliseconds);
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                waiter.listenOn(qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path());
+                const auto response = waiter.wait(kAnswerTimeoutMilliseconds);
+                if (response && response->code == 0) {
+                    file = QUrl(response->results.value(QStringLiteral("uri")).toString())
+                               .toLocalFile();
+                }
+            }
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return file;
+}
+
+void PortalScreenshotTool::capture(Region region, const QString& outputPath) {
+    const bool interactive = region == Region::interactiveArea;
+    QString written;
+    // The request runs on a thread of its own while this one waits, as for any other tool: no
+    // other event of the program is handled in between.
+    QThread* worker =
+        QThread::create([interactive, &written] { written = requestScreenshot(interactive); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    if (!written.isEmpty()) {
+        QFile::copy(written, outputPath);
+    }
+}
+
+}  // namespace tavelo::platform

@@ -1,0 +1,27 @@
+#include "platform/clipboard/QtClipboardWriter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+namespace tavelo::platform {
+
+bool QtClipboardWriter::writeImage(const QImage& image) {
+    if (image.isNull() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        return false;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(image);
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+        // The X server (or compositor) gave us the selection, or someone else has it now.
+        return clipboard->ownsClipboard();
+    }
+    // Platforms without a shared clipboard (offscreen) keep it in the process.
+    const QMimeData* data = clipboard->mimeData();
+    return data && data->hasImage();
+}
+
+}  // namespace tavelo::platform

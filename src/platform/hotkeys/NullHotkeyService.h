@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/hotkeys/GlobalHotkeyService.h"
+
+namespace tavelo::platform {
+
+// For sessions without a way to grab keys: registrations are accepted and never fire.
+class NullHotkeyService : public GlobalHotkeyService {
+    Q_OBJECT
+public:
+    Handle registerHotkey(quint32, quint32, quint32, quint32) override { return nextHandle_++; }
+    void unregisterHotkey(Handle) override {}
+
+private:
+    Handle nextHandle_ = 1;
+};
+
+}  // namespace tavelo::platform

@@ -1,0 +1,286 @@
+#include "raster/LinearGradient.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <numbers>
+#include <vector>
+
+namespace tavelo::raster {
+
+namespace {
+
+// Where the gradient runs for an image of a given size. t(P) = (P − centre)·dir / length + 0.5,
+// with P a pixel centre in top-left coordinates, is 0 at `start` and 1 at `end`.
+struct Axis {
+    double dirX = 1;
+    double dirY = 0;
+    double centreX = 0;
+    double centreY = 0;
+    // The projection of the image onto the axis: w·|cos θ| + h·|sin θ|. It is at least the
+    // shorter side for any real image; 0 only for an empty one, where every pixel gets t = 0.5.
+    double length = 0;
+};
+
+float clampUnit(float v) {
+    // Written so that NaN also lands on 0.
+    return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f;
+}
+
+Rgba sanitized(const Rgba& c) {
+    return {clampUnit(c.r), clampUnit(c.g), clampUnit(c.b), clampUnit(c.a)};
+}
+
+Axis axisFor(double angleDegrees, int width, int height) {
+    double a = std::fmod(angleDegrees, 360.0);
+    if (a < 0) {
+        a += 360.0;
+    }
+    // The axis-aligned angles get exact directions, so their rows (or columns) are exactly
+    // constant and can be filled as runs.
+    double c = 0;
+    double s = 0;
+    if (a == 0) {
+        c = 1;
+    } else if (a == 90) {
+        s = 1;
+    } else if (a == 180) {
+        c = -1;
+    } else if (a == 270) {
+        s = -1;
+    } else {
+        const double radians = a * std::numbers::pi / 180.0;
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
+    Axis axis;
+    // y points down in the image, so counter-clockwise with y up flips the sine.
+    axis.dirX = c;
+    axis.dirY = -s;
+    axis.centreX = width / 2.0;
+    axis.centreY = height / 2.0;
+    axis.length = width * std::abs(c) + height * std::abs(s);
+    return axis;
+}
+
+double tAt(const Axis& axis, int x, int y) {
+    if (axis.length <= 0) {
+        return 0.5;
+    }
+    const double along =
+        (x + 0.5 - axis.centreX) * axis.dirX + (y + 0.5 - axis.centreY) * axis.dirY;
+    return std::clamp(along / axis.length + 0.5, 0.0, 1.0);
+}
+
+std::uint32_t colorAt(const Rgba& start, const Rgba& end, double t) {
+    const float f = static_cast<float>(t);
+    return premultipliedPixel({start.r + (end.r - start.r) * f, start.g + (end.g - start.g) * f,
+                               start.b + (end.b - start.b) * f, start.a + (end.a - start.a) * f});
+}
+
+// The pixels to write, or an empty rect when the call has nothing it may touch.
+QRect writableArea(const QImage& dst, const QRect& area, const LinearGradient& gradient) {
+    if (dst.isNull() || dst.format() != QImage::Format_ARGB32_Premultiplied ||
+        !std::isfinite(gradient.angleDegrees)) {
+        return {};
+    }
+    return area.intersected(dst.rect());
+}
+
+// Below this many pixels a call into the C library costs more than it saves.
+constexpr int kLongRun = 256;
+
+std::uint32_t* rowAt(QImage& dst, int y) {
+    return reinterpret_cast<std::uint32_t*>(dst.scanLine(y));
+}
+
+void fillRun(std::uint32_t* out, int n, std::uint32_t pixel) {
+    if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+        if (n >= kLongRun) {
+            // The C library's wide fill is tuned per CPU (wide vector stores, fast string stores)
+            // and runs at memset speed; a plain loop built for baseline x86-64 gets about a third.
+            std::wmemset(reinterpret_cast<wchar_t*>(out), static_cast<wchar_t>(pixel), n);
+            return;
+        }
+    }
+    int i = 0;
+    // A fixed-count inner loop becomes vector stores at -O2.
+    for (; i + 8 <= n; i += 8) {
+        for (int k = 0; k < 8; ++k) {
+            out[i + k] = pixel;
+        }
+    }
+    for (; i < n; ++i) {
+        out[i] = pixel;
+    }
+}
+
+// t is quantised to this many steps for the lookup table. One step moves a channel by at most
+// 255 / 4095 of a level, so the table costs at most one level (a rounding flip) against the
+// exact formula.
+constexpr int kLutSize = 4096;
+constexpr int kBlock = 16;
+
+// Rows are copied from a master row while a one-pixel step along x moves the table index by at
+// most this much: the rounded shift then costs at most (12 / 2 + 1/2) steps, under 0.81 of a
+// level even where a premultiplied channel changes at its fastest (2 × 255 levels over the axis).
+constexpr double kMaxCopyStep = 12;
+// The most a master row reaches beyond the area's width, in pixels (256 KiB of pixels).
+constexpr double kMaxMasterShift = 1 << 16;
+// Where masters do not pay, an axis this near vertical has long runs of one colour per row.
+constexpr double kMaxRunStep = 1.0 / 16;
+
+}  // namespace
+
+void fillLinearGradientReference(QImage& dst, const QRect& area, const LinearGradient& gradient) {
+    const QRect r = writableArea(dst, area, gradient);
+    if (r.isEmpty()) {
+        return;
+    }
+    const Axis axis = axisFor(gradient.angleDegrees, dst.width(), dst.height());
+    const Rgba start = sanitized(gradient.start);
+    const Rgba end = sanitized(gradient.end);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::uint32_t* row = rowAt(dst, y);
+        for (int x = r.left(); x <= r.right(); ++x) {
+            row[x] = colorAt(start, end, tAt(axis, x, y));
+        }
+    }
+}
+
+void fillLinearGradient(QImage& dst, const QRect& area, const LinearGradient& gradient) {
+    const QRect r = writableArea(dst, area, gradient);
+    if (r.isEmpty()) {
+        return;
+    }
+    const Axis axis = axisFor(gradient.angleDegrees, dst.width(), dst.height());
+    const Rgba start = sanitized(gradient.start);
+    const Rgba end = sanitized(gradient.end);
+    const int x0 = r.left();
+    const int n = r.width();
+
+    if (axis.dirX == 0) {
+        // Vertical axis: every row is one colour.
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            fillRun(rowAt(dst, y) + x0, n, colorAt(start, end, tAt(axis, x0, y)));
+        }
+        return;
+    }
+    if (axis.dirY == 0) {
+        // Horizontal axis: every row is the same.
+        std::uint32_t* first = rowAt(dst, r.top()) + x0;
+        for (int i = 0; i < n; ++i) {
+            first[i] = colorAt(start, end, tAt(axis, x0 + i, r.top()));
+        }
+        for (int y = r.top() + 1; y <= r.bottom(); ++y) {
+            std::memcpy(rowAt(dst, y) + x0, first, n * sizeof(std::uint32_t));
+        }
+        return;
+    }
+
+    std::array<std::uint32_t, kLutSize> lut;
+    for (int i = 0; i < kLutSize; ++i) {
+        lut[i] = colorAt(start, end, static_cast<double>(i) / (kLutSize - 1));
+    }
+
+    // t·(size − 1) is affine in x and y: the table index of pixel (x, y) is
+    // floor(stepX·x + stepY·y + offset), where the offset carries the +0.5 that turns truncation
+    // into rounding.
+    const double scale = (kLutSize - 1) / axis.length;
+    const double stepX = axis.dirX * scale;
+    const double stepY = axis.dirY * scale;
+    const double offset =
+        (0.5 - axis.centreX) * stepX + (0.5 - axis.centreY) * stepY + 0.5 * (kLutSize - 1) + 0.5;
+    const auto indexAt = [&](double x, double y) {
+        return static_cast<int>(std::clamp(stepX * x + stepY * y + offset, 0.5, kLutSize - 0.5));
+    };
+
+    // Every row is the one above shifted along x by stepY/stepX pixels. Rounding the shift to
+    // whole pixels moves t by at most half a column step, so while a column step is small, rows are
+    // copied out of a precomputed master row. The accumulated shift can run to millions of pixels
+    // for a nearly vertical axis, so the rows are taken in bands, each with its own master, and
+    // the copies are only worth it while building a master costs well under copying its band.
+    const int top = r.top();
+    const int rows = r.height();
+    const double shiftPerRow = stepY / stepX;
+    const int rowsPerBand = static_cast<int>(
+        std::min<double>(rows, std::floor(kMaxMasterShift / std::abs(shiftPerRow)) + 1));
+    const double masterLength = n + (rowsPerBand - 1) * std::abs(shiftPerRow);
+    if (std::abs(stepX) <= kMaxCopyStep && masterLength * 2 <= double(rowsPerBand) * n) {
+        std::vector<std::uint32_t> master;
+        for (int bandTop = top; bandTop <= r.bottom(); bandTop += rowsPerBand) {
+            const int bandRows = std::min(rowsPerBand, r.bottom() + 1 - bandTop);
+            const int lastShift = static_cast<int>(std::lround((bandRows - 1) * shiftPerRow));
+            const int minShift = std::min(0, lastShift);
+            master.resize(n + std::abs(lastShift));
+            for (std::size_t j = 0; j < master.size(); ++j) {
+                master[j] = lut[indexAt(x0 + minShift + static_cast<int>(j), bandTop)];
+            }
+            for (int i = 0; i < bandRows; ++i) {
+                const int shift = static_cast<int>(std::lround(i * shiftPerRow));
+                std::memcpy(rowAt(dst, bandTop + i) + x0, master.data() + (shift - minShift),
+                            n * sizeof(std::uint32_t));
+            }
+        }
+        return;
+    }
+
+    if (std::abs(stepX) < kMaxRunStep) {
+        // Nearly vertical: a row's index changes by under 1/16 per pixel, and by the test above
+        // the runs of one colour are long (about width × height / 8190 pixels or more). A run ends
+        // where the index steps; pixels next to a boundary may take the neighbouring entry, one
+        // table step away.
+        const int xEnd = x0 + n;
+        const double stepsPerIndex = 1 / stepX;
+        for (int y = top; y <= r.bottom(); ++y) {
+            std::uint32_t* row = rowAt(dst, y);
+            const double rowBase = stepY * y + offset;
+            int x = x0;
+            while (x < xEnd) {
+                const int k = indexAt(x, y);
+                double boundary = xEnd;
+                if (stepX > 0 && k < kLutSize - 1) {
+                    boundary = std::ceil((k + 1 - rowBase) * stepsPerIndex);
+                } else if (stepX < 0 && k > 0) {
+                    boundary = std::floor((k - rowBase) * stepsPerIndex) + 1;
+                }
+                const int next = static_cast<int>(std::clamp(boundary, x + 1.0, double(xEnd)));
+                fillRun(row + x, next - x, lut[k]);
+                x = next;
+            }
+        }
+        return;
+    }
+
+    std::vector<float> columnTerm(n);
+    for (int i = 0; i < n; ++i) {
+        columnTerm[i] = static_cast<float>((x0 + i) * stepX);
+    }
+    const float lo = 0.5f;
+    const float hi = kLutSize - 0.5f;
+    const float* cols = columnTerm.data();
+    for (int y = top; y <= r.bottom(); ++y) {
+        const float rowTerm = static_cast<float>(y * stepY + offset);
+        std::uint32_t* out = rowAt(dst, y) + x0;
+        int i = 0;
+        // Fixed-size blocks let the index arithmetic vectorise at -O2; the lookups stay scalar.
+        for (; i + kBlock <= n; i += kBlock) {
+            std::int32_t index[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                index[k] =
+                    static_cast<std::int32_t>(std::min(std::max(cols[i + k] + rowTerm, lo), hi));
+            }
+            for (int k = 0; k < kBlock; ++k) {
+                out[i + k] = lut[index[k]];
+            }
+        }
+        for (; i < n; ++i) {
+            out[i] = lut[static_cast<std::int32_t>(std::min(std::max(cols[i] + rowTerm, lo), hi))];
+        }
+    }
+}
+
+}  // namespace tavelo::raster

@@ -1,0 +1,110 @@
+#include "styling/GradientPresets.h"
+
+#include <algorithm>
+
+#include "styling/Palette.h"
+#include "styling/PreviewViewModel.h"
+
+namespace tavelo::styling {
+
+using styling::SystemColor;
+using styling::systemColor;
+
+const std::vector<LinearPreset>& gradientPresets() {
+    static const std::vector<LinearPreset> presets{
+        {"Ocean", systemColor(SystemColor::blue), systemColor(SystemColor::teal),
+         systemColor(SystemColor::teal)},
+        {"Sunset", systemColor(SystemColor::orange), systemColor(SystemColor::pink),
+         systemColor(SystemColor::orange)},
+        {"Forest", systemColor(SystemColor::green), systemColor(SystemColor::mint),
+         systemColor(SystemColor::green)},
+        {"Midnight", systemColor(SystemColor::indigo), systemColor(SystemColor::black),
+         systemColor(SystemColor::indigo)},
+    };
+    return presets;
+}
+
+const std::vector<MeshPreset>& meshGradientPresets() {
+    const auto c = [](SystemColor name) { return systemColor(name); };
+    static const std::vector<MeshPreset> presets{
+        {"Flower Field",
+         {c(SystemColor::yellow), c(SystemColor::pink), c(SystemColor::red), c(SystemColor::green),
+          c(SystemColor::white), c(SystemColor::mint), c(SystemColor::green),
+          c(SystemColor::blue).withAlpha(0.7), c(SystemColor::cyan)},
+         c(SystemColor::yellow)},
+        {"Sunrise Bliss",
+         {c(SystemColor::orange), c(SystemColor::pink), c(SystemColor::purple),
+          c(SystemColor::mint), c(SystemColor::yellow), c(SystemColor::teal), c(SystemColor::blue),
+          c(SystemColor::indigo), c(SystemColor::cyan)},
+         c(SystemColor::orange)},
+        {"Forest Morning",
+         {c(SystemColor::brown), c(SystemColor::green), c(SystemColor::mint), c(SystemColor::teal),
+          c(SystemColor::white), c(SystemColor::mint), c(SystemColor::green), c(SystemColor::cyan),
+          c(SystemColor::blue).withAlpha(0.8)},
+         c(SystemColor::green)},
+    };
+    return presets;
+}
+
+void applyLinearPreset(styling::PreviewViewModel& model, const LinearPreset& preset) {
+    model.setStartColor(preset.start);
+    model.setEndColor(preset.end);
+    model.setTintColor(preset.accent);
+    model.setUseMeshGradient(false);
+}
+
+void applyBuiltInMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset) {
+    model.setMeshGradientColors(preset.colors);
+    model.setUseMeshGradient(true);
+}
+
+void applyUserMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset) {
+    model.setMeshGradientColors(preset.colors);
+    model.setTintColor(preset.accent);
+    model.setUseMeshGradient(true);
+}
+
+bool isBuiltInPresetName(QStringView name) {
+    return std::ranges::any_of(gradientPresets(), [&](const auto& p) { return p.name == name; }) ||
+           std::ranges::any_of(meshGradientPresets(),
+                               [&](const auto& p) { return p.name == name; });
+}
+
+bool isSelected(const styling::PreviewViewModel& model, const LinearPreset& preset,
+                PresetOrigin origin) {
+    const bool accent = model.tintColor() == preset.accent && !model.useMeshGradient();
+    if (origin == PresetOrigin::builtIn) {
+        return accent;
+    }
+    return accent && model.startColor() == preset.start && model.endColor() == preset.end;
+}
+
+bool isSelected(const styling::PreviewViewModel& model, const MeshPreset& preset) {
+    return model.useMeshGradient() && model.meshGradientColors() == preset.colors;
+}
+
+QString userLinearPresetName(std::size_t presetsBefore) {
+    return QStringLiteral("Custom %1").arg(presetsBefore + 1);
+}
+
+QString userMeshPresetName(std::size_t presetsBefore) {
+    return QStringLiteral("Custom Mesh %1").arg(presetsBefore + 1);
+}
+
+bool applyBuiltInPresetNamed(styling::PreviewViewModel& model, QStringView name) {
+    for (const LinearPreset& preset : gradientPresets()) {
+        if (preset.name == name) {
+            applyLinearPreset(model, preset);
+            return true;
+        }
+    }
+    for (const MeshPreset& preset : meshGradientPresets()) {
+        if (preset.name == name) {
+            applyBuiltInMeshPreset(model, preset);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tavelo::styling

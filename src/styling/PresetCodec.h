@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include "styling/LinearPreset.h"
+#include "styling/MeshPreset.h"
+
+namespace tavelo::styling {
+
+// The stored form of the user's presets: a compact JSON array of objects whose colours are colour
+// strings. Linear presets have "name", "start", "end" and "accent"; mesh presets "name", "colors"
+// (an array) and "accent".
+QByteArray encodeLinearPresets(const std::vector<LinearPreset>& presets);
+QByteArray encodeMeshPresets(const std::vector<MeshPreset>& presets);
+
+// Absent when the data is not such an array: empty, broken JSON, a missing key or a wrong type.
+// Other keys are ignored; a malformed colour string still decodes, to the colour it reads as.
+std::optional<std::vector<LinearPreset>> decodeLinearPresets(QByteArrayView data);
+std::optional<std::vector<MeshPreset>> decodeMeshPresets(QByteArrayView data);
+
+}  // namespace tavelo::styling

@@ -1,0 +1,86 @@
+#include "ocr/TesseractTextRecognizer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/GuiApplication.h"
+#include "support/TextScreenshotScenes.h"
+
+TAVELO_TEST_WITH_GUI_APPLICATION();
+
+using tavelo::ocr::TesseractTextRecognizer;
+
+namespace {
+
+struct EmptyCase {
+    const char* name;
+    QImage image;
+};
+
+QImage filled(int w, int h, QColor color) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+TEST(TesseractTextRecognizer, imagesWithoutTextGiveAnEmptyList) {
+    const EmptyCase cases[] = {
+        {"null", QImage()},
+        {"onePixel", filled(1, 1, Qt::white)},
+        {"zeroHeight", QImage(100, 0, QImage::Format_RGB32)},
+        {"blank", filled(800, 600, Qt::white)},
+        {"allBlack", filled(800, 600, Qt::black)},
+        {"longStrip", filled(20000, 10, QColor(0x40, 0x80, 0xC0))},
+        {"transparent",
+         [] {
+             QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+             image.fill(Qt::transparent);
+             return image;
+         }()},
+    };
+    for (const EmptyCase& c : cases) {
+        const auto lines = TesseractTextRecognizer::shared().recognize(c.image);
+        ASSERT_TRUE(lines) << c.name;
+        EXPECT_TRUE(lines->empty()) << c.name;
+    }
+}
+
+// One dark line and one light line: both are read, in reading order, and their boxes come back
+// normalised with the origin at the bottom-left, enclosing the drawn glyphs.
+TEST(TesseractTextRecognizer, readsLinesWithNormalisedBottomLeftBoxes) {
+    using namespace tavelo::test;
+    QImage image(600, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<SceneLine> lines;
+    scenes::Writer writer(image, lines);
+    writer.write("Settings updated", scenes::font("DejaVu Sans", 16), QColor(0x1D, 0x1D, 0x1F), 30,
+                 40);
+    QImage dark = image.copy(0, 80, 600, 80);
+    dark.fill(QColor(0x1E, 0x1F, 0x22));
+    {
+        QPainter p(&image);
+        p.drawImage(0, 80, dark);
+    }
+    writer.write("Server 10.0.0.12 online", scenes::font("Liberation Mono", 14),
+                 QColor(0xDF, 0xE1, 0xE5), 200, 125);
+
+    const auto read = TesseractTextRecognizer::shared().recognize(image);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 2u);
+    EXPECT_EQ((*read)[0].text, "Settings updated");
+    EXPECT_EQ((*read)[1].text, "Server 10.0.0.12 online");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QRect truth = lines[i].box;
+        const QRectF expected(truth.x() / 600.0, (160.0 - truth.y() - truth.height()) / 160.0,
+                              truth.width() / 600.0, truth.height() / 160.0);
+        const QRectF box = (*read)[i].box;
+        // The box holds the glyphs, widened by at most a few pixels.
+        EXPECT_LE(box.left(), expected.left());
+        EXPECT_LE(box.top(), expected.top());
+        EXPECT_GE(box.right(), expected.right());
+        EXPECT_GE(box.bottom(), expected.bottom());
+        EXPECT_NEAR(box.width() * 600, expected.width() * 600, 6);
+        EXPECT_NEAR(box.height() * 160, expected.height() * 160, 6);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The portal request over a real D-Bus (a bus daemon of the test's own). The portal on it is a
+// stand-in that answers as xdg-desktop-portal does: a Request object path, then its Response
+// signal with the file's URI.
+#include "platform/capture/PortalScreenshotTool.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <mutex>
+
+#include <sys/prctl.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include "imageio/ImageFile.h"
+
+namespace tavelo::platform {
+namespace {
+
+class FakeScreenshotPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
+    Q_PROPERTY(uint version READ version)
+public:
+    explicit FakeScreenshotPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
+    uint version() const { return 2; }
+
+    struct Behaviour {
+        uint response = 0;
+        QString file;              // the URI's file
+        bool honoursToken = true;  // older portals pick their own request path
+    };
+    void setBehaviour(Behaviour behaviour) {
+        std::lock_guard lock(mutex_);
+        behaviour_ = std::move(behaviour);
+    }
+    QVariantMap lastOptions() {
+        std::lock_guard lock(mutex_);
+        return lastOptions_;
+    }
+
+public slots:
+    QDBusObjectPath Screenshot(const QString& parentWindow, const QVariantMap& options,
+                               const QDBusMessage& message) {
+        Q_UNUSED(parentWindow);
+        Behaviour behaviour;
+        {
+            std::lock_guard lock(mutex_);
+            lastOptions_ = options;
+            behaviour = behaviour_;
+        }
+        QString sender = message.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString token = behaviour.honoursToken
+                                  ? options.value(QStringLiteral("handle_token")).toString()
+                                  : QStringLiteral("chosen%1").arg(++requests_);
+        const QString path =
+            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+        // The answer comes later, as a real portal's does after its dialog.
+        QTimer::singleShot(100, this, [this, path, behaviour] {
+            QDBusMessage response = QDBusMessage::createSignal(
+                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            QVariantMap results;
+            if (behaviour.response == 0) {
+                results.insert(QStringLiteral("uri"),
+                               QUrl::fromLocalFile(behaviour.file).toString());
+            }
+            response << behaviour.response << results;
+            bus_.send(response);
+        });
+        return QDBusObjectPath(path);
+    }
+
+private:
+    QDBusConnection bus_;
+    std::mutex mutex_;
+    Behaviour behaviour_;
+    QVariantMap lastOptions_;
+    int requests_ = 0;
+};
+
+class PortalScreenshotToolTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "PortalScreenshotToolTest";
+        static char* argv[] = {name, nullptr};
+        application = new QCoreApplication(argc, argv);
+        // A bus with nothing to activate, so no real portal can answer.
+        QFile config(busDir.filePath(QStringLiteral("bus.conf")));
+        config.open(QIODevice::WriteOnly);
+        config.write(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=" +
+            QFile::encodeName(busDir.path()) +
+            "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+            "<allow own=\"*\"/></policy></busconfig>\n");
+        config.close();
+        bus = new QProcess;
+        // The bus goes with the test process, also when a time limit kills that.
+        bus->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        bus->start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + config.fileName(),
+                    QStringLiteral("--print-address=1"), QStringLiteral("--nofork")});
+        QByteArray address;
+        QElapsedTimer timer;
+        timer.start();
+        while (!address.contains('\n') && timer.elapsed() < 10000 &&
+               bus->state() != QProcess::NotRunning) {
+            bus->waitForReadyRead(100);
+            address += bus->readAllStandardOutput();
+        }
+        address = address.trimmed();
+        if (!address.isEmpty()) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        }
+    }
+    static void TearDownTestSuite() {
+        if (bus) {
+            bus->kill();
+            bus->waitForFinished(3000);
+            delete bus;
+            bus = nullptr;
+        }
+        delete application;
+        application = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()) << "dbus-daemon did not start";
+        ASSERT_TRUE(dir.isValid());
+        QImage(64, 40, QImage::Format_RGB32).save(portalFile, "PNG");
+    }
+
+    // Puts the stand-in portal on the bus, answering from a thread of its own.
+    void startPortal() {
+        portalBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")));
+        ASSERT_TRUE(portalBus->isConnected());
+        portal = new FakeScreenshotPortal(*portalBus);
+        portal->moveToThread(&portalThread);
+        portalThread.start();
+        ASSERT_TRUE(portalBus->registerObject(
+            QStringLiteral("/org/freedesktop/portal/desktop"), portal,
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+
+    void TearDown() override {
+        if (portalBus) {
+            portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            portalBus->unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+            portalBus.reset();
+            QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        }
+        portalThread.quit();
+        portalThread.wait();
+        delete portal;
+    }
+
+    static inline QTemporaryDir busDir;
+    static inline QProcess* bus = nullptr;
+    static inline QCoreApplication* application = nullptr;
+    QTemporaryDir dir;
+    QString portalFile = dir.filePath(QStringLiteral("Screenshot from the portal.png"));
+    QString output = dir.filePath(QStringLiteral("capture.png"));
+    std::unique_ptr<QDBusConnection> portalBus;
+    QThread portalThread;
+    FakeScreenshotPortal* portal = nullptr;
+};
+
+TEST_F(PortalScreenshotToolTest, IsAvailableOnlyWhenThePortalOffersScreenshots) {
+    EXPECT_FALSE(PortalScreenshotTool::available());
+    startPortal();
+    EXPECT_TRUE(PortalScreenshotTool::available());
+}
+
+TEST_F(PortalScreenshotToolTest, IsChosenFirstInAWaylandSession) {
+    startPortal();
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "wayland-tavelo-test");
+    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    qputenv("WAYLAND_DISPLAY", display);
+    EXPECT_EQ(tool->name(), QStringLiteral("portal"));
+}
+
+TEST_F(PortalScreenshotToolTest, TheAnsweredFileBecomesTheCapture) {
+    startPortal();
+    struct Case {
+        ScreenCaptureTool::Region region;
+        bool interactive;
+        bool honoursToken;
+    };
+    const Case cases[] = {
+        {ScreenCaptureTool::Region::primaryScreen, false, true},
+        {ScreenCaptureTool::Region::interactiveArea, true, true},
+        {ScreenCaptureTool::Region::primaryScreen, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "interactive " << c.interactive << " token " << c.honoursToken);
+        QFile::remove(output);
+        portal->setBehaviour({0, portalFile, c.honoursToken});
+        PortalScreenshotTool().capture(c.region, output);
+        const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(output);
+        ASSERT_FALSE(loaded.image.isNull()) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.image.size(), QSize(64, 40));
+        EXPECT_EQ(portal->lastOptions().value(QStringLiteral("interactive")).toBool(),
+                  c.interactive);
+    }
+}
+
+TEST_F(PortalScreenshotToolTest, ACancelledOrFailedRequestWritesNothing) {
+    startPortal();
+    for (uint response : {1u, 2u}) {
+        portal->setBehaviour({response, portalFile, true});
+        PortalScreenshotTool().capture(ScreenCaptureTool::Region::interactiveArea, output);
+        EXPECT_FALSE(QFileInfo::exists(output)) << "response " << response;
+    }
+    // Success naming a file that is not there.
+    portal->setBehaviour({0, dir.filePath(QStringLiteral("gone.png")), true});
+    PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+}  // namespace
+}  // namespace tavelo::platform
+
+#include "PortalScreenshotToolTest.moc"

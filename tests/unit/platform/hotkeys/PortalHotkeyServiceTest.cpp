@@ -1,0 +1,288 @@
+// The portal backend against a stand-in portal on a private D-Bus daemon.
+#include "platform/hotkeys/PortalHotkeyService.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include "support/LogCapture.h"
+
+using tavelo::platform::GlobalHotkeyService;
+using tavelo::platform::PortalHotkeyService;
+
+namespace {
+
+constexpr quint32 VOKS = 0x564F4B53;
+constexpr quint32 VCOP = 0x56434F50;
+constexpr quint32 VSEL = 0x5653454C;
+
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// Answers CreateSession and BindShortcuts the way the desktop portal does: a request object
+// path at once, the outcome later as that request's Response signal.
+class FakePortal : public QDBusVirtualObject {
+public:
+    struct Bound {
+        QString session;
+        QStringList shortcuts;  // "id|description|preferred trigger"
+    };
+
+    explicit FakePortal(QDBusConnection bus) : bus_(bus) {}
+
+    QString introspect(const QString&) const override { return QString(); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        const QString member = message.member();
+        if (member == u"Get" && message.arguments().value(0) ==
+                                    QStringLiteral("org.freedesktop.portal.GlobalShortcuts")) {
+            bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(2u))));
+            return true;
+        }
+        if (member == u"Close") {
+            QMutexLocker lock(&mutex_);
+            closed_ << message.path();
+            bus_.send(message.createReply());
+            return true;
+        }
+        if (member != u"CreateSession" && member != u"BindShortcuts") {
+            return false;
+        }
+        const QVariantMap options =
+            qdbus_cast<QVariantMap>(message.arguments().constLast().value<QDBusArgument>());
+        QString sender = message.service().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString request =
+            QStringLiteral("%1/request/%2/%3")
+                .arg(portalPath, sender, options.value(QStringLiteral("handle_token")).toString());
+        QVariantMap results;
+        QMutexLocker lock(&mutex_);
+        if (member == u"CreateSession") {
+            const QString session =
+                QStringLiteral("%1/session/%2/%3")
+                    .arg(portalPath, sender,
+                         options.value(QStringLiteral("session_handle_token")).toString());
+            results.insert(QStringLiteral("session_handle"), session);
+            sessions_ << session;
+        } else {
+            Bound bound{message.arguments().value(0).value<QDBusObjectPath>().path(), {}};
+            const QDBusArgument list = message.arguments().value(1).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                QString id;
+                QVariantMap properties;
+                list.beginStructure();
+                list >> id >> properties;
+                list.endStructure();
+                bound.shortcuts << id + u'|' + properties.value("description").toString() + u'|' +
+                                       properties.value("preferred_trigger").toString();
+            }
+            list.endArray();
+            bound_.push_back(bound);
+        }
+        bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QDBusMessage response = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << refuse_ << results;
+        bus_.send(response);
+        return true;
+    }
+
+    void activate(const QString& session, const QString& id) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+            QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << id << qulonglong(1)
+               << QVariantMap();
+        bus_.send(signal);
+    }
+
+    std::vector<Bound> bound() {
+        QMutexLocker lock(&mutex_);
+        return bound_;
+    }
+    QStringList sessions() {
+        QMutexLocker lock(&mutex_);
+        return sessions_;
+    }
+    QStringList closed() {
+        QMutexLocker lock(&mutex_);
+        return closed_;
+    }
+    uint refuse_ = 0;  // the Response code: 0 granted, 1 cancelled by the user
+
+private:
+    QDBusConnection bus_;
+    QMutex mutex_;
+    std::vector<Bound> bound_;
+    QStringList sessions_;
+    QStringList closed_;
+};
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "PortalHotkeyServiceTest";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class PortalHotkeyServiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(daemon.waitForStarted(5000));
+        QByteArray address;
+        QElapsedTimer timer;
+        timer.start();
+        while (!address.contains('\n') && timer.elapsed() < 5000) {
+            daemon.waitForReadyRead(100);
+            address += daemon.readAllStandardOutput();
+        }
+        ASSERT_TRUE(address.contains('\n')) << "dbus-daemon gave no address";
+        const QString name = QStringLiteral("portal-test-%1").arg(++counter);
+        client = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QString::fromUtf8(address.trimmed()), name));
+        portalBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            QString::fromUtf8(address.trimmed()), name + QStringLiteral("-portal")));
+        ASSERT_TRUE(client->isConnected());
+        ASSERT_TRUE(portalBus->isConnected());
+        EXPECT_FALSE(PortalHotkeyService::isOffered(*client)) << "no portal on the bus yet";
+
+        // The portal answers from its own thread, as a separate process would.
+        portal = new FakePortal(*portalBus);
+        portal->moveToThread(&portalThread);
+        portalThread.start();
+        ASSERT_TRUE(portalBus->registerVirtualObject(portalPath, portal, QDBusConnection::SubPath));
+        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+
+    void TearDown() override {
+        service.reset();
+        if (portalBus) {
+            portalBus->unregisterObject(portalPath, QDBusConnection::UnregisterTree);
+        }
+        portalThread.quit();
+        portalThread.wait();
+        delete portal;
+        QDBusConnection::disconnectFromBus(client ? client->name() : QString());
+        QDBusConnection::disconnectFromBus(portalBus ? portalBus->name() : QString());
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+
+    void makeService() {
+        service = std::make_unique<PortalHotkeyService>(*client);
+        QObject::connect(service.get(), &GlobalHotkeyService::hotkeyPressed,
+                         [this](quint32 signature, quint32 id) {
+                             presses.push_back({signature, id});
+                         });
+        service->describeHotkey(VOKS, QStringLiteral("Take Screenshot and Edit"));
+        service->describeHotkey(VCOP, QStringLiteral("Copy to Clipboard"));
+        service->describeHotkey(VSEL, QStringLiteral("Select Area"));
+    }
+
+    template <typename Condition>
+    static bool waitUntil(Condition condition, int milliseconds = 4000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < milliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
+        return condition();
+    }
+
+    // Processes events for a moment, for checks that nothing more happens.
+    static void settle() {
+        waitUntil([] { return false; }, 300);
+    }
+
+    std::vector<GlobalHotkeyService::Handle> registerDefaults() {
+        return {service->registerHotkey(22, 0x300, VOKS, 1),
+                service->registerHotkey(26, 0x300, VCOP, 2),
+                service->registerHotkey(28, 0x300, VSEL, 3)};
+    }
+
+    static inline int counter = 0;
+    QProcess daemon;
+    std::unique_ptr<QDBusConnection> client;
+    std::unique_ptr<QDBusConnection> portalBus;
+    QThread portalThread;
+    FakePortal* portal = nullptr;
+    std::unique_ptr<PortalHotkeyService> service;
+    std::vector<std::pair<quint32, quint32>> presses;
+};
+
+TEST_F(PortalHotkeyServiceTest, bindsAllThreeInOneSessionAndDeliversActivations) {
+    EXPECT_TRUE(PortalHotkeyService::isOffered(*client));
+    makeService();
+    registerDefaults();
+    ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 1; }));
+    const FakePortal::Bound bound = portal->bound()[0];
+    EXPECT_EQ(portal->sessions(), QStringList{bound.session});
+    EXPECT_EQ(bound.shortcuts, QStringList({"VOKS|Take Screenshot and Edit|CTRL+SHIFT+6",
+                                            "VCOP|Copy to Clipboard|CTRL+SHIFT+7",
+                                            "VSEL|Select Area|CTRL+SHIFT+8"}));
+
+    portal->activate(bound.session, QStringLiteral("VCOP"));
+    portal->activate(bound.session + QStringLiteral("x"), QStringLiteral("VOKS"));  // not ours
+    portal->activate(bound.session, QStringLiteral("VSEL"));
+    ASSERT_TRUE(waitUntil([&] { return presses.size() >= 2; }));
+    settle();
+    EXPECT_EQ(presses, (std::vector<std::pair<quint32, quint32>>{{VCOP, 2}, {VSEL, 3}}));
+}
+
+TEST_F(PortalHotkeyServiceTest, reRegisteringTheSameSetBindsNothingNewAndAChangeBindsAfresh) {
+    makeService();
+    auto handles = registerDefaults();
+    ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 1; }));
+
+    for (auto handle : handles) {
+        service->unregisterHotkey(handle);
+    }
+    handles = registerDefaults();
+    settle();
+    EXPECT_EQ(portal->bound().size(), 1u);
+    EXPECT_TRUE(portal->closed().isEmpty());
+
+    for (auto handle : handles) {
+        service->unregisterHotkey(handle);
+    }
+    service->registerHotkey(49, 0x1800, VOKS, 1);
+    service->registerHotkey(26, 0x300, VCOP, 2);
+    service->registerHotkey(200, 0, VSEL, 3);  // no known key: the desktop picks one
+    ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 2; }));
+    const auto bound = portal->bound();
+    EXPECT_EQ(portal->closed(), QStringList{bound[0].session});
+    EXPECT_NE(bound[1].session, bound[0].session);
+    EXPECT_EQ(bound[1].shortcuts,
+              QStringList({"VOKS|Take Screenshot and Edit|ALT+LOGO+space",
+                           "VCOP|Copy to Clipboard|CTRL+SHIFT+7", "VSEL|Select Area|"}));
+}
+
+TEST_F(PortalHotkeyServiceTest, aRefusedSessionIsLoggedWithTheBindingHint) {
+    portal->refuse_ = 1;
+    makeService();
+    tavelo::test::LogCapture log;
+    registerDefaults();
+    waitUntil([&] { return !portal->sessions().isEmpty(); });
+    settle();
+    EXPECT_EQ(log.lines(),
+              QStringList({QStringLiteral("⚠️ The desktop refused a global shortcuts session"),
+                           QString::fromUtf8(PortalHotkeyService::bindingHint)}));
+    EXPECT_TRUE(portal->bound().empty());
+}
+
+}  // namespace
