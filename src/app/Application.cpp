@@ -48,13 +48,6 @@ int failure(const QString& message) {
     return 1;
 }
 
-int usageError(const QString& message) {
-    std::fprintf(stderr,
-                 "tavelo: %s\nUsage: tavelo capture edit|clipboard|area | tavelo edit FILE\n",
-                 qUtf8Printable(message));
-    return 2;
-}
-
 // The real facilities of this session, kept alive for the whole run.
 struct SessionPlatform {
     platform::SettingsStore settings;
@@ -195,7 +188,7 @@ int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) 
 int runCapture(int argc, char** argv, const QString& modeName) {
     const std::optional<intake::CaptureMode> mode = captureModeNamed(modeName);
     if (!mode) {
-        return usageError(QStringLiteral("unknown capture mode '%1'").arg(modeName));
+        return failure(QStringLiteral("unknown capture mode '%1'").arg(modeName));
     }
     {
         QCoreApplication core(argc, argv);
@@ -255,23 +248,17 @@ int runEdit(int argc, char** argv, const QString& file) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-    if (argc <= 1) {
-        return runTrayProgram(argc, argv);
+    const cli::Invocation invocation = cli::parseCommandLine(cli::commandLineArguments(argc, argv));
+    switch (invocation.kind) {
+        case cli::Invocation::Kind::trayProgram:
+            return runTrayProgram(argc, argv);
+        case cli::Invocation::Kind::capture:
+            return runCapture(argc, argv, invocation.arguments.first());
+        case cli::Invocation::Kind::edit:
+            return runEdit(argc, argv, invocation.arguments.first());
+        default:
+            return cli::runHeadlessCommand(invocation);
     }
-    const QString command = QString::fromLocal8Bit(argv[1]);
-    if (command == u"capture") {
-        if (argc != 3) {
-            return usageError(QStringLiteral("capture takes one mode"));
-        }
-        return runCapture(argc, argv, QString::fromLocal8Bit(argv[2]));
-    }
-    if (command == u"edit") {
-        if (argc != 3) {
-            return usageError(QStringLiteral("edit takes one file"));
-        }
-        return runEdit(argc, argv, QString::fromLocal8Bit(argv[2]));
-    }
-    return cli::runCommandLine(argc, argv);
 }
 
 }  // namespace tavelo::app

@@ -1,14 +1,77 @@
 #include "cli/CommandLine.h"
 
-#include <cstdio>
-
-#include <QStringList>
-
 #include "cli/StyleCommand.h"
 
 namespace tavelo::cli {
 
 namespace {
+
+const QStringList& captureModes() {
+    static const QStringList modes{QStringLiteral("edit"), QStringLiteral("clipboard"),
+                                   QStringLiteral("area")};
+    return modes;
+}
+
+bool isHelp(const QString& argument) {
+    return argument == u"--help" || argument == u"-h" || argument == u"help";
+}
+
+Invocation usageError(const QString& message) {
+    return Invocation{Invocation::Kind::usageError, {}, message};
+}
+
+// `capture MODE` and `edit FILE` take exactly one argument each.
+Invocation oneArgument(Invocation::Kind kind, const QString& command, const QStringList& rest,
+                       const QString& what) {
+    if (rest.size() == 1 && isHelp(rest.first())) {
+        return Invocation{Invocation::Kind::help, {}, {}};
+    }
+    if (rest.size() != 1) {
+        return usageError(QStringLiteral("%1 takes one %2").arg(command, what));
+    }
+    return Invocation{kind, rest, {}};
+}
+
+}  // namespace
+
+QStringList commandLineArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+Invocation parseCommandLine(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        return Invocation{};
+    }
+    const QString& command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    if (command == u"style") {
+        return Invocation{Invocation::Kind::style, rest, {}};
+    }
+    if (command == u"capture") {
+        Invocation capture =
+            oneArgument(Invocation::Kind::capture, command, rest, QStringLiteral("mode"));
+        if (capture.kind == Invocation::Kind::capture &&
+            !captureModes().contains(capture.arguments.first())) {
+            return usageError(QStringLiteral("unknown capture mode '%1' (use edit, clipboard or area)")
+                                  .arg(capture.arguments.first()));
+        }
+        return capture;
+    }
+    if (command == u"edit") {
+        return oneArgument(Invocation::Kind::edit, command, rest, QStringLiteral("file"));
+    }
+    if (isHelp(command)) {
+        return Invocation{Invocation::Kind::help, {}, {}};
+    }
+    if (command == u"--version") {
+        return Invocation{Invocation::Kind::version, {}, {}};
+    }
+    return usageError(QStringLiteral("unknown command '%1'").arg(command));
+}
 
 void printUsage(std::FILE* stream) {
     std::fputs(
@@ -22,32 +85,22 @@ void printUsage(std::FILE* stream) {
         stream);
 }
 
-}  // namespace
-
-int runCommandLine(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        args << QString::fromLocal8Bit(argv[i]);
+int runHeadlessCommand(const Invocation& invocation) {
+    switch (invocation.kind) {
+        case Invocation::Kind::style:
+            return StyleCommand::run(invocation.arguments);
+        case Invocation::Kind::help:
+            printUsage(stdout);
+            return 0;
+        case Invocation::Kind::version:
+            std::printf("tavelo %s\n", TAVELO_VERSION);
+            return 0;
+        case Invocation::Kind::usageError:
+        default:
+            std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(invocation.error));
+            printUsage(stderr);
+            return 2;
     }
-    if (args.isEmpty()) {
-        printUsage(stderr);
-        return 2;
-    }
-    const QString command = args.takeFirst();
-    if (command == u"style") {
-        return StyleCommand::run(args);
-    }
-    if (command == u"--help" || command == u"-h" || command == u"help") {
-        printUsage(stdout);
-        return 0;
-    }
-    if (command == u"--version") {
-        std::printf("tavelo %s\n", TAVELO_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "tavelo: unknown command '%s'\n", qUtf8Printable(command));
-    printUsage(stderr);
-    return 2;
 }
 
 }  // namespace tavelo::cli
