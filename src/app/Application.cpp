@@ -26,6 +26,7 @@
 #include "platform/hotkeys/GlobalHotkeyService.h"
 #include "platform/session/InstanceBus.h"
 #include "platform/LogLine.h"
+#include "platform/PlatformLoader.h"
 #include "platform/files/PrivateTempDir.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/files/SettingsStore.h"
@@ -37,12 +38,6 @@ namespace {
 
 using platform::InstanceBus;
 
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
 int failure(const QString& message) {
     std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(message));
     return 1;
@@ -52,11 +47,12 @@ int failure(const QString& message) {
 struct SessionPlatform {
     platform::SettingsStore settings;
     std::unique_ptr<platform::GlobalHotkeyService> hotkeys =
-        platform::GlobalHotkeyService::create();
-    std::unique_ptr<platform::ScreenCaptureTool> tool = platform::ScreenCaptureTool::detect();
+        platform::PlatformLoader::createHotkeyService();
+    std::unique_ptr<platform::ScreenCaptureTool> tool = platform::PlatformLoader::createCaptureTool();
     std::unique_ptr<platform::CaptureSound> sound =
         platform::CaptureSound::create(ResourceLocator::captureSound());
-    std::unique_ptr<platform::ClipboardWriter> clipboard = platform::ClipboardWriter::create();
+    std::unique_ptr<platform::ClipboardWriter> clipboard =
+        platform::PlatformLoader::createClipboardWriter();
     platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
                                        QCoreApplication::applicationFilePath()};
     platform::DbusDesktopNotifier notifier;
@@ -121,7 +117,7 @@ std::optional<intake::CaptureMode> captureModeNamed(const QString& name) {
 }
 
 int runTrayProgram(int argc, char** argv) {
-    if (!hasDisplay()) {
+    if (!platform::PlatformLoader::canOpenWindows()) {
         QCoreApplication core(argc, argv);
         if (std::optional<int> handed = handToRunningInstance(QStringLiteral("ShowHome"))) {
             return *handed;
@@ -170,7 +166,7 @@ int runTrayProgram(int argc, char** argv) {
 
 // Without a running instance, a capture or edit request opens its own editor and ends with it.
 int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) {
-    if (!hasDisplay()) {
+    if (!platform::PlatformLoader::canOpenWindows()) {
         return failure(
             QStringLiteral("no display to run on (DISPLAY and WAYLAND_DISPLAY are unset)"));
     }
@@ -201,7 +197,7 @@ int runCapture(int argc, char** argv, const QString& modeName) {
         delegate.capture(*mode, true);
         if (*mode == intake::CaptureMode::clipboard) {
             QClipboard* clipboard = QGuiApplication::clipboard();
-            if (QGuiApplication::platformName() != u"xcb") {
+            if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
                 // Elsewhere the clipboard writer leaves a server of its own behind.
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
                 return 0;

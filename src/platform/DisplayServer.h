@@ -2,12 +2,11 @@
 
 namespace tavelo::platform {
 
-// Which kind of display session the program runs in.
-class DisplayServer {
-public:
-    // True in a Wayland session, also when Qt itself runs through XWayland: the X11 tools see
-    // only the X clients there, while the Wayland ones see the whole desktop.
-    static bool isWayland();
+// The kind of display a session or the toolkit talks to.
+enum class DisplayServer {
+    x11,
+    wayland,
+    none,  // no display at all (headless, or Qt's offscreen platform)
 };
 
 }  // namespace tavelo::platform

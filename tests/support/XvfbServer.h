@@ -65,7 +65,10 @@ private:
 class XvfbGuiApplication {
 public:
     explicit XvfbGuiApplication(const char* name) : name_(name) {
+        // An X11 session whatever desktop the tests were started from.
         ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("XDG_SESSION_TYPE");
+        ::unsetenv("TAVELO_DISPLAY_SERVER");
         if (server_.display().isEmpty()) {
             return;
         }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include "platform/PlatformLoader.h"
 #include "platform/process/ToolProcess.h"
 
 namespace tavelo::platform {
@@ -13,8 +14,7 @@ namespace {
 // The name of the primary output as the compositor calls it, when Qt speaks Wayland itself
 // (through XWayland the names are X's and would not match).
 QString primaryOutputName() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-        !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (PlatformLoader::toolkitDisplayServer() != DisplayServer::wayland) {
         return QString();
     }
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -8,10 +8,8 @@
 #include <QScreen>
 
 #include "platform/capture/CommandCaptureTool.h"
-#include "platform/DisplayServer.h"
 #include "platform/process/ExecutableSearch.h"
 #include "platform/capture/GrimCaptureTool.h"
-#include "platform/capture/NoCaptureTool.h"
 #include "platform/capture/PortalScreenshotTool.h"
 
 namespace tavelo::platform {
@@ -101,7 +99,9 @@ std::unique_ptr<ScreenCaptureTool> command(const QString& name,
     return std::make_unique<CommandCaptureTool>(name, program, std::move(arguments));
 }
 
-std::unique_ptr<ScreenCaptureTool> detectWayland() {
+}  // namespace
+
+std::unique_ptr<ScreenCaptureTool> ScreenCaptureTool::firstInstalledForWayland() {
     if (PortalScreenshotTool::available()) {
         return std::make_unique<PortalScreenshotTool>();
     }
@@ -123,7 +123,7 @@ std::unique_ptr<ScreenCaptureTool> detectWayland() {
     return nullptr;
 }
 
-std::unique_ptr<ScreenCaptureTool> detectX11() {
+std::unique_ptr<ScreenCaptureTool> ScreenCaptureTool::firstInstalledForX11() {
     if (auto tool = command(QStringLiteral("maim"), maimArguments)) {
         return tool;
     }
@@ -134,17 +134,6 @@ std::unique_ptr<ScreenCaptureTool> detectX11() {
         return tool;
     }
     return command(QStringLiteral("import"), importArguments);
-}
-
-}  // namespace
-
-std::unique_ptr<ScreenCaptureTool> ScreenCaptureTool::detect() {
-    std::unique_ptr<ScreenCaptureTool> tool =
-        DisplayServer::isWayland() ? detectWayland() : detectX11();
-    if (!tool) {
-        tool = std::make_unique<NoCaptureTool>();
-    }
-    return tool;
 }
 
 }  // namespace tavelo::platform

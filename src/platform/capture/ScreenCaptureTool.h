@@ -22,9 +22,9 @@ public:
     // What is being used, for diagnostics ("maim", "portal", "none").
     virtual QString name() const = 0;
 
-    // The first installed tool for this session (Wayland or X11), or one that captures
-    // nothing when none is installed.
-    static std::unique_ptr<ScreenCaptureTool> detect();
+    // The first installed tool of a Wayland or an X11 session; null when none is installed.
+    static std::unique_ptr<ScreenCaptureTool> firstInstalledForWayland();
+    static std::unique_ptr<ScreenCaptureTool> firstInstalledForX11();
 };
 
 }  // namespace tavelo::platform

@@ -12,10 +12,6 @@ public:
     virtual ~ClipboardWriter() = default;
     // Replaces the clipboard's contents with the image; false when the clipboard refused it.
     virtual bool writeImage(const QImage& image) = 0;
-
-    // The writer for this session (Qt's clipboard on X11; on Wayland one that works without a
-    // focused window).
-    static std::unique_ptr<ClipboardWriter> create();
 };
 
 }  // namespace tavelo::platform

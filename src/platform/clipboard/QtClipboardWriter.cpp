@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "platform/PlatformLoader.h"
+
 namespace tavelo::platform {
 
 bool QtClipboardWriter::writeImage(const QImage& image) {
@@ -14,8 +16,7 @@ bool QtClipboardWriter::writeImage(const QImage& image) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(image);
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+    if (PlatformLoader::toolkitDisplayServer() != DisplayServer::none) {
         // The X server (or compositor) gave us the selection, or someone else has it now.
         return clipboard->ownsClipboard();
     }

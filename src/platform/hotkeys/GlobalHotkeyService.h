@@ -27,9 +27,6 @@ public:
         Q_UNUSED(description);
     }
 
-    // The backend for this session: X11 grabs, the desktop portal on Wayland, or none.
-    static std::unique_ptr<GlobalHotkeyService> create();
-
 signals:
     void hotkeyPressed(quint32 signature, quint32 id);
 };

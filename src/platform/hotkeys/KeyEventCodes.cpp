@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "platform/hotkeys/KeyCodeMap.h"
+#include "platform/PlatformLoader.h"
 #include "platform/hotkeys/X11Keyboard.h"
 
 namespace tavelo::platform {
@@ -16,17 +17,17 @@ constexpr quint32 keyCodeLimit = 128;
 // The keycodes of the display this application runs on, asked for once.
 const KeyCodeMap* nativeKeyCodes() {
     static const std::optional<KeyCodeMap> map = []() -> std::optional<KeyCodeMap> {
-        const QString platform = QGuiApplication::platformName();
-        if (platform == u"xcb") {
-            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            if (x11 && x11->connection()) {
-                return X11Keyboard::query(x11->connection()).keyCodes();
-            }
-            return KeyCodeMap::evdev();
-        }
-        if (platform.startsWith(u"wayland")) {
-            // Wayland compositors hand out XKB keycodes: Linux input codes plus 8.
-            return KeyCodeMap::evdev();
+        switch (PlatformLoader::toolkitDisplayServer()) {
+            case DisplayServer::x11:
+                if (xcb_connection_t* connection = PlatformLoader::x11Connection()) {
+                    return X11Keyboard::query(connection).keyCodes();
+                }
+                return KeyCodeMap::evdev();
+            case DisplayServer::wayland:
+                // Wayland compositors hand out XKB keycodes: Linux input codes plus 8.
+                return KeyCodeMap::evdev();
+            case DisplayServer::none:
+                break;
         }
         return std::nullopt;
     }();

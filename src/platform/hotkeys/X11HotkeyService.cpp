@@ -18,13 +18,10 @@ constexpr quint16 coreModifiers = 0xFF;
 
 }  // namespace
 
-std::unique_ptr<X11HotkeyService> X11HotkeyService::forApplication() {
-    auto* application =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!application || !application->connection()) {
+std::unique_ptr<X11HotkeyService> X11HotkeyService::forConnection(xcb_connection_t* connection) {
+    if (!connection) {
         return nullptr;
     }
-    xcb_connection_t* connection = application->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen) {
         return nullptr;

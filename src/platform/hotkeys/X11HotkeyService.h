@@ -19,8 +19,8 @@ namespace tavelo::platform {
 class X11HotkeyService : public GlobalHotkeyService, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    // The service on the running QGuiApplication's X connection; none when Qt is not on X.
-    static std::unique_ptr<X11HotkeyService> forApplication();
+    // The service on Qt's own X connection (its events reach us through Qt); none without one.
+    static std::unique_ptr<X11HotkeyService> forConnection(xcb_connection_t* connection);
 
     X11HotkeyService(xcb_connection_t* connection, quint32 rootWindow);
     ~X11HotkeyService() override;

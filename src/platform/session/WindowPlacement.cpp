@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
 #include <QWindow>
+
+#include "platform/PlatformLoader.h"
 
 namespace tavelo::platform {
 
@@ -25,12 +25,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 void WindowPlacement::showOnAllWorkspaces(QWindow* window) {
-    if (!window || QGuiApplication::platformName() != u"xcb") {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) {
+    xcb_connection_t* connection = PlatformLoader::x11Connection();
+    if (!window || !connection) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());

@@ -1,5 +1,6 @@
 // grim against a real Wayland compositor (headless sway). The user's drag in slurp is played by
 // a script that prints what slurp prints.
+#include "platform/PlatformLoader.h"
 #include "platform/capture/GrimCaptureTool.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(GrimCaptureToolTest, IsChosenOnWaylandAndTakesTheWholeOutput) {
     const QString slurp = fakeSlurp("exit 1");
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path() + QLatin1Char(':')) + path);
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
     qputenv("PATH", path);
     ASSERT_EQ(tool->name(), QStringLiteral("grim"));
 

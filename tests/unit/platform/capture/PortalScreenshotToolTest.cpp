@@ -1,6 +1,7 @@
 // The portal request over a real D-Bus (a bus daemon of the test's own). The portal on it is a
 // stand-in that answers as xdg-desktop-portal does: a Request object path, then its Response
 // signal with the file's URI.
+#include "platform/PlatformLoader.h"
 #include "platform/capture/PortalScreenshotTool.h"
 
 #include <gtest/gtest.h>
@@ -192,10 +193,9 @@ TEST_F(PortalScreenshotToolTest, IsAvailableOnlyWhenThePortalOffersScreenshots) 
 
 TEST_F(PortalScreenshotToolTest, IsChosenFirstInAWaylandSession) {
     startPortal();
-    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
-    qputenv("WAYLAND_DISPLAY", "wayland-tavelo-test");
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
-    qputenv("WAYLAND_DISPLAY", display);
+    qputenv("TAVELO_DISPLAY_SERVER", "wayland");
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
+    qunsetenv("TAVELO_DISPLAY_SERVER");
     EXPECT_EQ(tool->name(), QStringLiteral("portal"));
 }
 

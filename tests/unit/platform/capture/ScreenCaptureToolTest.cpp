@@ -1,4 +1,5 @@
 // The capture tools for real, against an X server of the test's own.
+#include "platform/PlatformLoader.h"
 #include "platform/capture/ScreenCaptureTool.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +73,23 @@ protected:
 };
 
 TEST_F(ScreenCaptureToolTest, MaimIsChosenAndTakesThePrimaryScreen) {
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
     ASSERT_EQ(tool->name(), QStringLiteral("maim"));
     tool->capture(Region::primaryScreen, output);
     const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(output);
     ASSERT_FALSE(loaded.image.isNull()) << loaded.error.toStdString();
     EXPECT_EQ(loaded.image.size(), QSize(640, 480));
+}
+
+TEST_F(ScreenCaptureToolTest, ThroughXWaylandTheWaylandToolsAreChosen) {
+    // Qt speaks X11 here, but in a Wayland session the X11 tools would see only X clients.
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    EXPECT_EQ(PlatformLoader::toolkitDisplayServer(), DisplayServer::x11);
+    EXPECT_EQ(PlatformLoader::displayServer(), DisplayServer::wayland);
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
+    qunsetenv("XDG_SESSION_TYPE");
+    EXPECT_NE(tool->name(), QStringLiteral("maim"));
+    EXPECT_NE(tool->name(), QStringLiteral("import"));
 }
 
 TEST_F(ScreenCaptureToolTest, ImportTakesThePrimaryScreenWhenItIsTheOnlyTool) {
@@ -88,7 +100,7 @@ TEST_F(ScreenCaptureToolTest, ImportTakesThePrimaryScreenWhenItIsTheOnlyTool) {
     const QByteArray path = qgetenv("PATH");
     ASSERT_TRUE(QFile::link(import, dir.filePath(QStringLiteral("import"))));
     qputenv("PATH", QFile::encodeName(dir.path()));
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
     qputenv("PATH", path);
     ASSERT_EQ(tool->name(), QStringLiteral("import"));
 
@@ -103,7 +115,7 @@ TEST_F(ScreenCaptureToolTest, ImportTakesThePrimaryScreenWhenItIsTheOnlyTool) {
 TEST_F(ScreenCaptureToolTest, NoToolInstalledCapturesNothing) {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()));
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
     qputenv("PATH", path);
     EXPECT_EQ(tool->name(), QStringLiteral("none"));
     tool->capture(Region::primaryScreen, output);
@@ -112,7 +124,7 @@ TEST_F(ScreenCaptureToolTest, NoToolInstalledCapturesNothing) {
 }
 
 TEST_F(ScreenCaptureToolTest, EscapeDuringAnAreaSelectionWritesNothing) {
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
     ASSERT_EQ(tool->name(), QStringLiteral("maim"));
     {
         InputLoop escape({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -122,7 +134,7 @@ TEST_F(ScreenCaptureToolTest, EscapeDuringAnAreaSelectionWritesNothing) {
 }
 
 TEST_F(ScreenCaptureToolTest, DraggingAnAreaCapturesJustThatArea) {
-    const std::unique_ptr<ScreenCaptureTool> tool = ScreenCaptureTool::detect();
+    const std::unique_ptr<ScreenCaptureTool> tool = PlatformLoader::createCaptureTool();
     ASSERT_EQ(tool->name(), QStringLiteral("maim"));
     {
         InputLoop drag({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100"),

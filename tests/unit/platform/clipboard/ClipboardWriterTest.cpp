@@ -1,4 +1,5 @@
 // The clipboard writers against a real X server, read back by another client (xclip).
+#include "platform/PlatformLoader.h"
 #include "platform/clipboard/ClipboardWriter.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F(ClipboardWriterTest, TheImageReplacesWhateverWasOnTheClipboard) {
     xclip({QStringLiteral("-i")}, "earlier text");
     ASSERT_EQ(xclip({QStringLiteral("-o")}), QByteArray("earlier text"));
 
-    const std::unique_ptr<ClipboardWriter> writer = ClipboardWriter::create();
+    const std::unique_ptr<ClipboardWriter> writer = PlatformLoader::createClipboardWriter();
     const QImage image = test::screenshotLike(160, 90);
     ASSERT_TRUE(writer->writeImage(image));
 
@@ -78,7 +79,7 @@ TEST_F(ClipboardWriterTest, TheImageReplacesWhateverWasOnTheClipboard) {
 }
 
 TEST_F(ClipboardWriterTest, ANullImageIsRefused) {
-    EXPECT_FALSE(ClipboardWriter::create()->writeImage(QImage()));
+    EXPECT_FALSE(PlatformLoader::createClipboardWriter()->writeImage(QImage()));
 }
 
 }  // namespace

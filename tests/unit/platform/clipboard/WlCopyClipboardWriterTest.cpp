@@ -1,4 +1,5 @@
 // wl-copy against a real Wayland compositor (headless sway), read back with wl-paste.
+#include "platform/PlatformLoader.h"
 #include "platform/clipboard/WlCopyClipboardWriter.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(WlCopyClipboardWriterTest, TheImageReplacesTheClipboardWithoutAWindow) {
     ASSERT_EQ(wlPaste({QStringLiteral("-n")}), QByteArray("earlier text"));
 
     // A program without any window: the Wayland session makes create() choose wl-copy.
-    const std::unique_ptr<ClipboardWriter> writer = ClipboardWriter::create();
+    const std::unique_ptr<ClipboardWriter> writer = PlatformLoader::createClipboardWriter();
     const QImage image = test::screenshotLike(160, 90);
     ASSERT_TRUE(writer->writeImage(image));
 

@@ -1,4 +1,5 @@
 // Key grabs against a real X server: an Xvfb of our own, presses sent with xdotool.
+#include "platform/PlatformLoader.h"
 #include "platform/hotkeys/X11HotkeyService.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,8 @@ protected:
         display = ":" + number.trimmed();
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XDG_SESSION_TYPE");
         static int argc = 1;
         static char name[] = "X11HotkeyServiceTest";
         static char* argv[] = {name, nullptr};
@@ -78,7 +81,7 @@ protected:
         }
         ASSERT_NE(application, nullptr) << "Xvfb did not start";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        service = X11HotkeyService::forApplication();
+        service = X11HotkeyService::forConnection(PlatformLoader::x11Connection());
         ASSERT_NE(service, nullptr);
         QObject::connect(service.get(), &GlobalHotkeyService::hotkeyPressed,
                          [this](quint32 signature, quint32 id) {
@@ -125,8 +128,18 @@ protected:
 };
 
 TEST_F(X11HotkeyServiceTest, createPicksTheX11BackendOnXcb) {
-    auto created = GlobalHotkeyService::create();
+    auto created = PlatformLoader::createHotkeyService();
     EXPECT_NE(dynamic_cast<X11HotkeyService*>(created.get()), nullptr);
+}
+
+TEST_F(X11HotkeyServiceTest, throughXWaylandInAWaylandSessionNoX11GrabsAreMade) {
+    // XWayland grabs fire only while an X window has the focus; capture would pick the Wayland
+    // tools too, so the whole program follows the session.
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavelo-test-bus");
+    auto created = PlatformLoader::createHotkeyService();
+    qunsetenv("XDG_SESSION_TYPE");
+    EXPECT_EQ(dynamic_cast<X11HotkeyService*>(created.get()), nullptr);
 }
 
 TEST_F(X11HotkeyServiceTest, ctrlShift6FiresWhateverTheLockKeys) {

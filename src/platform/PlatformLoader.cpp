@@ -1,0 +1,137 @@
+#include "platform/PlatformLoader.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+
+#include "platform/LogLine.h"
+#include "platform/capture/NoCaptureTool.h"
+#include "platform/capture/ScreenCaptureTool.h"
+#include "platform/clipboard/QtClipboardWriter.h"
+#include "platform/clipboard/WlCopyClipboardWriter.h"
+#include "platform/hotkeys/NullHotkeyService.h"
+#include "platform/hotkeys/PortalHotkeyService.h"
+#include "platform/hotkeys/X11HotkeyService.h"
+#include "platform/process/ExecutableSearch.h"
+
+namespace tavelo::platform {
+
+namespace {
+
+std::optional<DisplayServer> named(const QByteArray& name) {
+    if (name == "x11") {
+        return DisplayServer::x11;
+    }
+    if (name == "wayland") {
+        return DisplayServer::wayland;
+    }
+    if (name == "none") {
+        return DisplayServer::none;
+    }
+    return std::nullopt;
+}
+
+bool isWaylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+}  // namespace
+
+DisplayServer PlatformLoader::toolkitDisplayServer() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        return DisplayServer::none;
+    }
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb") {
+        return DisplayServer::x11;
+    }
+    if (platform.startsWith(u"wayland")) {
+        return DisplayServer::wayland;
+    }
+    return DisplayServer::none;
+}
+
+DisplayServer PlatformLoader::displayServer() {
+    if (const auto forced = named(qgetenv(overrideVariable))) {
+        return *forced;
+    }
+    switch (toolkitDisplayServer()) {
+        case DisplayServer::wayland:
+            return DisplayServer::wayland;
+        case DisplayServer::x11:
+            return isWaylandSession() ? DisplayServer::wayland : DisplayServer::x11;
+        case DisplayServer::none:
+            break;
+    }
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return DisplayServer::wayland;
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return DisplayServer::x11;
+    }
+    return named(qgetenv("XDG_SESSION_TYPE")).value_or(DisplayServer::none);
+}
+
+bool PlatformLoader::canOpenWindows() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+xcb_connection_t* PlatformLoader::x11Connection() {
+    if (toolkitDisplayServer() != DisplayServer::x11) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::unique_ptr<GlobalHotkeyService> PlatformLoader::createHotkeyService() {
+    switch (displayServer()) {
+        case DisplayServer::x11:
+            if (auto service = X11HotkeyService::forConnection(x11Connection())) {
+                return service;
+            }
+            break;
+        case DisplayServer::wayland:
+            if (auto service = PortalHotkeyService::forSessionBus()) {
+                return service;
+            }
+            break;
+        case DisplayServer::none:
+            break;
+    }
+    logLine(QString::fromUtf8(PortalHotkeyService::bindingHint));
+    return std::make_unique<NullHotkeyService>();
+}
+
+std::unique_ptr<ScreenCaptureTool> PlatformLoader::createCaptureTool() {
+    std::unique_ptr<ScreenCaptureTool> tool;
+    switch (displayServer()) {
+        case DisplayServer::x11:
+            tool = ScreenCaptureTool::firstInstalledForX11();
+            break;
+        case DisplayServer::wayland:
+            tool = ScreenCaptureTool::firstInstalledForWayland();
+            break;
+        case DisplayServer::none:
+            break;
+    }
+    if (!tool) {
+        tool = std::make_unique<NoCaptureTool>();
+    }
+    return tool;
+}
+
+std::unique_ptr<ClipboardWriter> PlatformLoader::createClipboardWriter() {
+    // Qt's Wayland clipboard needs a focused window of ours; wl-copy serves without one.
+    if (displayServer() == DisplayServer::wayland) {
+        const QString wlCopy = ExecutableSearch::find(QStringLiteral("wl-copy"));
+        if (!wlCopy.isEmpty()) {
+            return std::make_unique<WlCopyClipboardWriter>(wlCopy);
+        }
+    }
+    return std::make_unique<QtClipboardWriter>();
+}
+
+}  // namespace tavelo::platform

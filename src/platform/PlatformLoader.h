@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "platform/DisplayServer.h"
+
+struct xcb_connection_t;
+
+namespace tavelo::platform {
+
+class ClipboardWriter;
+class GlobalHotkeyService;
+class ScreenCaptureTool;
+
+// The one place that decides which display server this session has and, from that, which backend
+// of each display-dependent facility the program uses.
+class PlatformLoader {
+public:
+    // Set to x11, wayland or none, this environment variable overrides the decision (for tests).
+    static constexpr const char* overrideVariable = "TAVELO_DISPLAY_SERVER";
+
+    // The session's display server, which picks every backend: the override; else Wayland when Qt
+    // speaks Wayland, or runs through XWayland in a Wayland session (X11 tools see only the X
+    // clients there, and X11 grabs fire only while an X window has the focus); else X11 when Qt
+    // speaks X11. Without a display connection of Qt's own: WAYLAND_DISPLAY, then DISPLAY, then
+    // XDG_SESSION_TYPE.
+    static DisplayServer displayServer();
+
+    // What Qt itself talks to: x11 on its xcb platform (also through XWayland), wayland on its
+    // Wayland platforms, none without a GUI application or on offscreen. It decides how Qt's own
+    // key events and clipboard behave, not which backend is used.
+    static DisplayServer toolkitDisplayServer();
+
+    // Qt's own X connection; null unless Qt runs on X11.
+    static xcb_connection_t* x11Connection();
+
+    // Whether Qt has a display to open windows on (or was told which platform to use), before
+    // any application object exists.
+    static bool canOpenWindows();
+
+    // The backends for this session.
+    static std::unique_ptr<GlobalHotkeyService> createHotkeyService();
+    static std::unique_ptr<ScreenCaptureTool> createCaptureTool();
+    static std::unique_ptr<ClipboardWriter> createClipboardWriter();
+};
+
+}  // namespace tavelo::platform
