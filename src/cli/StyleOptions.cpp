@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include "styling/StyleSettings.h"
 #include "styling/ColorHexCodec.h"
 #include "styling/UserPresets.h"
 #include "platform/files/SettingsStore.h"
@@ -207,12 +208,13 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
 }
 
 QString StyleOptions::usage() {
+    const styling::StyleSettings defaults;
     return QStringLiteral(R"(Usage: tavelo style INPUT -o OUTPUT [options]
 
 Puts the screenshot INPUT on a styled background and writes the result to OUTPUT as PNG.
 Lengths are in pixels of the screenshot. Every option left out keeps the editor's default
-for a new screenshot: a blue-to-purple gradient at 90 degrees, margins of 1/7 of the
-screenshot's width and height, corner radius 12, shadow blur 15 offset 0,-5, inset width 24.
+for a new screenshot: a blue-to-purple gradient at %1 degrees, margins of 1/7 of the
+screenshot's width and height, corner radius %2, shadow blur %3 offset %4,%5, inset width %6.
 
 Options:
   -o, --output FILE         where to write the PNG (required)
@@ -250,7 +252,13 @@ COLOR is #RRGGBB or #AARRGGBB (alpha first, the # optional) or a palette name: b
 purple, red, indigo, orange, white, yellow, green, mint, teal, pink, cyan, brown, black.
 
 Exit status: 0 on success, 1 when the input, a value or the output fails, 2 on a usage error.
-)");
+)")
+        .arg(defaults.gradientAngle)
+        .arg(defaults.cornerRadius)
+        .arg(defaults.shadowBlur)
+        .arg(defaults.shadowOffset.width())
+        .arg(defaults.shadowOffset.height())
+        .arg(defaults.insetWidth);
 }
 
 }  // namespace tavelo::cli

@@ -18,11 +18,6 @@ ColorWell::ColorWell(Read read, Write write, QSize size, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, &ColorWell::openDialog);
 }
 
-QColor ColorWell::toQColor(const styling::Color& c) {
-    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
-                            static_cast<float>(c.blue), static_cast<float>(c.alpha));
-}
-
 styling::Color ColorWell::fromQColor(const QColor& color) {
     const QColor rgb = color.toRgb();
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
@@ -34,7 +29,7 @@ void ColorWell::openDialog() {
         return;
     }
     const styling::Color before = read_();
-    dialog_ = new QColorDialog(toQColor(before), this);
+    dialog_ = new QColorDialog(before.toQColor(), this);
     dialog_->setOptions(QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
@@ -72,7 +67,7 @@ void ColorWell::paintEvent(QPaintEvent*) {
                              QColor(204, 204, 204));
         }
     }
-    painter.fillRect(box, toQColor(read_()));
+    painter.fillRect(box, read_().toQColor());
     painter.restore();
     QColor edge = palette().color(QPalette::Dark);
     if (underMouse() || isDown()) {

@@ -28,7 +28,6 @@ public:
     QColorDialog* dialog() const { return dialog_; }
     void openDialog();
 
-    static QColor toQColor(const styling::Color& color);
     static styling::Color fromQColor(const QColor& color);
 
     QSize sizeHint() const override { return size_; }

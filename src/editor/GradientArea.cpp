@@ -53,7 +53,7 @@ QPushButton* GradientArea::saveButton() {
     auto* button = new QPushButton(QStringLiteral("Save"), this);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    const QColor accent = ColorWell::toQColor(styling::systemColor(styling::SystemColor::accent));
+    const QColor accent = styling::systemColor(styling::SystemColor::accent).toQColor();
     button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                        " font-weight: bold; font-size: 16px; padding: 4px 8px; }"

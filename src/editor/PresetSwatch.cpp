@@ -68,7 +68,7 @@ QColor PresetSwatch::outlineColor() const {
     if (!isSelected()) {
         return Qt::transparent;
     }
-    return ColorWell::toQColor(linear_ ? model_.tintColor() : mesh_->accent);
+    return (linear_ ? model_.tintColor() : mesh_->accent).toQColor();
 }
 
 QImage PresetSwatch::fill(qreal devicePixelRatio) const {
@@ -81,8 +81,8 @@ QImage PresetSwatch::fill(qreal devicePixelRatio) const {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(0, 0, side, side);  // top leading to bottom trailing
-        gradient.setColorAt(0, ColorWell::toQColor(linear_->start));
-        gradient.setColorAt(1, ColorWell::toQColor(linear_->end));
+        gradient.setColorAt(0, linear_->start.toQColor());
+        gradient.setColorAt(1, linear_->end.toQColor());
         painter.fillPath(shape, gradient);
         return image;
     }

@@ -34,9 +34,7 @@ constexpr qreal logoCornerRadius = 18;
 constexpr int logoShadowRadius = 5;
 
 QColor paletteColor(styling::SystemColor name) {
-    const styling::Color color = styling::systemColor(name);
-    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
-                            static_cast<float>(color.blue));
+    return styling::systemColor(name).toQColor();
 }
 
 // The first theme icon found under the given names, tinted: symbolic icons are one-colour
@@ -464,9 +462,13 @@ void HomeView::resetHotkeys() {
         const QSignalBlocker quiet(field);
         field->setCombination(config.keyCode, config.modifierFlags);
     }
-    appDelegate_.updateScreenshotHotkey(22, 0x300);
-    appDelegate_.updateClipboardHotkey(26, 0x300);
-    appDelegate_.updateSelectAreaHotkey(28, 0x300);
+    const auto defaultFor = intake::HotkeyRegistry::defaultConfig;
+    const intake::HotkeyConfig screenshot = defaultFor(HotkeyType::screenshot);
+    const intake::HotkeyConfig clipboard = defaultFor(HotkeyType::clipboard);
+    const intake::HotkeyConfig selectArea = defaultFor(HotkeyType::selectArea);
+    appDelegate_.updateScreenshotHotkey(screenshot.keyCode, screenshot.modifierFlags);
+    appDelegate_.updateClipboardHotkey(clipboard.keyCode, clipboard.modifierFlags);
+    appDelegate_.updateSelectAreaHotkey(selectArea.keyCode, selectArea.modifierFlags);
     // Then each value the reset changed applies its row once more, as any change does.
     for (const Change& change : changes) {
         for (int i = 0; i < change.changedValues; ++i) {

@@ -16,9 +16,7 @@ namespace tavelo::home {
 namespace {
 
 QColor systemBlue() {
-    const styling::Color blue = styling::systemColor(styling::SystemColor::blue);
-    return QColor::fromRgbF(static_cast<float>(blue.red), static_cast<float>(blue.green),
-                            static_cast<float>(blue.blue));
+    return styling::systemColor(styling::SystemColor::blue).toQColor();
 }
 
 bool isModifierKey(int key) {

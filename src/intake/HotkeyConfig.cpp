@@ -10,23 +10,9 @@ namespace tavelo::intake {
 
 namespace {
 
-struct ModifierRow {
-    quint32 bit;
-    quint64 eventFlag;
-    const char* symbol;  // UTF-8
-};
-
-// In the order the symbols are written.
-constexpr ModifierRow modifierRows[] = {
-    {commandModifier, 0x100000, "⌘"},
-    {shiftModifier, 0x20000, "⇧"},
-    {optionModifier, 0x80000, "⌥"},
-    {controlModifier, 0x40000, "⌃"},
-};
-
 QStringList modifierSymbols(quint32 modifierFlags) {
     QStringList symbols;
-    for (const ModifierRow& row : modifierRows) {
+    for (const platform::ModifierBit& row : platform::modifierBits) {
         if (modifierFlags & row.bit) {
             symbols << QString::fromUtf8(row.symbol);
         }
@@ -72,7 +58,7 @@ std::optional<HotkeyConfig> HotkeyConfig::decoded(const QByteArray& bytes) {
 
 quint32 carbonModifierFlags(quint64 eventModifierFlags) {
     quint32 bits = 0;
-    for (const ModifierRow& row : modifierRows) {
+    for (const platform::ModifierBit& row : platform::modifierBits) {
         if (eventModifierFlags & row.eventFlag) {
             bits |= row.bit;
         }

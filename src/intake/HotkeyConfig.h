@@ -5,13 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/hotkeys/ModifierBits.h"
+
 namespace tavelo::intake {
 
-// Modifier bits of a combination, and the symbols they are shown with (in this order).
-inline constexpr quint32 commandModifier = 0x100;   // ⌘, Ctrl on Linux
-inline constexpr quint32 shiftModifier = 0x200;     // ⇧
-inline constexpr quint32 optionModifier = 0x800;    // ⌥, Alt
-inline constexpr quint32 controlModifier = 0x1000;  // ⌃, Super
+using platform::commandModifier;
+using platform::controlModifier;
+using platform::optionModifier;
+using platform::shiftModifier;
 
 // One hot-key combination: a layout-independent key position code and modifier bits.
 struct HotkeyConfig {

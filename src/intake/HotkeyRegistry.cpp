@@ -20,18 +20,21 @@ struct HotkeyRow {
     const char* description;  // the status menu's title of the capture mode
 };
 
+// Ctrl+Shift with the keys labelled 6, 7 and 8 on a US keyboard.
+constexpr quint32 defaultModifiers = commandModifier | shiftModifier;
+
 constexpr HotkeyRow rowFor(HotkeyType type) {
     switch (type) {
         case HotkeyType::clipboard:
-            return {"clipboardScreenshotHotkey", {26, 0x300},        "VCOP", 2,
-                    CaptureMode::clipboard,      "Copy to Clipboard"};
+            return {"clipboardScreenshotHotkey", {26, defaultModifiers}, "VCOP", 2,
+                    CaptureMode::clipboard, "Copy to Clipboard"};
         case HotkeyType::selectArea:
-            return {"selectAreaScreenshotHotkey", {28, 0x300},  "VSEL", 3,
-                    CaptureMode::selectArea,      "Select Area"};
+            return {"selectAreaScreenshotHotkey", {28, defaultModifiers}, "VSEL", 3,
+                    CaptureMode::selectArea, "Select Area"};
         case HotkeyType::screenshot:
         default:
-            return {"customScreenshotHotkey",  {22, 0x300}, "VOKS", 1, CaptureMode::editScreen,
-                    "Take Screenshot and Edit"};
+            return {"customScreenshotHotkey", {22, defaultModifiers}, "VOKS", 1,
+                    CaptureMode::editScreen, "Take Screenshot and Edit"};
     }
 }
 

@@ -4,14 +4,7 @@
 #include <cmath>
 #include <new>
 
-#if defined(__SSE2__) && !defined(TAVELO_SCALAR_RASTER)
-#include <emmintrin.h>
-#define TAVELO_STRETCH_SSE2 1
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TAVELO_NO_AVX2)
-#include <immintrin.h>
-#define TAVELO_STRETCH_AVX2 1
-#endif
-#endif
+#include "raster/SimdSupport.h"
 
 namespace tavelo::raster {
 
@@ -44,14 +37,7 @@ std::uint32_t blendPixel(const std::int16_t* a, const std::int16_t* b, int wy, s
     return out;
 }
 
-#ifdef TAVELO_STRETCH_AVX2
-// The AVX2 loops do the same arithmetic as the SSE2 ones, twice as wide; each returns how far it
-// got, and the narrower code finishes the rest.
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
+#ifdef TAVELO_RASTER_AVX2
 // Four columns at a time: each column's two grid samples are adjacent, as are its two weights
 // (each repeated four times), so one multiply covers both and the lane halves are then added.
 __attribute__((target("avx2"))) int interpolateAvx2(const float* grid, const int* index,
@@ -186,12 +172,12 @@ const std::int16_t* BlurStretchCompositor::interpolatedRow(int j, Workspace& ws,
     const int* index = columnIndex_.data();
     const float* weight = columnWeights_.data();
     int i = 0;
-#ifdef TAVELO_STRETCH_AVX2
+#ifdef TAVELO_RASTER_AVX2
     if (hasAvx2()) {
         i = interpolateAvx2(grid, index, weight, width, out);
     }
 #endif
-#ifdef TAVELO_STRETCH_SSE2
+#ifdef TAVELO_RASTER_SSE2
     for (; i + 2 <= width; i += 2) {
         __m128i v[2];
         for (int h = 0; h < 2; ++h) {
@@ -242,12 +228,12 @@ void BlurStretchCompositor::drawRows(std::uint8_t* bits, qsizetype bytesPerLine,
         auto* line = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine) + xBegin;
 
         int i = 0;
-#ifdef TAVELO_STRETCH_AVX2
+#ifdef TAVELO_RASTER_AVX2
         if (hasAvx2()) {
             i = blendAvx2(upper, lower, wy, line, width);
         }
 #endif
-#ifdef TAVELO_STRETCH_SSE2
+#ifdef TAVELO_RASTER_SSE2
         const __m128i weight = _mm_set1_epi16(static_cast<short>(wy));
         const __m128i round6 = _mm_set1_epi16(32);
         const __m128i c255 = _mm_set1_epi16(255);

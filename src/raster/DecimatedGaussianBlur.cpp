@@ -4,14 +4,7 @@
 #include <cmath>
 #include <new>
 
-#if defined(__SSE2__) && !defined(TAVELO_SCALAR_RASTER)
-#include <emmintrin.h>
-#define TAVELO_BLUR_SSE2 1
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TAVELO_NO_AVX2)
-#include <immintrin.h>
-#define TAVELO_BLUR_AVX2 1
-#endif
-#endif
+#include "raster/SimdSupport.h"
 
 namespace tavelo::raster {
 
@@ -38,14 +31,7 @@ int ceilDiv(int a, int b) {
     return (a + b - 1) / b;
 }
 
-#ifdef TAVELO_BLUR_AVX2
-// The AVX2 loops do the same arithmetic as the SSE2 ones, twice as wide; each returns how far it
-// got, and the narrower code finishes the rest.
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
+#ifdef TAVELO_RASTER_AVX2
 __attribute__((target("avx2"))) int widenRowAvx2(const std::uint32_t* line, int width,
                                                  std::uint32_t alphaOr, float* out) {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(alphaOr));
@@ -226,12 +212,12 @@ void DecimatedGaussianBlur::loadGridRow(int j, float* out, std::vector<std::int3
         const auto* line = reinterpret_cast<const std::uint32_t*>(src_->constScanLine(row));
         out += 4;
         int x = 0;
-#ifdef TAVELO_BLUR_AVX2
+#ifdef TAVELO_RASTER_AVX2
         if (hasAvx2()) {
             x = widenRowAvx2(line, sw, alphaOr, out);
         }
 #endif
-#ifdef TAVELO_BLUR_SSE2
+#ifdef TAVELO_RASTER_SSE2
         const __m128i zero = _mm_setzero_si128();
         const __m128i alpha = _mm_set1_epi32(static_cast<int>(alphaOr));
         for (; x + 4 <= sw; x += 4) {
@@ -283,12 +269,12 @@ void DecimatedGaussianBlur::loadGridRow(int j, float* out, std::vector<std::int3
 
     const int n = sw * 4;
     int i = 0;
-#ifdef TAVELO_BLUR_AVX2
+#ifdef TAVELO_RASTER_AVX2
     if (hasAvx2()) {
         i = tentRowsAvx2(lines, pairWeights, pairs, n, alphaOr, sums.data());
     }
 #endif
-#ifdef TAVELO_BLUR_SSE2
+#ifdef TAVELO_RASTER_SSE2
     {
         const __m128i zero = _mm_setzero_si128();
         const __m128i alpha = _mm_set1_epi32(static_cast<int>(alphaOr));
@@ -331,10 +317,10 @@ void DecimatedGaussianBlur::loadGridRow(int j, float* out, std::vector<std::int3
         const int begin = std::max(0, x0);
         const int end = std::min(sw, x0 + 3 * k);
         int x = begin;
-#ifdef TAVELO_BLUR_SSE2
+#ifdef TAVELO_RASTER_SSE2
         __m128 even = _mm_setzero_ps();
         __m128 odd = _mm_setzero_ps();
-#ifdef TAVELO_BLUR_AVX2
+#ifdef TAVELO_RASTER_AVX2
         if (hasAvx2()) {
             x = tentColumnsAvx2(sums.data(), tw - 4 * x0, begin, end, &even, &odd);
         }
@@ -388,14 +374,14 @@ bool DecimatedGaussianBlur::blurSourceRows(int begin, int end, std::vector<float
         std::int16_t* out = horizontal_.data() + static_cast<std::size_t>(row) * stride_;
         // The zero padding stands for the transparent outside.
         int i = 0;
-#ifdef TAVELO_BLUR_AVX2
+#ifdef TAVELO_RASTER_AVX2
         if (hasAvx2()) {
             i = horizontalRowAvx2(d, pad, gridWidth(), w, radius, out);
         }
 #endif
         for (; i < gridWidth(); ++i) {
             const float* c = d + 4 * (pad + i);
-#ifdef TAVELO_BLUR_SSE2
+#ifdef TAVELO_RASTER_SSE2
             __m128 acc = _mm_mul_ps(_mm_set1_ps(w[0]), _mm_loadu_ps(c));
             for (int t = 1; t <= radius; ++t) {
                 const __m128 pair = _mm_add_ps(_mm_loadu_ps(c - 4 * t), _mm_loadu_ps(c + 4 * t));
@@ -439,12 +425,12 @@ void DecimatedGaussianBlur::gridRow(int j, float* out) const {
     const float scale = 1.0f / (kStoreScale * kWeightOne);
 
     int i = 0;
-#ifdef TAVELO_BLUR_AVX2
+#ifdef TAVELO_RASTER_AVX2
     if (hasAvx2()) {
         i = verticalRowAvx2(upper, lower, w, radius, stride_, scale, out);
     }
 #endif
-#ifdef TAVELO_BLUR_SSE2
+#ifdef TAVELO_RASTER_SSE2
     for (; i + 8 <= stride_; i += 8) {
         __m128i lo = _mm_setzero_si128();
         __m128i hi = _mm_setzero_si128();

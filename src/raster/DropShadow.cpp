@@ -11,9 +11,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "raster/SimdSupport.h"
 
 namespace tavelo::raster {
 
@@ -142,7 +140,7 @@ std::vector<float> blurredProfile(double lo, double hi, int first, int count,
 // dst[i] += k * src[i] for i < n.
 inline void addScaled(float* __restrict dst, const float* __restrict src, float k, int n) {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TAVELO_RASTER_SSE2
     const __m128 kk = _mm_set1_ps(k);
     for (; i + 4 <= n; i += 4) {
         _mm_storeu_ps(dst + i,
@@ -311,7 +309,7 @@ void blendConstant(std::uint32_t* p, int n, int alpha, const ShadowColour& s) {
         return;
     }
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TAVELO_RASTER_SSE2
     if (alpha == 128) {
         // The default 50 % shadow over its flat inside: one instruction per four pixels.
         const __m128i colour = _mm_set1_epi32(static_cast<int>(s.argb));
@@ -347,7 +345,7 @@ void blendVarying(std::uint32_t* p, const std::uint16_t* alpha, int n, const Sha
         return;
     }
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TAVELO_RASTER_SSE2
     const __m128i full = _mm_set1_epi16(256);
     const __m128i half = _mm_set1_epi16(128);
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
@@ -376,7 +374,7 @@ void blendVarying(std::uint32_t* p, const std::uint16_t* alpha, int n, const Sha
 // dst[i] = k * src[i] for i < n.
 inline void scaled(float* __restrict dst, const float* __restrict src, float k, int n) {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TAVELO_RASTER_SSE2
     const __m128 kk = _mm_set1_ps(k);
     for (; i + 4 <= n; i += 4) {
         _mm_storeu_ps(dst + i, _mm_mul_ps(kk, _mm_loadu_ps(src + i)));
@@ -395,7 +393,7 @@ inline std::uint16_t toAlpha(float coverage, float scale) {
 // alpha[i] = toAlpha(coverage[i], scale) for i < n.
 inline void quantise(std::uint16_t* alpha, const float* coverage, float scale, int n) {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef TAVELO_RASTER_SSE2
     const __m128 kk = _mm_set1_ps(scale);
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128i zero = _mm_setzero_si128();
@@ -565,7 +563,7 @@ bool drawRoundedRectShadow(QImage& dst, const QRect& area, const RoundedRectShad
         const int sideLeftEnd = std::min({xTo, flatBegin, xFrom + kMaxSide});
         const int sideRightBegin = std::max({xFrom, flatEnd, xTo - kMaxSide});
         const auto prefetchSides = [&](int y) {
-#if defined(__SSE2__)
+#ifdef TAVELO_RASTER_SSE2
             const uchar* line = bits + y * stride;
             for (int x = xFrom; x < sideLeftEnd; x += 16) {
                 _mm_prefetch(reinterpret_cast<const char*>(line + 4 * x), _MM_HINT_T0);

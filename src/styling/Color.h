@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QColor>
+
 #include "raster/Rgba.h"
 
 namespace tavelo::styling {
@@ -25,6 +27,12 @@ struct Color {
     raster::Rgba toRgba() const {
         return {static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
                 static_cast<float>(alpha)};
+    }
+
+    // Qt's colour of the same components (QColor keeps them as 16-bit values).
+    QColor toQColor() const {
+        return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
+                                static_cast<float>(blue), static_cast<float>(alpha));
     }
 
     friend bool operator==(const Color&, const Color&) = default;

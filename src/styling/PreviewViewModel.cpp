@@ -12,17 +12,7 @@ PreviewViewModel::PreviewViewModel(const QImage& image, QObject* parent)
     : QObject(parent),
       originalImage_(image),
       renderSource_(renderSourceFor(image)),
-      startColor_(systemColor(SystemColor::blue)),
-      endColor_(systemColor(SystemColor::purple)),
-      tintColor_(systemColor(SystemColor::accent)),
-      insetColor_(systemColor(SystemColor::white)),
-      meshGradientColors_{
-          systemColor(SystemColor::red),    systemColor(SystemColor::purple),
-          systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
-          systemColor(SystemColor::white),  systemColor(SystemColor::blue),
-          systemColor(SystemColor::yellow), systemColor(SystemColor::green),
-          systemColor(SystemColor::mint),
-      } {
+      tintColor_(systemColor(SystemColor::accent)) {
     // The margins follow the screenshot's size, unrounded; then the border colour is sampled.
     setPadding(image.width() / 7.0);
     setVerticalPadding(image.height() / 7.0);
@@ -34,52 +24,52 @@ void PreviewViewModel::setExtractedBackgroundColor(const std::optional<Color>& c
 }
 
 void PreviewViewModel::setStartColor(Color color) {
-    assign(Property::startColor, startColor_, color);
+    assign(Property::startColor, style_.startColor, color);
 }
 void PreviewViewModel::setEndColor(Color color) {
-    assign(Property::endColor, endColor_, color);
+    assign(Property::endColor, style_.endColor, color);
 }
 void PreviewViewModel::setGradientAngle(double degrees) {
-    assign(Property::gradientAngle, gradientAngle_, degrees);
+    assign(Property::gradientAngle, style_.gradientAngle, degrees);
 }
 void PreviewViewModel::setPadding(double points) {
-    assign(Property::padding, padding_, points);
+    assign(Property::padding, style_.padding, points);
 }
 void PreviewViewModel::setVerticalPadding(double points) {
-    assign(Property::verticalPadding, verticalPadding_, points);
+    assign(Property::verticalPadding, style_.verticalPadding, points);
 }
 void PreviewViewModel::setCornerRadius(double points) {
-    assign(Property::cornerRadius, cornerRadius_, points);
+    assign(Property::cornerRadius, style_.cornerRadius, points);
 }
 void PreviewViewModel::setShadowBlur(double points) {
-    assign(Property::shadowBlur, shadowBlur_, points);
+    assign(Property::shadowBlur, style_.shadowBlur, points);
 }
 void PreviewViewModel::setShadowOffset(QSizeF offset) {
-    assign(Property::shadowOffset, shadowOffset_, offset);
+    assign(Property::shadowOffset, style_.shadowOffset, offset);
 }
 void PreviewViewModel::setTintColor(Color color) {
     assign(Property::tintColor, tintColor_, color);
 }
 void PreviewViewModel::setUseBlurredBackground(bool on) {
-    assign(Property::useBlurredBackground, useBlurredBackground_, on);
+    assign(Property::useBlurredBackground, style_.useBlurredBackground, on);
 }
 void PreviewViewModel::setBlurRadius(double pixels) {
-    assign(Property::blurRadius, blurRadius_, pixels);
+    assign(Property::blurRadius, style_.blurRadius, pixels);
 }
 void PreviewViewModel::setInsetWidth(double points) {
-    assign(Property::insetWidth, insetWidth_, points);
+    assign(Property::insetWidth, style_.insetWidth, points);
 }
 void PreviewViewModel::setInsetColor(Color color) {
-    assign(Property::insetColor, insetColor_, color);
+    assign(Property::insetColor, style_.insetColor, color);
 }
 void PreviewViewModel::setUseInset(bool on) {
-    assign(Property::useInset, useInset_, on);
+    assign(Property::useInset, style_.useInset, on);
 }
 void PreviewViewModel::setUseMeshGradient(bool on) {
-    assign(Property::useMeshGradient, useMeshGradient_, on);
+    assign(Property::useMeshGradient, style_.useMeshGradient, on);
 }
 void PreviewViewModel::setMeshGradientColors(std::vector<Color> colors) {
-    assign(Property::meshGradientColors, meshGradientColors_, std::move(colors));
+    assign(Property::meshGradientColors, style_.meshGradientColors, std::move(colors));
 }
 
 void PreviewViewModel::enableInset() {
@@ -94,23 +84,8 @@ void PreviewViewModel::extractBackgroundColor() {
 }
 
 StyleSettings PreviewViewModel::settings() const {
-    StyleSettings s;
+    StyleSettings s = style_;
     s.screenshot = renderSource_;
-    s.padding = padding_;
-    s.verticalPadding = verticalPadding_;
-    s.insetWidth = insetWidth_;
-    s.cornerRadius = cornerRadius_;
-    s.useBlurredBackground = useBlurredBackground_;
-    s.blurRadius = blurRadius_;
-    s.useMeshGradient = useMeshGradient_;
-    s.meshGradientColors = meshGradientColors_;
-    s.startColor = startColor_;
-    s.endColor = endColor_;
-    s.gradientAngle = gradientAngle_;
-    s.useInset = useInset_;
-    s.insetColor = insetColor_;
-    s.shadowBlur = shadowBlur_;
-    s.shadowOffset = shadowOffset_;
     s.showWatermark = AppState::shared().showWatermark();
     return s;
 }

@@ -57,22 +57,22 @@ public:
         return extractedBackgroundColor_;
     }
     const QImage& originalImage() const { return originalImage_; }
-    Color startColor() const { return startColor_; }
-    Color endColor() const { return endColor_; }
-    double gradientAngle() const { return gradientAngle_; }
-    double padding() const { return padding_; }
-    double verticalPadding() const { return verticalPadding_; }
-    double cornerRadius() const { return cornerRadius_; }
-    double shadowBlur() const { return shadowBlur_; }
-    QSizeF shadowOffset() const { return shadowOffset_; }
+    Color startColor() const { return style_.startColor; }
+    Color endColor() const { return style_.endColor; }
+    double gradientAngle() const { return style_.gradientAngle; }
+    double padding() const { return style_.padding; }
+    double verticalPadding() const { return style_.verticalPadding; }
+    double cornerRadius() const { return style_.cornerRadius; }
+    double shadowBlur() const { return style_.shadowBlur; }
+    QSizeF shadowOffset() const { return style_.shadowOffset; }
     Color tintColor() const { return tintColor_; }
-    bool useBlurredBackground() const { return useBlurredBackground_; }
-    double blurRadius() const { return blurRadius_; }
-    double insetWidth() const { return insetWidth_; }
-    Color insetColor() const { return insetColor_; }
-    bool useInset() const { return useInset_; }
-    bool useMeshGradient() const { return useMeshGradient_; }
-    const std::vector<Color>& meshGradientColors() const { return meshGradientColors_; }
+    bool useBlurredBackground() const { return style_.useBlurredBackground; }
+    double blurRadius() const { return style_.blurRadius; }
+    double insetWidth() const { return style_.insetWidth; }
+    Color insetColor() const { return style_.insetColor; }
+    bool useInset() const { return style_.useInset; }
+    bool useMeshGradient() const { return style_.useMeshGradient; }
+    const std::vector<Color>& meshGradientColors() const { return style_.meshGradientColors; }
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -122,22 +122,9 @@ private:
     // The screenshot in a pixel format the renderer reads directly; converted once, since the
     // screenshot never changes.
     QImage renderSource_;
-    Color startColor_;
-    Color endColor_;
-    double gradientAngle_ = 90;
-    double padding_ = 0;
-    double verticalPadding_ = 0;
-    double cornerRadius_ = 12;
-    double shadowBlur_ = 15;
-    QSizeF shadowOffset_{0, -5};
+    // The style itself; its screenshot and watermark flag stay unset (settings() fills them in).
+    StyleSettings style_;
     Color tintColor_;
-    bool useBlurredBackground_ = false;
-    double blurRadius_ = 15;
-    double insetWidth_ = 24;
-    Color insetColor_;
-    bool useInset_ = false;
-    bool useMeshGradient_ = false;
-    std::vector<Color> meshGradientColors_;
 };
 
 }  // namespace tavelo::styling

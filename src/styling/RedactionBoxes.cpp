@@ -38,8 +38,7 @@ QImage drawRedactionBoxes(const QImage& image, const std::vector<QRectF>& boxes,
     }
     QPainter painter(&copy);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QColor fill = QColor::fromRgbF(float(color.red), float(color.green), float(color.blue),
-                                         float(color.alpha));
+    const QColor fill = color.toQColor();
     for (const QRectF& box : boxes) {
         const QRect rect = redactionRect(box, copy.size());
         if (!rect.isEmpty()) {

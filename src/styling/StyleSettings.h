@@ -6,11 +6,14 @@
 #include <QSizeF>
 
 #include "styling/Color.h"
+#include "styling/Palette.h"
 
 namespace tavelo::styling {
 
 // Everything the renderer reads, captured from a style model at the start of one rendering.
-// Lengths are in points; one point is one pixel of the screenshot.
+// Lengths are in points; one point is one pixel of the screenshot. The initial values are the
+// style of a new screenshot, except the margins, which a new style model sets from the
+// screenshot's size.
 struct StyleSettings {
     QImage screenshot;  // Format_ARGB32_Premultiplied or Format_RGB32
     double padding = 0;
@@ -20,12 +23,18 @@ struct StyleSettings {
     bool useBlurredBackground = false;
     double blurRadius = 15;
     bool useMeshGradient = false;
-    std::vector<Color> meshGradientColors;
-    Color startColor;
-    Color endColor;
+    std::vector<Color> meshGradientColors{
+        systemColor(SystemColor::red),    systemColor(SystemColor::purple),
+        systemColor(SystemColor::indigo), systemColor(SystemColor::orange),
+        systemColor(SystemColor::white),  systemColor(SystemColor::blue),
+        systemColor(SystemColor::yellow), systemColor(SystemColor::green),
+        systemColor(SystemColor::mint),
+    };
+    Color startColor = systemColor(SystemColor::blue);
+    Color endColor = systemColor(SystemColor::purple);
     double gradientAngle = 90;
     bool useInset = false;
-    Color insetColor;
+    Color insetColor = systemColor(SystemColor::white);
     double shadowBlur = 15;
     QSizeF shadowOffset{0, -5};  // y up: a negative height puts the shadow below
     bool showWatermark = false;

@@ -252,9 +252,7 @@ QImage StyledImageRenderer::render(const StyleSettings& s) {
 
     if (s.useInset) {
         drawShadowedFill(canvas, visible, g.insetFrame, s.cornerRadius,
-                         QColor::fromRgbF(s.insetColor.red, s.insetColor.green, s.insetColor.blue,
-                                          s.insetColor.alpha),
-                         s, kFastKernels);
+                         s.insetColor.toQColor(), s, kFastKernels);
         if (covered.isEmpty()) {
             QPainter painter(&canvas);
             painter.drawImage(shot.topLeft(), s.screenshot);
@@ -293,9 +291,7 @@ QImage StyledImageRenderer::renderReference(const StyleSettings& s) {
     const QRect shot = g.screenshot;
     if (s.useInset) {
         drawShadowedFill(canvas, all, g.insetFrame, s.cornerRadius,
-                         QColor::fromRgbF(s.insetColor.red, s.insetColor.green, s.insetColor.blue,
-                                          s.insetColor.alpha),
-                         s, kReferenceKernels);
+                         s.insetColor.toQColor(), s, kReferenceKernels);
         QPainter painter(&canvas);
         painter.drawImage(shot.topLeft(), s.screenshot);
         return canvas;

@@ -11,15 +11,12 @@
 #include <QThread>
 #include <QUrl>
 
+#include "platform/portal/PortalNames.h"
 #include "platform/portal/PortalRequestWaiter.h"
 
 namespace tavelo::platform {
 
 namespace {
-
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kObjectPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
 
 // An interactive selection may take the user a while; a portal that never answers must not
 // hold the program for ever.
@@ -36,9 +33,9 @@ bool PortalScreenshotTool::available() {
     // Reading the interface's version both starts an activatable portal and tells whether one of
     // its backends implements screenshots at all.
     QDBusMessage get = QDBusMessage::createMethodCall(
-        kService, kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        portal::service, portal::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
-    get << kScreenshotInterface << QStringLiteral("version");
+    get << portal::screenshotInterface << QStringLiteral("version");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
@@ -55,13 +52,9 @@ QString PortalScreenshotTool::requestScreenshot(bool interactive) {
         if (bus.isConnected()) {
             const QString token =
                 QStringLiteral("tavelo%1").arg(QRandomGenerator::global()->generate());
-            QString sender = bus.baseService().mid(1);
-            sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-            PortalRequestWaiter waiter(
-                bus,
-                QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
+            PortalRequestWaiter waiter(bus, portal::requestPath(bus, token));
             QDBusMessage call = QDBusMessage::createMethodCall(
-                kService, kObjectPath, kScreenshotInterface, QStringLiteral("Screenshot"));
+                portal::service, portal::objectPath, portal::screenshotInterface, QStringLiteral("Screenshot"));
             call << QString()
                  << QVariantMap{{QStringLiteral("handle_token"), token},
                                 {QStringLiteral("interactive"), interactive},

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "platform/hotkeys/KeyCodeMap.h"
+#include "platform/hotkeys/ModifierBits.h"
 #include "platform/PlatformLoader.h"
 #include "platform/hotkeys/X11Keyboard.h"
 
@@ -115,17 +116,10 @@ std::optional<quint32> KeyEventCodes::keyCodeForQtKey(int qtKey) {
 
 quint64 KeyEventCodes::eventModifierFlags(Qt::KeyboardModifiers modifiers) {
     quint64 flags = 0;
-    if (modifiers & Qt::ControlModifier) {
-        flags |= 0x100000;
-    }
-    if (modifiers & Qt::ShiftModifier) {
-        flags |= 0x20000;
-    }
-    if (modifiers & Qt::AltModifier) {
-        flags |= 0x80000;
-    }
-    if (modifiers & Qt::MetaModifier) {
-        flags |= 0x40000;
+    for (const ModifierBit& modifier : modifierBits) {
+        if (modifiers & modifier.qtModifier) {
+            flags |= modifier.eventFlag;
+        }
     }
     return flags;
 }

@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include "platform/hotkeys/KeyCodeMap.h"
+#include "platform/hotkeys/ModifierBits.h"
 #include "platform/LogLine.h"
+#include "platform/portal/PortalNames.h"
 
 namespace {
 
@@ -43,14 +45,8 @@ namespace tavelo::platform {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
-
 QDBusMessage portalCall(const QString& method) {
-    return QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
+    return QDBusMessage::createMethodCall(portal::service, portal::objectPath, portal::globalShortcutsInterface, method);
 }
 
 }  // namespace
@@ -65,9 +61,9 @@ std::unique_ptr<PortalHotkeyService> PortalHotkeyService::forSessionBus() {
 
 bool PortalHotkeyService::isOffered(const QDBusConnection& bus) {
     QDBusMessage get = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        portal::service, portal::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
-    get << shortcutsInterface << QStringLiteral("version");
+    get << portal::globalShortcutsInterface << QStringLiteral("version");
     // The portal starts on demand; give it a moment, but never hang the start-up.
     const QDBusMessage reply = QDBusConnection(bus).call(get, QDBus::Block, 3000);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -76,15 +72,15 @@ bool PortalHotkeyService::isOffered(const QDBusConnection& bus) {
 PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus) : bus_(bus) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    bus_.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"), this,
+    bus_.connect(portal::service, portal::objectPath, portal::globalShortcutsInterface, QStringLiteral("Activated"), this,
                  SLOT(onActivated(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService() {
-    bus_.disconnect(portalService, portalPath, shortcutsInterface, QStringLiteral("Activated"),
+    bus_.disconnect(portal::service, portal::objectPath, portal::globalShortcutsInterface, QStringLiteral("Activated"),
                     this, SLOT(onActivated(QDBusMessage)));
     if (!sessionHandle_.isEmpty()) {
-        bus_.call(QDBusMessage::createMethodCall(portalService, sessionHandle_, sessionInterface,
+        bus_.call(QDBusMessage::createMethodCall(portal::service, sessionHandle_, portal::sessionInterface,
                                                  QStringLiteral("Close")),
                   QDBus::NoBlock);
     }
@@ -111,17 +107,10 @@ void PortalHotkeyService::describeHotkey(quint32 signature, const QString& descr
 
 QString PortalHotkeyService::preferredTrigger(quint32 keyCode, quint32 modifierFlags) {
     QStringList parts;
-    if (modifierFlags & 0x100) {
-        parts << QStringLiteral("CTRL");
-    }
-    if (modifierFlags & 0x200) {
-        parts << QStringLiteral("SHIFT");
-    }
-    if (modifierFlags & 0x800) {
-        parts << QStringLiteral("ALT");
-    }
-    if (modifierFlags & 0x1000) {
-        parts << QStringLiteral("LOGO");
+    for (const ModifierBit& modifier : modifierBits) {
+        if (modifierFlags & modifier.bit) {
+            parts << QString::fromLatin1(modifier.portalName);
+        }
     }
     const QByteArray keysym = KeyCodeMap::usKeysymName(keyCode);
     if (keysym.isEmpty()) {
@@ -183,7 +172,7 @@ void PortalHotkeyService::sync() {
     }
     // Portals bind a session's shortcuts once: a changed set needs a fresh session.
     if (!sessionHandle_.isEmpty()) {
-        bus_.call(QDBusMessage::createMethodCall(portalService, sessionHandle_, sessionInterface,
+        bus_.call(QDBusMessage::createMethodCall(portal::service, sessionHandle_, portal::sessionInterface,
                                                  QStringLiteral("Close")),
                   QDBus::NoBlock);
         sessionHandle_.clear();
@@ -202,17 +191,14 @@ void PortalHotkeyService::sync() {
 QString PortalHotkeyService::expectResponse(const char* slot) {
     const QString token =
         QStringLiteral("tavelo_%1_%2").arg(QCoreApplication::applicationPid()).arg(++tokenCounter_);
-    QString sender = bus_.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    pendingRequestPath_ =
-        QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    bus_.connect(portalService, pendingRequestPath_, requestInterface, QStringLiteral("Response"),
+    pendingRequestPath_ = portal::requestPath(bus_, token);
+    bus_.connect(portal::service, pendingRequestPath_, portal::requestInterface, QStringLiteral("Response"),
                  this, slot);
     return token;
 }
 
 void PortalHotkeyService::onSessionCreated(uint response, const QVariantMap& results) {
-    bus_.disconnect(portalService, pendingRequestPath_, requestInterface,
+    bus_.disconnect(portal::service, pendingRequestPath_, portal::requestInterface,
                     QStringLiteral("Response"), this, SLOT(onSessionCreated(uint, QVariantMap)));
     pendingRequestPath_.clear();
     const QVariant session = results.value(QStringLiteral("session_handle"));
@@ -246,7 +232,7 @@ void PortalHotkeyService::onSessionCreated(uint response, const QVariantMap& res
 
 void PortalHotkeyService::onShortcutsBound(uint response, const QVariantMap& results) {
     Q_UNUSED(results);
-    bus_.disconnect(portalService, pendingRequestPath_, requestInterface,
+    bus_.disconnect(portal::service, pendingRequestPath_, portal::requestInterface,
                     QStringLiteral("Response"), this, SLOT(onShortcutsBound(uint, QVariantMap)));
     pendingRequestPath_.clear();
     if (response == 0) {

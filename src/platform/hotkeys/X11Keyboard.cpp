@@ -10,6 +10,8 @@
 #undef explicit
 #include <QStringList>
 
+#include "platform/hotkeys/ModifierBits.h"
+
 namespace tavelo::platform {
 
 namespace {
@@ -128,16 +130,16 @@ X11Keyboard X11Keyboard::query(xcb_connection_t* connection) {
 
 quint16 X11Keyboard::modifierMask(quint32 modifierFlags) const {
     quint16 mask = 0;
-    if (modifierFlags & 0x100) {
+    if (modifierFlags & commandModifier) {
         mask |= XCB_MOD_MASK_CONTROL;
     }
-    if (modifierFlags & 0x200) {
+    if (modifierFlags & shiftModifier) {
         mask |= XCB_MOD_MASK_SHIFT;
     }
-    if (modifierFlags & 0x800) {
+    if (modifierFlags & optionModifier) {
         mask |= altMask_;
     }
-    if (modifierFlags & 0x1000) {
+    if (modifierFlags & controlModifier) {
         mask |= superMask_;
     }
     return mask;
@@ -145,13 +147,9 @@ quint16 X11Keyboard::modifierMask(quint32 modifierFlags) const {
 
 QString X11Keyboard::combinationText(quint32 keyCode, quint32 modifierFlags) {
     QStringList parts;
-    const struct {
-        quint32 bit;
-        const char* name;
-    } modifierNames[] = {{0x100, "Ctrl"}, {0x200, "Shift"}, {0x800, "Alt"}, {0x1000, "Super"}};
-    for (const auto& modifier : modifierNames) {
+    for (const ModifierBit& modifier : modifierBits) {
         if (modifierFlags & modifier.bit) {
-            parts << QString::fromLatin1(modifier.name);
+            parts << QString::fromLatin1(modifier.keyName);
         }
     }
     const QByteArray keysym = KeyCodeMap::usKeysymName(keyCode);

@@ -3,14 +3,9 @@
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
+#include "platform/portal/PortalNames.h"
+
 namespace tavelo::platform {
-
-namespace {
-
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-
-}  // namespace
 
 PortalRequestWaiter::PortalRequestWaiter(QDBusConnection connection, QString requestPath)
     : connection_(std::move(connection)), requestPath_(std::move(requestPath)) {
@@ -31,12 +26,12 @@ void PortalRequestWaiter::listenOn(const QString& requestPath) {
 }
 
 bool PortalRequestWaiter::connectTo(const QString& path) {
-    return connection_.connect(kPortalService, path, kRequestInterface, QStringLiteral("Response"),
+    return connection_.connect(portal::service, path, portal::requestInterface, QStringLiteral("Response"),
                                this, SLOT(onResponse(uint, QVariantMap)));
 }
 
 void PortalRequestWaiter::disconnectFrom(const QString& path) {
-    connection_.disconnect(kPortalService, path, kRequestInterface, QStringLiteral("Response"),
+    connection_.disconnect(portal::service, path, portal::requestInterface, QStringLiteral("Response"),
                            this, SLOT(onResponse(uint, QVariantMap)));
 }
 
@@ -45,7 +40,7 @@ std::optional<PortalRequestWaiter::Response> PortalRequestWaiter::wait(int timeo
         return response_;
     }
     // A portal that crashes mid-request never answers; its leaving the bus ends the wait.
-    QDBusServiceWatcher watcher(kPortalService, connection_,
+    QDBusServiceWatcher watcher(portal::service, connection_,
                                 QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop_,
                      &QEventLoop::quit);

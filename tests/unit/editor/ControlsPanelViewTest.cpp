@@ -303,7 +303,7 @@ TEST_F(ControlsPanelViewTest, stripsShowBuiltInsThenTheUsersWithAMenuOnTheUsersO
     const auto& swatches = area.linearStrip().swatches();
     EXPECT_TRUE(swatches[0]->isSelected());  // both Ocean and its copies are marked
     EXPECT_TRUE(swatches[4]->isSelected());
-    EXPECT_EQ(swatches[4]->outlineColor(), ColorWell::toQColor(model->tintColor()));
+    EXPECT_EQ(swatches[4]->outlineColor(), model->tintColor().toQColor());
     EXPECT_EQ(swatches[1]->outlineColor().alpha(), 0);
 
     // "Delete" acts on the swatch's own position, even among equal names.
@@ -323,7 +323,7 @@ TEST_F(ControlsPanelViewTest, stripsShowBuiltInsThenTheUsersWithAMenuOnTheUsersO
     model->setTintColor(systemColor(SystemColor::black));
     PresetSwatch* mine = area.meshStrip().swatches().back();
     mine->click();
-    EXPECT_EQ(mine->outlineColor(), ColorWell::toQColor(systemColor(SystemColor::pink)));
+    EXPECT_EQ(mine->outlineColor(), systemColor(SystemColor::pink).toQColor());
     EXPECT_EQ(area.meshStrip().swatches()[0]->contextMenu(), nullptr);
 }
 
@@ -334,7 +334,7 @@ TEST_F(ControlsPanelViewTest, aMeshSwatchShowsTheRenderersMesh) {
     // The middle and the corners of the square are the mesh colours at those points.
     const auto& colors = tavelo::styling::meshGradientPresets()[1].colors;
     const QColor centre = fill.pixelColor(18, 18);
-    const QColor expected = ColorWell::toQColor(colors[4]);
+    const QColor expected = colors[4].toQColor();
     EXPECT_NEAR(centre.red(), expected.red(), 6);
     EXPECT_NEAR(centre.green(), expected.green(), 6);
     EXPECT_NEAR(centre.blue(), expected.blue(), 6);
@@ -349,7 +349,7 @@ TEST_F(ControlsPanelViewTest, colourWellsWriteLiveAndMissingMeshPositionsTakeNot
     ASSERT_NE(start.dialog(), nullptr);
     EXPECT_TRUE(start.dialog()->testOption(QColorDialog::ShowAlphaChannel));
     start.dialog()->setCurrentColor(QColor(10, 20, 30, 128));
-    EXPECT_EQ(ColorWell::toQColor(model->startColor()).rgba(), qRgba(10, 20, 30, 128));
+    EXPECT_EQ(model->startColor().toQColor().rgba(), qRgba(10, 20, 30, 128));
     start.dialog()->reject();  // Cancel puts the colour back
     EXPECT_EQ(model->startColor(), before);
 
@@ -366,7 +366,7 @@ TEST_F(ControlsPanelViewTest, colourWellsWriteLiveAndMissingMeshPositionsTakeNot
     last.openDialog();
     last.dialog()->setCurrentColor(Qt::blue);
     last.dialog()->accept();
-    EXPECT_EQ(ColorWell::toQColor(model->meshGradientColors()[8]), QColor(Qt::blue));
+    EXPECT_EQ(model->meshGradientColors()[8].toQColor(), QColor(Qt::blue));
 }
 
 // In the editor window itself: a slider moved by the user changes the model and what the
