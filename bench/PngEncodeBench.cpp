@@ -1,4 +1,4 @@
-// Encoding the styled output as PNG: Tavelo's encoder in its possible settings against Qt's own
+// Encoding the styled output as PNG: Tavelo's encoder, on all cores and on one, against Qt's own
 // writer (libpng), on images shaped like what `tavelo style` writes for 1920×1080 and 5120×2880
 // screenshots. Counters: `bytes` is the file size, `vsQt` that size over QImageWriter's default.
 #include "imageio/PngEncoder.h"
@@ -26,8 +26,6 @@
 namespace {
 
 using tavelo::imageio::PngEncodeSettings;
-using Filter = PngEncodeSettings::Filter;
-using Deflater = PngEncodeSettings::Deflater;
 
 void ensureGuiApplication() {
     // Text rendering needs the font database, which needs an application object.
@@ -281,11 +279,8 @@ void tavelo(benchmark::State& state, std::size_t index, PngEncodeSettings settin
     report(state, index, png.size());
 }
 
-PngEncodeSettings settings(Filter filter, Deflater deflater, int maxThreads) {
+PngEncodeSettings settings(int maxThreads) {
     PngEncodeSettings s;
-    s.filter = filter;
-    s.deflater = deflater;
-    s.zlibLevel = 1;
     s.maxThreads = maxThreads;
     return s;
 }
@@ -296,15 +291,9 @@ struct Variant {
 };
 
 const bool kRegistered = [] {
-    const std::array<Variant, 8> variants = {{
-        {"Paeth_RunLength", settings(Filter::Paeth, Deflater::RunLength, 0)},
-        {"Paeth_RunLength_1thread", settings(Filter::Paeth, Deflater::RunLength, 1)},
-        {"Up_RunLength", settings(Filter::Up, Deflater::RunLength, 0)},
-        {"Sub_RunLength", settings(Filter::Sub, Deflater::RunLength, 0)},
-        {"Paeth_zlibRLE", settings(Filter::Paeth, Deflater::ZlibRunLength, 0)},
-        {"Up_zlib1", settings(Filter::Up, Deflater::ZlibLz77, 0)},
-        {"Up_zlib1_1thread", settings(Filter::Up, Deflater::ZlibLz77, 1)},
-        {"Paeth_zlib1", settings(Filter::Paeth, Deflater::ZlibLz77, 0)},
+    const std::array<Variant, 2> variants = {{
+        {"allCores", settings(0)},
+        {"1thread", settings(1)},
     }};
     for (std::size_t i = 0; i < kImages.size(); ++i) {
         const std::string suffix = std::string("/") + kImages[i].name;

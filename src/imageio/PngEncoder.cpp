@@ -100,51 +100,35 @@ int paethPredictor(int a, int b, int c) {
 }
 #endif
 
-// Writes the filtered bytes of one row. `cur` and `prev` are preceded by `bpp` zero bytes, which
-// stand in for the pixels left of the image.
-void filterRow(PngEncodeSettings::Filter filter, const std::uint8_t* cur, const std::uint8_t* prev,
-               std::size_t n, int bpp, std::uint8_t* out) {
-    using Filter = PngEncodeSettings::Filter;
+// Writes the Paeth-filtered bytes of one row. `cur` and `prev` are preceded by `bpp` zero bytes,
+// which stand in for the pixels left of the image.
+void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, int bpp,
+                    std::uint8_t* out) {
     std::size_t i = 0;
-    switch (filter) {
-        case Filter::None:
-            std::memcpy(out, cur, n);
-            break;
-        case Filter::Sub:
-            for (; i < n; ++i) {
-                out[i] = static_cast<std::uint8_t>(cur[i] - cur[i - bpp]);
-            }
-            break;
-        case Filter::Up:
-            for (; i < n; ++i) {
-                out[i] = static_cast<std::uint8_t>(cur[i] - prev[i]);
-            }
-            break;
-        case Filter::Paeth:
 #if defined(__SSE2__)
-            for (const __m128i zero = _mm_setzero_si128(); i + 16 <= n; i += 16) {
-                const auto load = [](const std::uint8_t* p) {
-                    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                };
-                const __m128i x = load(cur + i);
-                const __m128i a = load(cur + i - bpp);
-                const __m128i b = load(prev + i);
-                const __m128i c = load(prev + i - bpp);
-                const __m128i lo =
-                    paethPredictor8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
-                                    _mm_unpacklo_epi8(c, zero));
-                const __m128i hi =
-                    paethPredictor8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                                    _mm_unpackhi_epi8(c, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                                 _mm_sub_epi8(x, _mm_packus_epi16(lo, hi)));
-            }
+    for (const __m128i zero = _mm_setzero_si128(); i + 16 <= n; i += 16) {
+        const auto load = [](const std::uint8_t* p) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        };
+        const __m128i x = load(cur + i);
+        const __m128i a = load(cur + i - bpp);
+        const __m128i b = load(prev + i);
+        const __m128i c = load(prev + i - bpp);
+        const __m128i lo = paethPredictor8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                                           _mm_unpacklo_epi8(c, zero));
+        const __m128i hi = paethPredictor8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                           _mm_unpackhi_epi8(c, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_sub_epi8(x, _mm_packus_epi16(lo, hi)));
+    }
 #endif
-            for (; i < n; ++i) {
-                out[i] = static_cast<std::uint8_t>(
-                    cur[i] - paethPredictor(cur[i - bpp], prev[i], prev[i - bpp]));
-            }
-            break;
+    // The bytes one pixel to the left, indexed like the row: `cur[i - bpp]` would wrap the
+    // unsigned index below zero.
+    const std::uint8_t* curLeft = cur - bpp;
+    const std::uint8_t* prevLeft = prev - bpp;
+    for (; i < n; ++i) {
+        out[i] =
+            static_cast<std::uint8_t>(cur[i] - paethPredictor(curLeft[i], prev[i], prevLeft[i]));
     }
 }
 
@@ -176,20 +160,8 @@ bool opaque(const QImage& rows) {
     return true;
 }
 
-std::uint8_t filterTypeByte(PngEncodeSettings::Filter filter) {
-    using Filter = PngEncodeSettings::Filter;
-    switch (filter) {
-        case Filter::None:
-            return 0;
-        case Filter::Sub:
-            return 1;
-        case Filter::Up:
-            return 2;
-        case Filter::Paeth:
-            return 4;
-    }
-    return 0;
-}
+// The filter type byte PNG puts before each row.
+constexpr std::uint8_t kPaethFilter = 4;
 
 struct Slice {
     int firstRow = 0;
@@ -205,7 +177,6 @@ struct Job {
     const QImage* image = nullptr;
     bool alpha = true;
     int bpp = 4;
-    PngEncodeSettings settings;
     std::vector<Slice> slices;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
@@ -216,11 +187,6 @@ struct Job {
 class SliceWorker {
 public:
     explicit SliceWorker(Job& job) : job_(job) {}
-    ~SliceWorker() {
-        if (zInitialised_) {
-            deflateEnd(&z_);
-        }
-    }
 
     // Deflates slices until none is left; `afterSlice` runs after each one.
     bool run(const std::function<void()>& afterSlice) {
@@ -230,17 +196,6 @@ public:
         cur_.assign(rowBytes_ + static_cast<std::size_t>(job_.bpp), 0);
         prev_.assign(cur_.size(), 0);
         batch_.resize(std::max(stride, kBatchBytes / stride * stride));
-
-        using Deflater = PngEncodeSettings::Deflater;
-        if (job_.settings.deflater != Deflater::RunLength) {
-            const bool rle = job_.settings.deflater == Deflater::ZlibRunLength;
-            const int level = rle ? 1 : std::clamp(job_.settings.zlibLevel, 1, 9);
-            if (deflateInit2(&z_, level, Z_DEFLATED, -15, 9, rle ? Z_RLE : Z_DEFAULT_STRATEGY) !=
-                Z_OK) {
-                return false;
-            }
-            zInitialised_ = true;
-        }
 
         for (;;) {
             if (job_.failed.load(std::memory_order_relaxed)) {
@@ -287,18 +242,9 @@ private:
     }
 
     bool deflateSlice(Slice& slice) {
-        std::optional<RleDeflater> rle;
-        if (zInitialised_) {
-            if (deflateReset(&z_) != Z_OK) {
-                return false;
-            }
-            slice.deflated.resize(std::max<std::size_t>(4096, batch_.size() / 8));
-            used_ = 0;
-        } else {
-            // Room for what a slice usually deflates to, so that the buffer is rarely moved.
-            slice.deflated.reserve(kSliceBytes / 4);
-            rle.emplace(slice.deflated);
-        }
+        // Room for what a slice usually deflates to, so that the buffer is rarely moved.
+        slice.deflated.reserve(kSliceBytes / 4);
+        RleDeflater rle(slice.deflated);
 
         // Filters look one row up, across the slice boundary too.
         if (slice.firstRow > 0) {
@@ -309,65 +255,29 @@ private:
 
         const std::size_t stride = rowBytes_ + 1;
         const int rowsPerBatch = static_cast<int>(batch_.size() / stride);
-        const std::uint8_t filterByte = filterTypeByte(job_.settings.filter);
         for (int y = slice.firstRow; y < slice.endRow; y += rowsPerBatch) {
             const int count = std::min(rowsPerBatch, slice.endRow - y);
             const QImage rows = straightRows(y, count);
             std::size_t filled = 0;
             for (int row = 0; row < count; ++row, filled += stride) {
                 convert(rows, row, curRow());
-                batch_[filled] = filterByte;
-                filterRow(job_.settings.filter, curRow(), prevRow(), rowBytes_, job_.bpp,
-                          batch_.data() + filled + 1);
+                batch_[filled] = kPaethFilter;
+                filterRowPaeth(curRow(), prevRow(), rowBytes_, job_.bpp,
+                               batch_.data() + filled + 1);
                 std::swap(cur_, prev_);
             }
             // libdeflate's checksum is SIMD and several times faster than zlib's.
             slice.adler =
                 libdeflate_adler32(static_cast<std::uint32_t>(slice.adler), batch_.data(), filled);
             slice.rawBytes += filled;
-            const bool last = y + count == slice.endRow;
-            if (rle) {
-                rle->write({batch_.data(), filled});
-                if (last) {
-                    rle->syncFlush();
-                }
-            } else if (!feedZlib(slice, filled, last ? Z_SYNC_FLUSH : Z_NO_FLUSH)) {
-                return false;
-            }
+            rle.write({batch_.data(), filled});
         }
-        if (!rle) {
-            slice.deflated.resize(used_);
-        }
+        rle.syncFlush();
         return true;
     }
 
-    bool feedZlib(Slice& slice, std::size_t size, int flush) {
-        z_.next_in = batch_.data();
-        z_.avail_in = static_cast<uInt>(size);
-        for (;;) {
-            // A sync flush wants room for its marker; growing by doubling keeps copies rare.
-            if (slice.deflated.size() - used_ < 64) {
-                slice.deflated.resize(slice.deflated.size() * 2);
-            }
-            z_.next_out = slice.deflated.data() + used_;
-            z_.avail_out =
-                static_cast<uInt>(std::min<std::size_t>(slice.deflated.size() - used_, 1u << 30));
-            const int result = deflate(&z_, flush);
-            used_ = static_cast<std::size_t>(z_.next_out - slice.deflated.data());
-            if (result == Z_STREAM_ERROR) {
-                return false;
-            }
-            if (z_.avail_in == 0 && z_.avail_out != 0) {
-                return true;
-            }
-        }
-    }
-
     Job& job_;
-    z_stream z_{};
-    bool zInitialised_ = false;
     std::size_t rowBytes_ = 0;
-    std::size_t used_ = 0;
     Bytes cur_;
     Bytes prev_;
     Bytes batch_;
@@ -459,7 +369,6 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
     }
     job.alpha = job.image->hasAlphaChannel();
     job.bpp = job.alpha ? 4 : 3;
-    job.settings = settings;
 
     const int width = job.image->width();
     const int height = job.image->height();

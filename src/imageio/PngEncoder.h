@@ -9,21 +9,11 @@ class QIODevice;
 
 namespace tavelo::imageio {
 
-// How encodePng trades size for speed. The defaults are what the product writes: every row Paeth
-// filtered, then deflated with runs of the previous byte as the only matches, in independent
-// slices of about 1 MiB of rows spread over a few threads. On styled screenshots that takes about
-// a tenth of the CPU time of Qt's own writer (libpng at zlib's default level) for a file 1.04 to
-// 1.15 times as large. The other choices are kept for the benchmark to compare.
+// How encodePng spreads its work. Every row is Paeth filtered, then deflated with runs of the
+// previous byte as the only matches, in independent slices of about 1 MiB of rows spread over a
+// few threads. On styled screenshots that takes about a tenth of the CPU time of Qt's own writer
+// (libpng at zlib's default level) for a file 1.04 to 1.15 times as large.
 struct PngEncodeSettings {
-    enum class Filter { None, Sub, Up, Paeth };
-    enum class Deflater {
-        RunLength,      // RleDeflater
-        ZlibRunLength,  // zlib's Z_RLE strategy: the same kind of output, slower
-        ZlibLz77,       // zlib's full matching at zlibLevel
-    };
-    Filter filter = Filter::Paeth;
-    Deflater deflater = Deflater::RunLength;
-    int zlibLevel = 1;
     // 0 uses every core, up to four. The bytes written do not depend on it.
     int maxThreads = 0;
 };

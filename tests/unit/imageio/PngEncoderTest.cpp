@@ -143,53 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { return opaque(21, 6).convertToFormat(QImage::Format_RGB888); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct SettingsCase {
-    const char* name;
+PngEncodeSettings threads(int maxThreads) {
     PngEncodeSettings settings;
-};
-
-void PrintTo(const SettingsCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PngSettings : public ::testing::TestWithParam<SettingsCase> {};
-
-TEST_P(PngSettings, RoundTripsAcrossSlices) {
-    const QImage image = translucent(517, 1100);
-    EXPECT_TRUE(samePixels(image, decode(encodeOrFail(image, GetParam().settings))));
-}
-
-using Filter = PngEncodeSettings::Filter;
-using Deflater = PngEncodeSettings::Deflater;
-
-PngEncodeSettings choose(Filter filter, Deflater deflater = Deflater::RunLength, int maxThreads = 0,
-                         int zlibLevel = 1) {
-    PngEncodeSettings settings;
-    settings.filter = filter;
-    settings.deflater = deflater;
     settings.maxThreads = maxThreads;
-    settings.zlibLevel = zlibLevel;
     return settings;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, PngSettings,
-    ::testing::Values(
-        SettingsCase{"None", choose(Filter::None)}, SettingsCase{"Sub", choose(Filter::Sub)},
-        SettingsCase{"Up", choose(Filter::Up)},
-        SettingsCase{"PaethOneThread", choose(Filter::Paeth, Deflater::RunLength, 1)},
-        SettingsCase{"PaethZlibRunLength", choose(Filter::Paeth, Deflater::ZlibRunLength)},
-        SettingsCase{"UpZlibLevel1", choose(Filter::Up, Deflater::ZlibLz77)},
-        SettingsCase{"PaethZlibLevel6", choose(Filter::Paeth, Deflater::ZlibLz77, 0, 6)}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(PngEncoder, RoundTripsAcrossSlicesOnOneThread) {
+    const QImage image = translucent(517, 1100);
+    EXPECT_TRUE(samePixels(image, decode(encodeOrFail(image, threads(1)))));
+}
 
 TEST(PngEncoder, WritesTheSameBytesWhateverTheThreadCount) {
     const QImage image = translucent(800, 1400);
-    for (const Deflater deflater : {Deflater::RunLength, Deflater::ZlibLz77}) {
-        const QByteArray single = encodeOrFail(image, choose(Filter::Paeth, deflater, 1));
-        EXPECT_EQ(encodeOrFail(image, choose(Filter::Paeth, deflater, 3)), single);
-        EXPECT_EQ(encodeOrFail(image, choose(Filter::Paeth, deflater, 4)), single);
-    }
+    const QByteArray single = encodeOrFail(image, threads(1));
+    EXPECT_EQ(encodeOrFail(image, threads(3)), single);
+    EXPECT_EQ(encodeOrFail(image, threads(4)), single);
 }
 
 TEST(PngEncoder, RejectsANullImage) {
