@@ -17,8 +17,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "imageio/ImageFile.h"
 #include "imageio/ImageAllocator.h"
+#include "imageio/ImageFile.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ void qtReader(benchmark::State& state, const QByteArray& png) {
 
 void commonPng(benchmark::State& state, const QByteArray& png) {
     for (auto _ : state) {
-        const auto result = tavelo::imageio::decodeCommonPng(
-            QByteArrayView(png), kLimit, tavelo::imageio::allocateImage);
+        const auto result = tavelo::imageio::decodeCommonPng(QByteArrayView(png), kLimit,
+                                                             tavelo::imageio::allocateImage);
         if (!result || result->image.isNull()) {
             state.SkipWithError("not decoded");
             return;

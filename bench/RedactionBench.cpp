@@ -98,12 +98,11 @@ QString readText(const Scene& scene, const QRect& box) {
     static std::map<const Scene*, std::vector<tavelo::ocr::RecognizedTextLine>> cache;
     auto it = cache.find(&scene);
     if (it == cache.end()) {
-        it =
-            cache
-                .emplace(&scene, tavelo::ocr::TesseractTextRecognizer::shared()
-                                     .recognize(scene.image)
-                                     .value_or(std::vector<tavelo::ocr::RecognizedTextLine>{}))
-                .first;
+        it = cache
+                 .emplace(&scene, tavelo::ocr::TesseractTextRecognizer::shared()
+                                      .recognize(scene.image)
+                                      .value_or(std::vector<tavelo::ocr::RecognizedTextLine>{}))
+                 .first;
     }
     QStringList texts;
     for (const auto& line : it->second) {
@@ -123,7 +122,8 @@ void dumpMiss(const QString& method, int index, const Scene& scene,
     QFile f(QDir(dir).filePath("misses.txt"));
     if (f.open(QIODevice::Append | QIODevice::Text)) {
         QTextStream out(&f);
-        out << method << " scene " << index << (tavelo::styling::isSensitiveText(line.text) ? " MISSED " : " FALSE ")
+        out << method << " scene " << index
+            << (tavelo::styling::isSensitiveText(line.text) ? " MISSED " : " FALSE ")
             << QString::number(covered, 'f', 2) << " h=" << line.box.height() << " [" << line.text
             << "]\n";
         if (method == "tavelo") {

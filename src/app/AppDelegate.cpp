@@ -9,14 +9,14 @@
 #include <QTimer>
 
 #include "app/HomeWindow.h"
-#include "home/HomeView.h"
 #include "app/PreviewWindow.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
+#include "home/HomeView.h"
+#include "imageio/ImageFile.h"
 #include "intake/DesktopWatcher.h"
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
-#include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/PreviewViewModel.h"

@@ -18,18 +18,18 @@
 #include "cli/CommandLine.h"
 #include "editor/TipStore.h"
 #include "intake/SaveFolderAccess.h"
-#include "platform/session/AutostartEntry.h"
-#include "platform/notify/CaptureSound.h"
-#include "platform/clipboard/ClipboardWriter.h"
-#include "platform/notify/DbusDesktopNotifier.h"
-#include "platform/network/DocumentStoreClient.h"
-#include "platform/hotkeys/GlobalHotkeyService.h"
-#include "platform/session/InstanceBus.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
-#include "platform/files/PrivateTempDir.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/clipboard/ClipboardWriter.h"
+#include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/hotkeys/GlobalHotkeyService.h"
+#include "platform/network/DocumentStoreClient.h"
+#include "platform/notify/CaptureSound.h"
+#include "platform/notify/DbusDesktopNotifier.h"
+#include "platform/session/AutostartEntry.h"
+#include "platform/session/InstanceBus.h"
 #include "platform/share/ShareTargets.h"
 
 namespace tavelo::app {
@@ -48,7 +48,8 @@ struct SessionPlatform {
     platform::SettingsStore settings;
     std::unique_ptr<platform::GlobalHotkeyService> hotkeys =
         platform::PlatformLoader::createHotkeyService();
-    std::unique_ptr<platform::ScreenCaptureTool> tool = platform::PlatformLoader::createCaptureTool();
+    std::unique_ptr<platform::ScreenCaptureTool> tool =
+        platform::PlatformLoader::createCaptureTool();
     std::unique_ptr<platform::CaptureSound> sound =
         platform::CaptureSound::create(ResourceLocator::captureSound());
     std::unique_ptr<platform::ClipboardWriter> clipboard =

@@ -56,8 +56,9 @@ Invocation parseCommandLine(const QStringList& arguments) {
             oneArgument(Invocation::Kind::capture, command, rest, QStringLiteral("mode"));
         if (capture.kind == Invocation::Kind::capture &&
             !captureModes().contains(capture.arguments.first())) {
-            return usageError(QStringLiteral("unknown capture mode '%1' (use edit, clipboard or area)")
-                                  .arg(capture.arguments.first()));
+            return usageError(
+                QStringLiteral("unknown capture mode '%1' (use edit, clipboard or area)")
+                    .arg(capture.arguments.first()));
         }
         return capture;
     }
@@ -76,7 +77,8 @@ Invocation parseCommandLine(const QStringList& arguments) {
 void printUsage(std::FILE* stream) {
     std::fputs(
         "Usage:\n"
-        "  tavelo                                   start the tray program (or show its home window)\n"
+        "  tavelo                                   start the tray program (or show its home "
+        "window)\n"
         "  tavelo capture edit|clipboard|area       take a screenshot: to edit, to the clipboard,\n"
         "                                           or of an area you pick\n"
         "  tavelo edit FILE                         open a picture in the editor\n"

@@ -8,15 +8,15 @@
 
 #include "cli/QuietStderr.h"
 #include "cli/StyleOptions.h"
-#include "styling/UserPresets.h"
 #include "imageio/ImageFile.h"
-#include "platform/files/SettingsStore.h"
 #include "ocr/TesseractTextRecognizer.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
 #include "styling/SensitiveTextRedaction.h"
+#include "styling/UserPresets.h"
 
 namespace tavelo::cli {
 

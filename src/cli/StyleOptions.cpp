@@ -6,11 +6,11 @@
 
 #include <QRegularExpression>
 
-#include "styling/StyleSettings.h"
-#include "styling/ColorHexCodec.h"
-#include "styling/UserPresets.h"
 #include "platform/files/SettingsStore.h"
+#include "styling/ColorHexCodec.h"
 #include "styling/Palette.h"
+#include "styling/StyleSettings.h"
+#include "styling/UserPresets.h"
 
 namespace tavelo::cli {
 

@@ -15,11 +15,11 @@
 #include "editor/PanelSymbols.h"
 #include "editor/SegmentedControl.h"
 #include "editor/SliderRow.h"
-#include "styling/UserPresets.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/UserPresets.h"
 
 namespace tavelo::editor {
 

@@ -6,11 +6,11 @@
 
 #include "editor/EditorHost.h"
 #include "editor/ExportFileName.h"
-#include "platform/clipboard/ClipboardWriter.h"
-#include "platform/notify/DesktopNotifier.h"
 #include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
+#include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/PrivateTempDir.h"
+#include "platform/notify/DesktopNotifier.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 

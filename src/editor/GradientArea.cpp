@@ -13,9 +13,9 @@
 #include "editor/PanelSection.h"
 #include "editor/PresetStrip.h"
 #include "editor/SliderRow.h"
-#include "styling/UserPresets.h"
 #include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/UserPresets.h"
 
 namespace tavelo::editor {
 
@@ -25,7 +25,8 @@ constexpr int kSectionSpacing = 20;
 const QSize kWellSize{44, 28};
 }  // namespace
 
-GradientArea::GradientArea(styling::PreviewViewModel& model, styling::UserPresets& presets, QWidget* parent)
+GradientArea::GradientArea(styling::PreviewViewModel& model, styling::UserPresets& presets,
+                           QWidget* parent)
     : QWidget(parent), model_(model), presets_(presets) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

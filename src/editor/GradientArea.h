@@ -11,7 +11,7 @@ class QPushButton;
 namespace tavelo::styling {
 class PreviewViewModel;
 class UserPresets;
-}
+}  // namespace tavelo::styling
 
 namespace tavelo::editor {
 
@@ -30,7 +30,8 @@ public:
     static constexpr int meshColumnWidth = 55;
     static constexpr int meshWellSide = 36;
 
-    GradientArea(styling::PreviewViewModel& model, styling::UserPresets& presets, QWidget* parent = nullptr);
+    GradientArea(styling::PreviewViewModel& model, styling::UserPresets& presets,
+                 QWidget* parent = nullptr);
 
     void setGradientType(GradientType type);
     // Re-reads the model: the wells, the angle and its caption.

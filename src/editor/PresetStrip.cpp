@@ -4,15 +4,15 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "styling/GradientPresets.h"
 #include "editor/PresetSwatch.h"
-#include "styling/UserPresets.h"
+#include "styling/GradientPresets.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/UserPresets.h"
 
 namespace tavelo::editor {
 
-PresetStrip::PresetStrip(GradientType kind, styling::PreviewViewModel& model, styling::UserPresets& presets,
-                         QWidget* parent)
+PresetStrip::PresetStrip(GradientType kind, styling::PreviewViewModel& model,
+                         styling::UserPresets& presets, QWidget* parent)
     : QScrollArea(parent), kind_(kind), model_(model), presets_(presets) {
     setObjectName(kind == GradientType::linear ? QStringLiteral("linearPresetStrip")
                                                : QStringLiteral("meshPresetStrip"));

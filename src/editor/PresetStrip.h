@@ -9,7 +9,7 @@
 namespace tavelo::styling {
 class PreviewViewModel;
 class UserPresets;
-}
+}  // namespace tavelo::styling
 
 namespace tavelo::editor {
 

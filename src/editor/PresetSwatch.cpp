@@ -25,8 +25,7 @@ QPainterPath roundedSquare(const QRectF& box) {
 raster::MeshGradient meshOf(const std::vector<styling::Color>& colors) {
     raster::MeshGradient mesh;
     for (std::size_t k = 0; k < mesh.colors.size(); ++k) {
-        mesh.colors[k] =
-            k < colors.size() ? colors[k].toRgba() : raster::Rgba{0, 0, 0, 0};
+        mesh.colors[k] = k < colors.size() ? colors[k].toRgba() : raster::Rgba{0, 0, 0, 0};
     }
     return mesh;
 }

@@ -28,10 +28,10 @@ public:
     static constexpr double cornerRadius = 8;
     static constexpr double outlineWidth = 3;
 
-    PresetSwatch(const styling::PreviewViewModel& model, styling::LinearPreset preset, styling::PresetOrigin origin,
-                 QWidget* parent = nullptr);
-    PresetSwatch(const styling::PreviewViewModel& model, styling::MeshPreset preset, styling::PresetOrigin origin,
-                 QWidget* parent = nullptr);
+    PresetSwatch(const styling::PreviewViewModel& model, styling::LinearPreset preset,
+                 styling::PresetOrigin origin, QWidget* parent = nullptr);
+    PresetSwatch(const styling::PreviewViewModel& model, styling::MeshPreset preset,
+                 styling::PresetOrigin origin, QWidget* parent = nullptr);
 
     styling::PresetOrigin origin() const { return origin_; }
     const std::optional<styling::LinearPreset>& linearPreset() const { return linear_; }

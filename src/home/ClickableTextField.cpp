@@ -6,8 +6,8 @@
 #include <QStyleOptionFrame>
 
 #include "intake/HotkeyConfig.h"
-#include "platform/hotkeys/KeyEventCodes.h"
 #include "platform/LogLine.h"
+#include "platform/hotkeys/KeyEventCodes.h"
 
 namespace tavelo::home {
 

@@ -7,8 +7,8 @@
 #include "home/ClickableTextField.h"
 #include "home/HomeDelegate.h"
 #include "intake/HotkeyConfig.h"
-#include "platform/hotkeys/KeyEventCodes.h"
 #include "platform/LogLine.h"
+#include "platform/hotkeys/KeyEventCodes.h"
 #include "styling/Palette.h"
 
 namespace tavelo::home {

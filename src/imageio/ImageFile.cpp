@@ -5,10 +5,10 @@
 #include <QImageReader>
 #include <QSaveFile>
 
+#include "imageio/ImageAllocator.h"
 #include "imageio/ImageSizeLimit.h"
 #include "imageio/PngDecoder.h"
 #include "imageio/PngEncoder.h"
-#include "imageio/ImageAllocator.h"
 
 namespace tavelo::imageio {
 

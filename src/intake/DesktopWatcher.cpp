@@ -1,9 +1,9 @@
 #include "intake/DesktopWatcher.h"
 
-#include "intake/DesktopScreenshots.h"
-#include "platform/files/DirectoryWatch.h"
 #include "imageio/ImageFile.h"
+#include "intake/DesktopScreenshots.h"
 #include "platform/LogLine.h"
+#include "platform/files/DirectoryWatch.h"
 
 namespace tavelo::intake {
 

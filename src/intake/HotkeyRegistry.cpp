@@ -27,14 +27,14 @@ constexpr HotkeyRow rowFor(HotkeyType type) {
     switch (type) {
         case HotkeyType::clipboard:
             return {"clipboardScreenshotHotkey", {26, defaultModifiers}, "VCOP", 2,
-                    CaptureMode::clipboard, "Copy to Clipboard"};
+                    CaptureMode::clipboard,      "Copy to Clipboard"};
         case HotkeyType::selectArea:
             return {"selectAreaScreenshotHotkey", {28, defaultModifiers}, "VSEL", 3,
-                    CaptureMode::selectArea, "Select Area"};
+                    CaptureMode::selectArea,      "Select Area"};
         case HotkeyType::screenshot:
         default:
-            return {"customScreenshotHotkey", {22, defaultModifiers}, "VOKS", 1,
-                    CaptureMode::editScreen, "Take Screenshot and Edit"};
+            return {"customScreenshotHotkey", {22, defaultModifiers},    "VOKS", 1,
+                    CaptureMode::editScreen,  "Take Screenshot and Edit"};
     }
 }
 

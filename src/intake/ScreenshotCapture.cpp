@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/notify/CaptureSound.h"
-#include "platform/clipboard/ClipboardWriter.h"
 #include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/notify/CaptureSound.h"
 
 namespace tavelo::intake {
 

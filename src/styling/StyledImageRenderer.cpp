@@ -9,9 +9,9 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include "imageio/ImageAllocator.h"
 #include "raster/BlurredBackground.h"
 #include "raster/DropShadow.h"
-#include "imageio/ImageAllocator.h"
 #include "raster/LinearGradient.h"
 #include "raster/MeshGradient.h"
 #include "raster/ParallelStripes.h"
@@ -19,7 +19,6 @@
 #include "styling/WatermarkLabel.h"
 
 namespace tavelo::styling {
-
 
 namespace {
 
@@ -251,8 +250,8 @@ QImage StyledImageRenderer::render(const StyleSettings& s) {
     });
 
     if (s.useInset) {
-        drawShadowedFill(canvas, visible, g.insetFrame, s.cornerRadius,
-                         s.insetColor.toQColor(), s, kFastKernels);
+        drawShadowedFill(canvas, visible, g.insetFrame, s.cornerRadius, s.insetColor.toQColor(), s,
+                         kFastKernels);
         if (covered.isEmpty()) {
             QPainter painter(&canvas);
             painter.drawImage(shot.topLeft(), s.screenshot);
@@ -290,8 +289,8 @@ QImage StyledImageRenderer::renderReference(const StyleSettings& s) {
 
     const QRect shot = g.screenshot;
     if (s.useInset) {
-        drawShadowedFill(canvas, all, g.insetFrame, s.cornerRadius,
-                         s.insetColor.toQColor(), s, kReferenceKernels);
+        drawShadowedFill(canvas, all, g.insetFrame, s.cornerRadius, s.insetColor.toQColor(), s,
+                         kReferenceKernels);
         QPainter painter(&canvas);
         painter.drawImage(shot.topLeft(), s.screenshot);
         return canvas;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/files/SettingsStore.h"
 #include "styling/GradientPresets.h"
 #include "styling/PresetCodec.h"
-#include "platform/files/SettingsStore.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::styling {

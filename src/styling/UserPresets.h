@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/files/SettingsStore.h"
 #include "styling/LinearPreset.h"
 #include "styling/MeshPreset.h"
-#include "platform/files/SettingsStore.h"
 
 namespace tavelo::styling {
 class PreviewViewModel;

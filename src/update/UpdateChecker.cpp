@@ -1,7 +1,7 @@
 #include "update/UpdateChecker.h"
 
-#include "platform/network/DocumentStoreClient.h"
 #include "platform/LogLine.h"
+#include "platform/network/DocumentStoreClient.h"
 #include "update/VersionOrder.h"
 
 namespace tavelo::update {

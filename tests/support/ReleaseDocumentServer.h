@@ -6,9 +6,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/files/SettingsStore.h"
 #include "platform/network/DocumentStoreClient.h"
 #include "platform/network/RestDocumentStoreClient.h"
-#include "platform/files/SettingsStore.h"
 #include "support/LocalHttpServer.h"
 
 namespace tavelo::test {

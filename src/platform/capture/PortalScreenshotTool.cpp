@@ -53,8 +53,9 @@ QString PortalScreenshotTool::requestScreenshot(bool interactive) {
             const QString token =
                 QStringLiteral("tavelo%1").arg(QRandomGenerator::global()->generate());
             PortalRequestWaiter waiter(bus, portal::requestPath(bus, token));
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                portal::service, portal::objectPath, portal::screenshotInterface, QStringLiteral("Screenshot"));
+            QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::objectPath,
+                                                               portal::screenshotInterface,
+                                                               QStringLiteral("Screenshot"));
             call << QString()
                  << QVariantMap{{QStringLiteral("handle_token"), token},
                                 {QStringLiteral("interactive"), interactive},

@@ -8,9 +8,9 @@
 #include <QScreen>
 
 #include "platform/capture/CommandCaptureTool.h"
-#include "platform/process/ExecutableSearch.h"
 #include "platform/capture/GrimCaptureTool.h"
 #include "platform/capture/PortalScreenshotTool.h"
+#include "platform/process/ExecutableSearch.h"
 
 namespace tavelo::platform {
 

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "platform/PlatformLoader.h"
 #include "platform/hotkeys/KeyCodeMap.h"
 #include "platform/hotkeys/ModifierBits.h"
-#include "platform/PlatformLoader.h"
 #include "platform/hotkeys/X11Keyboard.h"
 
 namespace tavelo::platform {

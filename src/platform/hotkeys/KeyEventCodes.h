@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include <QtGlobal>
 #include <qnamespace.h>
+#include <QtGlobal>
 
 class QKeyEvent;
 

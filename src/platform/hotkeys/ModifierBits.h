@@ -13,12 +13,12 @@ inline constexpr quint32 controlModifier = 0x1000;
 
 // One modifier in every form the program meets it.
 struct ModifierBit {
-    quint32 bit;                   // stored
-    quint64 eventFlag;             // key-event modifier flag of the same key
+    quint32 bit;        // stored
+    quint64 eventFlag;  // key-event modifier flag of the same key
     Qt::KeyboardModifier qtModifier;
-    const char* symbol;            // the menus' symbol, UTF-8
-    const char* keyName;           // the key's name on a PC keyboard, for texts the user reads
-    const char* portalName;        // the modifier in a portal shortcut trigger
+    const char* symbol;      // the menus' symbol, UTF-8
+    const char* keyName;     // the key's name on a PC keyboard, for texts the user reads
+    const char* portalName;  // the modifier in a portal shortcut trigger
 };
 
 // Every modifier, in the order a combination is written.

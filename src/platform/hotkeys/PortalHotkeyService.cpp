@@ -10,9 +10,9 @@
 #include <QDBusPendingReply>
 #include <QTimer>
 
+#include "platform/LogLine.h"
 #include "platform/hotkeys/KeyCodeMap.h"
 #include "platform/hotkeys/ModifierBits.h"
-#include "platform/LogLine.h"
 #include "platform/portal/PortalNames.h"
 
 namespace {
@@ -46,7 +46,8 @@ namespace tavelo::platform {
 namespace {
 
 QDBusMessage portalCall(const QString& method) {
-    return QDBusMessage::createMethodCall(portal::service, portal::objectPath, portal::globalShortcutsInterface, method);
+    return QDBusMessage::createMethodCall(portal::service, portal::objectPath,
+                                          portal::globalShortcutsInterface, method);
 }
 
 }  // namespace
@@ -72,16 +73,16 @@ bool PortalHotkeyService::isOffered(const QDBusConnection& bus) {
 PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus) : bus_(bus) {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
-    bus_.connect(portal::service, portal::objectPath, portal::globalShortcutsInterface, QStringLiteral("Activated"), this,
-                 SLOT(onActivated(QDBusMessage)));
+    bus_.connect(portal::service, portal::objectPath, portal::globalShortcutsInterface,
+                 QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService() {
-    bus_.disconnect(portal::service, portal::objectPath, portal::globalShortcutsInterface, QStringLiteral("Activated"),
-                    this, SLOT(onActivated(QDBusMessage)));
+    bus_.disconnect(portal::service, portal::objectPath, portal::globalShortcutsInterface,
+                    QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
     if (!sessionHandle_.isEmpty()) {
-        bus_.call(QDBusMessage::createMethodCall(portal::service, sessionHandle_, portal::sessionInterface,
-                                                 QStringLiteral("Close")),
+        bus_.call(QDBusMessage::createMethodCall(portal::service, sessionHandle_,
+                                                 portal::sessionInterface, QStringLiteral("Close")),
                   QDBus::NoBlock);
     }
 }
@@ -172,8 +173,8 @@ void PortalHotkeyService::sync() {
     }
     // Portals bind a session's shortcuts once: a changed set needs a fresh session.
     if (!sessionHandle_.isEmpty()) {
-        bus_.call(QDBusMessage::createMethodCall(portal::service, sessionHandle_, portal::sessionInterface,
-                                                 QStringLiteral("Close")),
+        bus_.call(QDBusMessage::createMethodCall(portal::service, sessionHandle_,
+                                                 portal::sessionInterface, QStringLiteral("Close")),
                   QDBus::NoBlock);
         sessionHandle_.clear();
         boundShortcuts_.clear();
@@ -192,8 +193,8 @@ QString PortalHotkeyService::expectResponse(const char* slot) {
     const QString token =
         QStringLiteral("tavelo_%1_%2").arg(QCoreApplication::applicationPid()).arg(++tokenCounter_);
     pendingRequestPath_ = portal::requestPath(bus_, token);
-    bus_.connect(portal::service, pendingRequestPath_, portal::requestInterface, QStringLiteral("Response"),
-                 this, slot);
+    bus_.connect(portal::service, pendingRequestPath_, portal::requestInterface,
+                 QStringLiteral("Response"), this, slot);
     return token;
 }
 

@@ -26,13 +26,14 @@ void PortalRequestWaiter::listenOn(const QString& requestPath) {
 }
 
 bool PortalRequestWaiter::connectTo(const QString& path) {
-    return connection_.connect(portal::service, path, portal::requestInterface, QStringLiteral("Response"),
-                               this, SLOT(onResponse(uint, QVariantMap)));
+    return connection_.connect(portal::service, path, portal::requestInterface,
+                               QStringLiteral("Response"), this,
+                               SLOT(onResponse(uint, QVariantMap)));
 }
 
 void PortalRequestWaiter::disconnectFrom(const QString& path) {
-    connection_.disconnect(portal::service, path, portal::requestInterface, QStringLiteral("Response"),
-                           this, SLOT(onResponse(uint, QVariantMap)));
+    connection_.disconnect(portal::service, path, portal::requestInterface,
+                           QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
 }
 
 std::optional<PortalRequestWaiter::Response> PortalRequestWaiter::wait(int timeoutMilliseconds) {

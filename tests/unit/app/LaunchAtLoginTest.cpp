@@ -4,8 +4,8 @@
 
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
-#include "platform/session/LoginItemService.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/session/LoginItemService.h"
 #include "support/LogCapture.h"
 
 namespace {

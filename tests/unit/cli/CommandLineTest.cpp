@@ -22,7 +22,8 @@ TEST_P(CommandLineParse, readsEveryCommandInOnePlace) {
     const Invocation invocation = parseCommandLine(c.arguments);
     EXPECT_EQ(invocation.kind, c.kind);
     EXPECT_EQ(invocation.arguments, c.expectedArguments);
-    EXPECT_TRUE(invocation.error.contains(QString::fromUtf8(c.errorPart))) << qPrintable(invocation.error);
+    EXPECT_TRUE(invocation.error.contains(QString::fromUtf8(c.errorPart)))
+        << qPrintable(invocation.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,13 +34,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"style", "in.png", "-o", "out.png", "--mesh"},
                     Kind::style,
                     {"in.png", "-o", "out.png", "--mesh"}},
-        CommandCase{"styleHelpIsLeftToTheStyleCommand", {"style", "--help"}, Kind::style, {"--help"}},
+        CommandCase{
+            "styleHelpIsLeftToTheStyleCommand", {"style", "--help"}, Kind::style, {"--help"}},
         CommandCase{"captureTakesItsMode", {"capture", "area"}, Kind::capture, {"area"}},
-        CommandCase{"captureWithoutModeIsAUsageError", {"capture"}, Kind::usageError, {}, "one mode"},
+        CommandCase{
+            "captureWithoutModeIsAUsageError", {"capture"}, Kind::usageError, {}, "one mode"},
         CommandCase{"captureWithTwoModesIsAUsageError",
-                    {"capture", "edit", "area"}, Kind::usageError, {}, "one mode"},
+                    {"capture", "edit", "area"},
+                    Kind::usageError,
+                    {},
+                    "one mode"},
         CommandCase{"unknownCaptureModeIsAUsageError",
-                    {"capture", "window"}, Kind::usageError, {}, "'window'"},
+                    {"capture", "window"},
+                    Kind::usageError,
+                    {},
+                    "'window'"},
         CommandCase{"captureHelpPrintsHelp", {"capture", "--help"}, Kind::help, {}},
         CommandCase{"editTakesItsFile", {"edit", "shot.png"}, Kind::edit, {"shot.png"}},
         CommandCase{"editHelpPrintsHelp", {"edit", "-h"}, Kind::help, {}},

@@ -230,7 +230,9 @@ TEST_F(StyleCommand, redactWritesTheImageWithSensitiveLinesCovered) {
                 red += redacted.pixel(x, y) == qRgb(0xFF, 0, 0);
             }
         }
-        EXPECT_EQ(red, tavelo::styling::isSensitiveText(line.text) ? line.box.width() * line.box.height() : 0)
+        EXPECT_EQ(red, tavelo::styling::isSensitiveText(line.text)
+                           ? line.box.width() * line.box.height()
+                           : 0)
             << line.text.toStdString();
     }
 }

@@ -17,7 +17,6 @@
 
 #include "editor/ColorWell.h"
 #include "editor/GradientArea.h"
-#include "styling/GradientPresets.h"
 #include "editor/PanelSection.h"
 #include "editor/PresetStrip.h"
 #include "editor/PresetSwatch.h"
@@ -26,12 +25,13 @@
 #include "editor/SliderRow.h"
 #include "editor/StyledPreviewWidget.h"
 #include "editor/TipStore.h"
-#include "styling/UserPresets.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
+#include "styling/GradientPresets.h"
 #include "styling/Palette.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/UserPresets.h"
 #include "support/EditorDoubles.h"
 
 using namespace tavelo::editor;

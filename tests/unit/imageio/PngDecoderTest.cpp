@@ -20,8 +20,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
-#include "imageio/ImageFile.h"
 #include "imageio/ImageAllocator.h"
+#include "imageio/ImageFile.h"
 
 namespace tavelo::imageio {
 namespace {

@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "platform/notify/CaptureSound.h"
-#include "platform/clipboard/ClipboardWriter.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/notify/CaptureSound.h"
 #include "support/LogCapture.h"
 
 namespace tavelo::intake {

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WithoutADisplayConnection,
     ::testing::Values(
         SessionCase{"nothingIsNone", nullptr, nullptr, nullptr, nullptr, DisplayServer::none},
-        SessionCase{"waylandSocket", nullptr, "wayland-1", nullptr, nullptr, DisplayServer::wayland},
+        SessionCase{"waylandSocket", nullptr, "wayland-1", nullptr, nullptr,
+                    DisplayServer::wayland},
         SessionCase{"xDisplay", nullptr, nullptr, ":0", nullptr, DisplayServer::x11},
         SessionCase{"bothMeansWayland", nullptr, "wayland-1", ":0", "wayland",
                     DisplayServer::wayland},
@@ -87,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayServer::x11},
         SessionCase{"overrideWayland", "wayland", nullptr, ":0", "x11", DisplayServer::wayland},
         SessionCase{"overrideNone", "none", "wayland-1", ":0", "wayland", DisplayServer::none},
-        SessionCase{"unknownOverrideIsIgnored", "mir", nullptr, ":0", nullptr,
-                    DisplayServer::x11}),
+        SessionCase{"unknownOverrideIsIgnored", "mir", nullptr, ":0", nullptr, DisplayServer::x11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlatformLoader, withoutXOrPortalHotKeysSayHowToBindTheCaptureCommands) {

@@ -4,9 +4,9 @@
 
 #include "styling/Color.h"
 
+using tavelo::styling::Color;
 using tavelo::styling::colorFromHexString;
 using tavelo::styling::hexString;
-using tavelo::styling::Color;
 
 namespace {
 

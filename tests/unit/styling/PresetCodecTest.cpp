@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "styling/GradientPresets.h"
 #include "styling/Color.h"
+#include "styling/GradientPresets.h"
 
 using namespace tavelo::styling;
 using tavelo::styling::Color;

@@ -1,5 +1,5 @@
-#include "styling/SensitiveTextRedaction.h"
 #include "styling/SensitivePatterns.h"
+#include "styling/SensitiveTextRedaction.h"
 
 #include <gtest/gtest.h>
 

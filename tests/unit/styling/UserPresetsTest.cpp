@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "styling/GradientPresets.h"
 #include "platform/files/SettingsStore.h"
+#include "styling/GradientPresets.h"
 #include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
 
