@@ -172,17 +172,21 @@ double cpuSeconds(int who) {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Tavelo's pass: recognition, matching and painting, through the same entry the editor uses.
+// Tavelo's pass: recognition and matching through the same entry the editor uses, then the boxes
+// painted as the renderer paints them.
 QImage redactAndWait(const QImage& image) {
     QSemaphore done;
-    std::optional<QImage> result;
-    tavelo::styling::redactSensitiveRegions(
-        image, tavelo::styling::Color::fromRgb8(0xFF, 0x00, 0xFF), [&](std::optional<QImage> r) {
-            result = std::move(r);
-            done.release();
-        });
+    tavelo::styling::SensitiveLines boxes;
+    tavelo::styling::findSensitiveLinesInBackground(image, [&](tavelo::styling::SensitiveLines r) {
+        boxes = std::move(r);
+        done.release();
+    });
     done.acquire();
-    return result.value_or(QImage());
+    if (!boxes) {
+        return QImage();
+    }
+    return tavelo::styling::drawRedactionBoxes(image, *boxes,
+                                               tavelo::styling::Color::fromRgb8(0xFF, 0x00, 0xFF));
 }
 
 void BM_TaveloRedaction(benchmark::State& state) {

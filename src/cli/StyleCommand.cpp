@@ -120,27 +120,30 @@ int StyleCommand::run(const QStringList& arguments) {
                         .arg(canvas.height()));
     }
 
-    QImage styled = model.styledImage();
+    if (o.redact) {
+        // The text is read from the screenshot itself, so the style cannot change what is found.
+        // An unboxed copy written as if redacted would leak what the user asked to hide, so a
+        // failed recognition fails the command. The recogniser spreads its work over the cores
+        // itself; this thread just waits for it.
+        const styling::SensitiveLines boxes = [&] {
+            const QuietStderr quiet;
+            return styling::findSensitiveLines(model.originalImage(),
+                                               ocr::TesseractTextRecognizer::shared());
+        }();
+        if (!boxes) {
+            return fail(QStringLiteral("cannot redact: text recognition failed"));
+        }
+        model.setRedactionBoxes(*boxes);
+        if (o.redactionColor) {
+            model.setRedactionColor(*o.redactionColor);
+        }
+    }
+
+    const QImage styled = model.styledImage();
     if (styled.isNull()) {
         return fail(QStringLiteral("cannot render a %1 × %2 image: out of memory")
                         .arg(canvas.width())
                         .arg(canvas.height()));
-    }
-    if (o.redact) {
-        // An unboxed copy written as if redacted would leak what the user asked to hide, so a
-        // failed recognition fails the command. The recogniser spreads its work over the cores
-        // itself; this thread just waits for it.
-        const std::optional<QImage> redacted = [&] {
-            const QuietStderr quiet;
-            return styling::redactedCopyIfRecognized(
-                styled,
-                o.redactionColor.value_or(styling::systemColor(styling::SystemColor::black)),
-                ocr::TesseractTextRecognizer::shared());
-        }();
-        if (!redacted || redacted->isNull()) {
-            return fail(QStringLiteral("cannot redact: text recognition failed"));
-        }
-        styled = *redacted;
     }
     if (auto error = imageio::ImageFile::savePng(styled, o.output)) {
         return fail(QStringLiteral("cannot write %1: %2").arg(o.output, *error));

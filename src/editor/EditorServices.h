@@ -21,8 +21,8 @@ struct EditorServices {
     platform::ShareTargets& shareTargets;
     TipStore& tips;
     QString desktopFolder;
-    // Redacts with text recognition when empty.
-    styling::PreviewRedaction::Redactor redactor = {};
+    // Finds sensitive lines with text recognition when empty.
+    styling::PreviewRedaction::Finder redactionFinder = {};
 };
 
 }  // namespace tavelo::editor

@@ -59,10 +59,55 @@ ExportActions::ExportActions(styling::PreviewViewModel& model, styling::PreviewR
     scheduler_ = [this](int ms, std::function<void()> work) {
         QTimer::singleShot(ms, this, std::move(work));
     };
+    connect(&redaction_, &styling::PreviewRedaction::settled, this,
+            &ExportActions::onRedactionSettled);
+    // Switching redaction off while an export waits lets it go on, unredacted as asked.
+    connect(&redaction_, &styling::PreviewRedaction::changed, this, [this] {
+        if (waiting_ && !redaction_.isPending()) {
+            onRedactionSettled();
+        }
+    });
 }
 
 QImage ExportActions::exportImage() const {
-    return redaction_.exportImage();
+    return model_.styledImage();
+}
+
+bool ExportActions::whenRedacted(std::function<void()> action) {
+    switch (redaction_.state()) {
+        case styling::PreviewRedaction::State::pending:
+            if (!waiting_) {
+                logLine(QStringLiteral("⏳ Waiting for redaction before exporting"));
+            }
+            waiting_ = std::move(action);
+            emit waitingChanged();
+            return false;
+        case styling::PreviewRedaction::State::failed:
+            reportNotRedacted();
+            return false;
+        default:
+            action();
+            return true;
+    }
+}
+
+void ExportActions::onRedactionSettled() {
+    if (!waiting_) {
+        return;
+    }
+    std::function<void()> action = std::move(waiting_);
+    waiting_ = nullptr;
+    emit waitingChanged();
+    whenRedacted(std::move(action));
+}
+
+void ExportActions::reportNotRedacted() {
+    logLine(QStringLiteral(
+        "❌ Not exported: the screenshot's text could not be read, so it is not redacted"));
+    postSaveNotification(QStringLiteral("Image Not Redacted"),
+                         QStringLiteral("Tavelo could not read the text of this screenshot, so "
+                                        "nothing was exported. Switch redaction off and on to "
+                                        "try again."));
 }
 
 QString ExportActions::chooseExportFolder() {
@@ -114,6 +159,10 @@ void ExportActions::reportFailedSave(const QString& what, const Written& written
 }
 
 void ExportActions::saveStyledImage() {
+    whenRedacted([this] { writeStyledImageNow(); });
+}
+
+void ExportActions::writeStyledImageNow() {
     const Written written = writeStyledImage(exportImage());
     if (written.error) {
         reportFailedSave(QStringLiteral("styled image"), written);
@@ -149,6 +198,10 @@ bool ExportActions::copyImageToClipboard(const QImage& image) {
 }
 
 void ExportActions::copyStyledImage() {
+    whenRedacted([this] { copyStyledImageNow(); });
+}
+
+void ExportActions::copyStyledImageNow() {
     if (!copyImageToClipboard(exportImage())) {
         return;
     }

@@ -50,9 +50,16 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
 
-    // The image every styled export and the preview use: the redacted image when redaction is on
-    // and has a result, otherwise the styled image rendered now.
+    // The full-size styled image every styled export writes, with the redaction boxes when
+    // redaction is on. Callers go through whenRedacted() first.
     QImage exportImage() const;
+
+    // Runs `action`, which exports the styled image, once nothing unredacted can leak: at once
+    // when redaction is off or done; when the reading ends while it runs (the latest action
+    // waiting wins; waitingChanged tells the view); never when the text could not be read, which
+    // is logged and notified instead. Returns whether the action ran now.
+    bool whenRedacted(std::function<void()> action);
+    bool isWaitingForRedaction() const { return static_cast<bool>(waiting_); }
 
     void saveStyledImage();
     void saveOriginalImage();
@@ -86,6 +93,8 @@ public:
 signals:
     // One of the two card flags changed.
     void cardsChanged();
+    // An export started or stopped waiting for the redaction.
+    void waitingChanged();
 
 private:
     Written writeImage(const QImage& image, const QString& prefix, const LogTexts& texts);
@@ -93,6 +102,10 @@ private:
     void flashSaveCard();
     void flashCopyCard();
     void flash(bool ExportActions::*flag);
+    void onRedactionSettled();
+    void reportNotRedacted();
+    void writeStyledImageNow();
+    void copyStyledImageNow();
 
     styling::PreviewViewModel& model_;
     styling::PreviewRedaction& redaction_;
@@ -102,6 +115,7 @@ private:
     Scheduler scheduler_;
     bool showSavePopup_ = false;
     bool showCopyPopup_ = false;
+    std::function<void()> waiting_;
 };
 
 }  // namespace tavelo::editor

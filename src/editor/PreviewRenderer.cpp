@@ -34,6 +34,11 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     s.blurRadius *= f;
     s.shadowBlur *= f;
     s.shadowOffset *= f;
+    // Outward to whole pixels, so a scaled box still covers every pixel its text touches.
+    const double fy = double(scaledScreenshot.height()) / full.screenshot.height();
+    for (QRect& box : s.redactionBoxes) {
+        box = QRectF(box.x() * f, box.y() * fy, box.width() * f, box.height() * fy).toAlignedRect();
+    }
     return s;
 }
 

@@ -64,7 +64,7 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
     : QWidget(parent),
       model_(std::move(model)),
       services_(std::move(services)),
-      redaction_(new styling::PreviewRedaction(*model_, services_.redactor, this)),
+      redaction_(new styling::PreviewRedaction(*model_, services_.redactionFinder, this)),
       exports_(new ExportActions(
           *model_, *redaction_, std::move(saveFolderURL),
           {host, services_.clipboard, services_.notifier, services_.desktopFolder}, this)),
@@ -98,6 +98,14 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
     connect(model_.get(), &styling::PreviewViewModel::changed, preview_, repaint);
     connect(&styling::AppState::shared(), &styling::AppState::changed, preview_, repaint);
     connect(redaction_, &styling::PreviewRedaction::changed, preview_, repaint);
+    // An export held until the redaction is done shows as a busy pointer over the editor.
+    connect(exports_, &ExportActions::waitingChanged, this, [this] {
+        if (exports_->isWaitingForRedaction()) {
+            setCursor(Qt::BusyCursor);
+        } else {
+            unsetCursor();
+        }
+    });
 }
 
 ScreenshotPreviewView::~ScreenshotPreviewView() {
@@ -213,7 +221,6 @@ void ScreenshotPreviewView::showEvent(QShowEvent* event) {
 void ScreenshotPreviewView::onEditorAppear() {
     static_cast<ControlsPanelView*>(controlsColumn_)->loadUserPresets();
     services_.notifier.requestPermission();
-    redaction_->updateRedaction();
     if (dragTipView_ && dragTipView_->isVisible()) {
         dragTip_.recordDisplay();
     }
@@ -326,6 +333,10 @@ void ScreenshotPreviewView::shareStyledImage() {
 }
 
 void ScreenshotPreviewView::shareWith(const QString& applicationId) {
+    exports_->whenRedacted([this, applicationId] { shareWithNow(applicationId); });
+}
+
+void ScreenshotPreviewView::shareWithNow(const QString& applicationId) {
     const std::optional<QString> file = exports_->writeHandOffFile(exports_->exportImage());
     if (!file) {
         return;
@@ -337,6 +348,10 @@ void ScreenshotPreviewView::shareWith(const QString& applicationId) {
 }
 
 void ScreenshotPreviewView::shareByEmail() {
+    exports_->whenRedacted([this] { shareByEmailNow(); });
+}
+
+void ScreenshotPreviewView::shareByEmailNow() {
     const std::optional<QString> file = exports_->writeHandOffFile(exports_->exportImage());
     if (!file) {
         return;
@@ -347,6 +362,15 @@ void ScreenshotPreviewView::shareByEmail() {
 }
 
 void ScreenshotPreviewView::dragStyledImage() {
+    // A drag cannot wait for the reading: the user drags again once it is done.
+    if (redaction_->isPending()) {
+        platform::logLine(
+            QStringLiteral("⏳ Redaction is still running; drag the image again when it is done"));
+        return;
+    }
+    if (!exports_->whenRedacted([] {})) {
+        return;  // not redacted; already reported
+    }
     const QImage image = exports_->exportImage();
     if (image.isNull()) {
         return;

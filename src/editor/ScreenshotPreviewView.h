@@ -62,8 +62,8 @@ public:
     TipBubble* dragTipView() const { return dragTipView_; }
     TipBubble* saveTipView() const { return saveTipView_; }
 
-    // Runs when the content is first shown: asks for notification permission and starts a
-    // redaction pass.
+    // Runs when the content is first shown: loads the saved presets and asks for notification
+    // permission.
     void onEditorAppear();
     // The window is closing: a drag tip still on screen disappears with it, for good.
     void editorWillClose();
@@ -90,6 +90,8 @@ private:
     void placeDragTip(QRect imageRect);
     void placeOverlays();
     void fillShareMenu();
+    void shareWithNow(const QString& applicationId);
+    void shareByEmailNow();
 
     std::unique_ptr<styling::PreviewViewModel> model_;
     EditorServices services_;

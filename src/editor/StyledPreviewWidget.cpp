@@ -66,27 +66,36 @@ void StyledPreviewWidget::setReservedBelow(int height) {
 }
 
 QRect StyledPreviewWidget::imageRect() const {
-    if (redaction_.redactSensitiveText() && redaction_.redactedImage()) {
-        return fitRect(redaction_.redactedImage()->size());
-    }
     return fitRect(PreviewRenderer::fullCanvasSize(model_));
 }
 
+bool StyledPreviewWidget::notRedactedShown() const {
+    return redaction_.state() == styling::PreviewRedaction::State::failed;
+}
+
 QImage StyledPreviewWidget::currentImage(QSize pixels) {
-    if (redaction_.redactSensitiveText() && redaction_.redactedImage()) {
-        const QImage& redacted = *redaction_.redactedImage();
-        const QSize size = redacted.size().boundedTo(pixels);
-        if (redactedKey_ != redacted.cacheKey() || redactedScaled_.size() != size) {
-            redactedKey_ = redacted.cacheKey();
-            redactedScaled_ = size == redacted.size() ? redacted
-                                                      : redacted.scaled(size, Qt::KeepAspectRatio,
-                                                                        Qt::SmoothTransformation);
-        }
-        return redactedScaled_;
-    }
-    redactedScaled_ = QImage();
-    redactedKey_ = 0;
+    // The redaction boxes are part of the style: the renderer draws them.
     return renderer_.render(model_, pixels);
+}
+
+void StyledPreviewWidget::paintNotRedacted(QPainter& painter, const QRect& target) {
+    // A failed reading must not look like a clean result: a badge says so over the image.
+    const QString text = tr("Not redacted: the text could not be read");
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.save();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+    const QRect badge(target.center().x() - textSize.width() / 2 - 12, target.top() + 12,
+                      textSize.width() + 24, textSize.height() + 12);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(215, 0, 21, 230));
+    painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void StyledPreviewWidget::paintShadow(QPainter& painter, const QRect& target) {
@@ -164,6 +173,9 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
         }
     } else {
         spin_->stop();
+    }
+    if (notRedactedShown()) {
+        paintNotRedacted(painter, target);
     }
 }
 

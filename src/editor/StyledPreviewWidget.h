@@ -37,6 +37,8 @@ public:
     // What the last paint showed, at the pixel size it was drawn.
     const QImage& shownImage() const { return shown_; }
     bool spinnerShown() const;
+    // Redaction is on but the text could not be read: a badge says the image is not redacted.
+    bool notRedactedShown() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,14 +59,12 @@ private:
     QRect fitRect(QSize canvas) const;
     void paintShadow(QPainter& painter, const QRect& target);
     void paintSpinner(QPainter& painter, const QRect& target);
+    void paintNotRedacted(QPainter& painter, const QRect& target);
 
     styling::PreviewViewModel& model_;
     styling::PreviewRedaction& redaction_;
     PreviewRenderer renderer_;
     QImage shown_;
-    // The redacted image scaled to the preview, redone when either changes.
-    qint64 redactedKey_ = 0;
-    QImage redactedScaled_;
     QImage shadow_;
     QRect shadowTarget_;
     QRect lastImageRect_;

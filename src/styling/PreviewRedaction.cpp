@@ -3,82 +3,82 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::styling {
 
-namespace {
-
-// The style properties whose change alters the styled image and so starts a pass. The watermark
-// is not one of them: its switch lives outside the model.
-bool restartsRedaction(PreviewViewModel::Property p) {
-    using P = PreviewViewModel::Property;
-    switch (p) {
-        case P::extractedBackgroundColor:
-        case P::originalImage:
-            return false;
-        default:
-            return true;
-    }
-}
-
-}  // namespace
-
-PreviewRedaction::PreviewRedaction(PreviewViewModel& model, Redactor redactor, QObject* parent)
-    : QObject(parent),
-      model_(model),
-      redactor_(std::move(redactor)),
-      redactionColor_(systemColor(SystemColor::black)) {
-    if (!redactor_) {
-        redactor_ = [](const QImage& image, Color color, RedactionCompletion completion) {
-            redactSensitiveRegions(image, color, std::move(completion));
+PreviewRedaction::PreviewRedaction(PreviewViewModel& model, Finder finder, QObject* parent)
+    : QObject(parent), model_(model), finder_(std::move(finder)) {
+    if (!finder_) {
+        finder_ = [](const QImage& screenshot, SensitiveLinesCompletion completion) {
+            findSensitiveLinesInBackground(screenshot, std::move(completion));
         };
     }
+    // Only another screenshot needs another reading; style changes reuse the boxes.
     connect(&model_, &PreviewViewModel::changed, this, [this](PreviewViewModel::Property p) {
-        if (restartsRedaction(p)) {
+        if (p == PreviewViewModel::Property::originalImage) {
             updateRedaction();
         }
     });
 }
 
-QImage PreviewRedaction::exportImage() const {
-    if (redactSensitiveText_ && redactedImage_) {
-        return *redactedImage_;
+Color PreviewRedaction::redactionColor() const {
+    return model_.redactionColor();
+}
+
+PreviewRedaction::State PreviewRedaction::state() const {
+    if (!on_) {
+        return State::off;
     }
-    return model_.styledImage();
+    if (reading_) {
+        return State::pending;
+    }
+    return failed_ ? State::failed : State::ready;
 }
 
 void PreviewRedaction::setRedactSensitiveText(bool on) {
-    if (on == redactSensitiveText_) {
+    if (on == on_) {
         return;
     }
-    redactSensitiveText_ = on;
+    on_ = on;
+    // A failed reading is tried again each time the switch goes on.
+    if (on_ && !reading_ && (!found_ || failed_)) {
+        startReading();
+    }
+    applyToModel();
     emit changed();
-    updateRedaction();
 }
 
 void PreviewRedaction::setRedactionColor(Color color) {
-    if (color == redactionColor_) {
+    if (color == model_.redactionColor()) {
         return;
     }
-    redactionColor_ = color;
+    model_.setRedactionColor(color);
     emit changed();
-    updateRedaction();
 }
 
 void PreviewRedaction::updateRedaction() {
-    if (!redactSensitiveText_) {
-        setRedactedImage(std::nullopt);
-        return;
+    found_.reset();
+    failed_ = false;
+    if (on_) {
+        startReading();
+    } else {
+        // A reading still under way is for a screenshot that is gone.
+        ++requestID_;
+        reading_ = false;
     }
-    const std::int64_t requestID = ++redactionRequestID_;
-    setRedactedImage(std::nullopt);
-    const QImage styled = model_.styledImage();
+    applyToModel();
+    emit changed();
+}
+
+void PreviewRedaction::startReading() {
+    const std::int64_t requestID = ++requestID_;
+    reading_ = true;
+    failed_ = false;
     // The completion may run on any thread and after this object is gone; only the main thread
     // looks at the object, and only while it exists.
     QPointer<PreviewRedaction> self(this);
-    redactor_(styled, redactionColor_, [self, requestID](std::optional<QImage> result) {
+    finder_(model_.originalImage(), [self, requestID](SensitiveLines result) {
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr) {
             return;  // the program is ending; nobody is left to show the result
@@ -94,16 +94,26 @@ void PreviewRedaction::updateRedaction() {
     });
 }
 
-void PreviewRedaction::accept(std::int64_t requestID, std::optional<QImage> result) {
-    if (requestID != redactionRequestID_) {
-        return;
+void PreviewRedaction::accept(std::int64_t requestID, SensitiveLines result) {
+    if (requestID != requestID_) {
+        return;  // an older reading, of a screenshot since replaced
     }
-    setRedactedImage(std::move(result));
+    reading_ = false;
+    failed_ = !result.has_value();
+    found_ = std::move(result);
+    applyToModel();
+    emit changed();
+    emit settled();
 }
 
-void PreviewRedaction::setRedactedImage(std::optional<QImage> image) {
-    redactedImage_ = std::move(image);
-    emit changed();
+void PreviewRedaction::applyToModel() {
+    std::vector<QRect> boxes;
+    if (state() == State::ready && found_) {
+        boxes = *found_;
+    }
+    if (boxes != model_.redactionBoxes()) {
+        model_.setRedactionBoxes(std::move(boxes));
+    }
 }
 
 }  // namespace tavelo::styling

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 
 #include "styling/Color.h"
 #include "styling/SensitiveTextRedaction.h"
@@ -14,55 +16,67 @@ namespace tavelo::styling {
 
 class PreviewViewModel;
 
-// The redacted copy of an editor's preview. Each pass renders the styled image, has it redacted
-// in the background and takes the result on the main thread only if no newer pass has started
-// meanwhile, so the newest request wins whatever order the passes finish in. Passes are not
-// cancelled; a stale one runs to its end and its result is dropped. Lives on the main thread.
+// The redaction of an editor's screenshot. The text is read from the screenshot itself, once per
+// screenshot, in the background; the boxes found are kept in the screenshot's pixels and handed
+// to the style model, which draws them into every rendering, so a change of the style never
+// starts a new reading and every style covers the same lines. While a reading runs, or after it
+// failed, nothing styled may leave the editor (see blocksExport()). Lives on the main thread.
 class PreviewRedaction : public QObject {
     Q_OBJECT
 
 public:
-    // Redacts an image and calls the completion exactly once, on any thread.
-    using Redactor = std::function<void(const QImage&, Color, RedactionCompletion)>;
+    // Finds the sensitive lines of a screenshot and calls the completion exactly once, on any
+    // thread.
+    using Finder = std::function<void(const QImage&, SensitiveLinesCompletion)>;
 
-    // Redacts with text recognition (redactSensitiveRegions) unless a redactor is given. A pass
-    // starts on every change of the switch, the colour, or one of the model's style properties.
-    explicit PreviewRedaction(PreviewViewModel& model, Redactor redactor = {},
+    enum class State {
+        off,      // redaction is switched off
+        pending,  // on, and the screenshot is being read
+        ready,    // on, and the boxes are in the style model
+        failed,   // on, but the text could not be read: the image is not redacted
+    };
+
+    // Reads with text recognition (findSensitiveLinesInBackground) unless a finder is given.
+    explicit PreviewRedaction(PreviewViewModel& model, Finder finder = {},
                               QObject* parent = nullptr);
 
-    bool redactSensitiveText() const { return redactSensitiveText_; }
-    Color redactionColor() const { return redactionColor_; }
-    const std::optional<QImage>& redactedImage() const { return redactedImage_; }
-    std::int64_t redactionRequestID() const { return redactionRequestID_; }
-
-    // On, with no redacted image yet: the preview shows the plain styled image and a spinner.
-    bool isPending() const { return redactSensitiveText_ && !redactedImage_; }
-
-    // The image to show and export: the redacted one when redaction is on and has a result,
-    // otherwise the styled image rendered now.
-    QImage exportImage() const;
+    bool redactSensitiveText() const { return on_; }
+    Color redactionColor() const;
+    State state() const;
+    bool isPending() const { return state() == State::pending; }
+    // Styled exports must wait while pending, and must not happen at all after a failure.
+    bool blocksExport() const { return state() == State::pending || state() == State::failed; }
+    // The boxes of the last reading of this screenshot; empty before one has finished.
+    const std::vector<QRect>& foundBoxes() const { return found_ ? *found_ : kNoBoxes; }
+    std::int64_t redactionRequestID() const { return requestID_; }
 
     void setRedactSensitiveText(bool on);
     void setRedactionColor(Color color);
 
-    // One pass: with the switch off, drops the redacted image; otherwise numbers a new request,
-    // drops the current result, renders the styled image and hands it to the redactor.
+    // Reads the screenshot anew, dropping what an earlier reading found. The switch being on,
+    // this is what turning it on does when the screenshot has not been read yet.
     void updateRedaction();
 
 signals:
-    // The redacted image, the pending state or one of the settings changed.
+    // The state, the boxes or one of the settings changed.
     void changed();
+    // A reading finished, with boxes or failing; exports waiting for it may go on.
+    void settled();
 
 private:
-    void accept(std::int64_t requestID, std::optional<QImage> result);
-    void setRedactedImage(std::optional<QImage> image);
+    static inline const std::vector<QRect> kNoBoxes;
+
+    void startReading();
+    void accept(std::int64_t requestID, SensitiveLines result);
+    void applyToModel();
 
     PreviewViewModel& model_;
-    Redactor redactor_;
-    bool redactSensitiveText_ = false;
-    Color redactionColor_;
-    std::optional<QImage> redactedImage_;
-    std::int64_t redactionRequestID_ = 0;
+    Finder finder_;
+    bool on_ = false;
+    bool reading_ = false;
+    bool failed_ = false;
+    std::optional<std::vector<QRect>> found_;
+    std::int64_t requestID_ = 0;
 };
 
 }  // namespace tavelo::styling

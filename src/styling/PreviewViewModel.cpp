@@ -72,6 +72,13 @@ void PreviewViewModel::setMeshGradientColors(std::vector<Color> colors) {
     assign(Property::meshGradientColors, style_.meshGradientColors, std::move(colors));
 }
 
+void PreviewViewModel::setRedactionBoxes(std::vector<QRect> boxes) {
+    assign(Property::redactionBoxes, style_.redactionBoxes, std::move(boxes));
+}
+void PreviewViewModel::setRedactionColor(Color color) {
+    assign(Property::redactionColor, style_.redactionColor, color);
+}
+
 void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {

@@ -40,6 +40,8 @@ public:
         useInset,
         useMeshGradient,
         meshGradientColors,
+        redactionBoxes,
+        redactionColor,
     };
     Q_ENUM(Property)
 
@@ -73,6 +75,8 @@ public:
     bool useInset() const { return style_.useInset; }
     bool useMeshGradient() const { return style_.useMeshGradient; }
     const std::vector<Color>& meshGradientColors() const { return style_.meshGradientColors; }
+    const std::vector<QRect>& redactionBoxes() const { return style_.redactionBoxes; }
+    Color redactionColor() const { return style_.redactionColor; }
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -91,6 +95,10 @@ public:
     void setUseInset(bool on);
     void setUseMeshGradient(bool on);
     void setMeshGradientColors(std::vector<Color> colors);
+    // The boxes drawn over the screenshot, in its pixels; set by the redaction, not by the user's
+    // style controls.
+    void setRedactionBoxes(std::vector<QRect> boxes);
+    void setRedactionColor(Color color);
 
     // Switches the inset border on and adopts the screenshot's own border colour, when there is
     // one, as the inset colour.

@@ -17,7 +17,7 @@ QRect redactionRect(const QRectF& box, QSize imageSize) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & QRect(QPoint(0, 0), imageSize);
 }
 
-QImage drawRedactionBoxes(const QImage& image, const std::vector<QRectF>& boxes, Color color) {
+QImage drawRedactionBoxes(const QImage& image, const std::vector<QRect>& boxes, Color color) {
     if (image.isNull()) {
         return {};
     }
@@ -39,8 +39,8 @@ QImage drawRedactionBoxes(const QImage& image, const std::vector<QRectF>& boxes,
     QPainter painter(&copy);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QColor fill = color.toQColor();
-    for (const QRectF& box : boxes) {
-        const QRect rect = redactionRect(box, copy.size());
+    for (const QRect& box : boxes) {
+        const QRect rect = box & copy.rect();
         if (!rect.isEmpty()) {
             painter.fillRect(rect, fill);
         }

@@ -16,9 +16,9 @@ namespace tavelo::styling {
 // image's own top-left origin, edges rounded to whole pixels and clipped to the image.
 QRect redactionRect(const QRectF& normalisedBox, QSize imageSize);
 
-// A copy of `image` with every box filled in `color` (source-over, so a translucent colour lets the
-// text show through). The input is not touched; with no boxes the copy equals it.
-QImage drawRedactionBoxes(const QImage& image, const std::vector<QRectF>& normalisedBoxes,
-                          Color color);
+// A copy of `image` with every box (in the image's own pixels, top-left origin) filled in `color`
+// (source-over, so a translucent colour lets the text show through); parts outside the image are
+// dropped. The input is not touched; with no boxes the copy equals it.
+QImage drawRedactionBoxes(const QImage& image, const std::vector<QRect>& boxes, Color color);
 
 }  // namespace tavelo::styling

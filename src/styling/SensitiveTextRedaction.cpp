@@ -1,7 +1,6 @@
 #include "styling/SensitiveTextRedaction.h"
 
 #include <algorithm>
-#include <vector>
 
 #include <QThreadPool>
 #include <QtGlobal>
@@ -12,11 +11,22 @@
 
 namespace tavelo::styling {
 
-std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
-                                               ocr::TextRecognizer& recognizer) {
+namespace {
+
+bool isSensitiveLine(const ocr::RecognizedTextLine& line) {
+    // Further readings outvote the first only together: on its own one of them may be the one
+    // that went wrong, reading a near miss as the real thing.
+    return isSensitiveText(line.text) ||
+           2 * std::count_if(line.alternatives.begin(), line.alternatives.end(), isSensitiveText) >
+               static_cast<std::ptrdiff_t>(line.alternatives.size());
+}
+
+}  // namespace
+
+SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer& recognizer) {
     std::optional<std::vector<ocr::RecognizedTextLine>> lines;
     try {
-        lines = recognizer.recognize(image);
+        lines = recognizer.recognize(screenshot);
     } catch (...) {
         // A recogniser that throws has read nothing.
         lines.reset();
@@ -24,48 +34,41 @@ std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
     if (!lines) {
         return std::nullopt;
     }
-    std::vector<QRectF> boxes;
+    std::vector<QRect> boxes;
     for (const ocr::RecognizedTextLine& line : *lines) {
-        // Further readings outvote the first only together: on its own one of them may be
-        // the one that went wrong, reading a near miss as the real thing.
-        if (isSensitiveText(line.text) ||
-            2 * std::count_if(line.alternatives.begin(), line.alternatives.end(), isSensitiveText) >
-                line.alternatives.size()) {
-            boxes.push_back(line.box);
+        if (isSensitiveLine(line)) {
+            const QRect box = redactionRect(line.box, screenshot.size());
+            if (!box.isEmpty()) {
+                boxes.push_back(box);
+            }
         }
     }
-    return drawRedactionBoxes(image, boxes, color);
+    return boxes;
 }
 
-void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion) {
-    redactSensitiveRegions(image, color, std::move(completion),
-                           ocr::TesseractTextRecognizer::shared());
+void findSensitiveLinesInBackground(const QImage& screenshot, SensitiveLinesCompletion completion) {
+    findSensitiveLinesInBackground(screenshot, std::move(completion),
+                                   ocr::TesseractTextRecognizer::shared());
 }
 
-void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion,
-                            ocr::TextRecognizer& recognizer) {
-    if (image.isNull()) {
-        completion(std::nullopt);
+void findSensitiveLinesInBackground(const QImage& screenshot, SensitiveLinesCompletion completion,
+                                    ocr::TextRecognizer& recognizer) {
+    if (screenshot.isNull()) {
+        completion(std::vector<QRect>{});
         return;
     }
     QThreadPool::globalInstance()->start(
-        [image, color, completion = std::move(completion), &recognizer] {
-            std::optional<QImage> result;
+        [screenshot, completion = std::move(completion), &recognizer] {
+            SensitiveLines boxes;
             try {
-                // When recognition fails the copy goes out unboxed; the log says so, since the
-                // picture alone looks like one with nothing to cover.
-                std::optional<QImage> boxed = redactedCopyIfRecognized(image, color, recognizer);
-                if (!boxed) {
-                    qWarning("Text recognition failed; the image is shown without redaction boxes");
-                }
-                QImage copy = boxed ? std::move(*boxed) : drawRedactionBoxes(image, {}, color);
-                if (!copy.isNull()) {
-                    result = std::move(copy);
-                }
+                boxes = findSensitiveLines(screenshot, recognizer);
             } catch (...) {
-                // Out of memory while painting: the result is absent, but it is still delivered.
+                boxes.reset();  // out of memory: as good as a failed reading
             }
-            completion(std::move(result));
+            if (!boxes) {
+                qWarning("Text recognition failed; the screenshot is not redacted");
+            }
+            completion(std::move(boxes));
         });
 }
 

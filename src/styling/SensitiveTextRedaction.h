@@ -2,28 +2,29 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QImage>
+#include <QRect>
 
 #include "ocr/TextRecognizer.h"
-#include "styling/Color.h"
 
 namespace tavelo::styling {
 
-using RedactionCompletion = std::function<void(std::optional<QImage> redacted)>;
+// The boxes of the sensitive lines of a screenshot, in its own pixels (top-left origin), or
+// nothing when recognition failed: a caller must never take a failure for "nothing to cover".
+using SensitiveLines = std::optional<std::vector<QRect>>;
+using SensitiveLinesCompletion = std::function<void(SensitiveLines)>;
 
-// Reads the text in `image` on a background thread, boxes in `color` every line in which one of
-// the sensitive patterns is found (the whole line, as the recogniser delimits it) and calls
-// `completion` exactly once, on that thread, with the boxed copy. When recognition fails the copy
-// is unboxed. A null image has no pixels to read: the completion is called at once, on the
-// calling thread, with nothing.
-void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion);
-void redactSensitiveRegions(const QImage& image, Color color, RedactionCompletion completion,
-                            ocr::TextRecognizer& recognizer);
+// Reads the text of `screenshot` and returns the box of every line in which one of the sensitive
+// patterns is found (the whole line, as the recogniser delimits it). Runs on the calling thread.
+SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer& recognizer);
 
-// The boxed copy itself, computed on the calling thread; absent when recognition failed, for
-// callers that must not pass an unboxed copy off as redacted.
-std::optional<QImage> redactedCopyIfRecognized(const QImage& image, Color color,
-                                               ocr::TextRecognizer& recognizer);
+// The same on a pool thread, calling `completion` exactly once, on that thread. A null image has
+// no pixels to read: the completion is called at once, on the calling thread, with an empty list.
+// Failures are logged.
+void findSensitiveLinesInBackground(const QImage& screenshot, SensitiveLinesCompletion completion);
+void findSensitiveLinesInBackground(const QImage& screenshot, SensitiveLinesCompletion completion,
+                                    ocr::TextRecognizer& recognizer);
 
 }  // namespace tavelo::styling

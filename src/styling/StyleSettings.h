@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QSizeF>
 
 #include "styling/Color.h"
@@ -38,6 +39,11 @@ struct StyleSettings {
     double shadowBlur = 15;
     QSizeF shadowOffset{0, -5};  // y up: a negative height puts the shadow below
     bool showWatermark = false;
+    // Boxes over the screenshot's sensitive lines, in its own pixels (top-left origin), filled
+    // into the screenshot before anything reads it, so the blurred background never shows what
+    // they cover and the card's corners clip them as they clip the text.
+    std::vector<QRect> redactionBoxes;
+    Color redactionColor = systemColor(SystemColor::black);
 };
 
 }  // namespace tavelo::styling

@@ -16,6 +16,7 @@
 #include "raster/MeshGradient.h"
 #include "raster/ParallelStripes.h"
 #include "styling/CanvasGeometry.h"
+#include "styling/RedactionBoxes.h"
 #include "styling/WatermarkLabel.h"
 
 namespace tavelo::styling {
@@ -203,13 +204,26 @@ void copyScreenshot(QImage& canvas, const QRegion& region, const QImage& shot, Q
     }
 }
 
+// The settings with the redaction boxes filled into the screenshot, which is all anything reads
+// of it from then on.
+StyleSettings withRedactionApplied(const StyleSettings& s) {
+    StyleSettings redacted = s;
+    redacted.screenshot = drawRedactionBoxes(s.screenshot, s.redactionBoxes, s.redactionColor);
+    redacted.redactionBoxes.clear();
+    return redacted;
+}
+
 bool isOpaque(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
 }
 
 }  // namespace
 
-QImage StyledImageRenderer::render(const StyleSettings& s) {
+QImage StyledImageRenderer::render(const StyleSettings& settings) {
+    if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
+        return render(withRedactionApplied(settings));
+    }
+    const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);
     QImage canvas = newCanvas(g.canvas);
     if (canvas.isNull()) {
@@ -274,7 +288,11 @@ QImage StyledImageRenderer::render(const StyleSettings& s) {
     return canvas;
 }
 
-QImage StyledImageRenderer::renderReference(const StyleSettings& s) {
+QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
+    if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
+        return renderReference(withRedactionApplied(settings));
+    }
+    const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);
     QImage canvas = newCanvas(g.canvas);
     if (canvas.isNull()) {

@@ -75,17 +75,17 @@ public:
     QStringList emailed;
 };
 
-// A redactor that holds each request until the test answers it.
+// A finder of sensitive lines that holds each request until the test answers it.
 class HeldRedactor {
 public:
-    styling::PreviewRedaction::Redactor redactor() {
-        return [this](const QImage& image, styling::Color, styling::RedactionCompletion done) {
+    styling::PreviewRedaction::Finder finder() {
+        return [this](const QImage& image, styling::SensitiveLinesCompletion done) {
             requests.push_back({image, std::move(done)});
         };
     }
     struct Request {
         QImage image;
-        styling::RedactionCompletion complete;
+        styling::SensitiveLinesCompletion complete;
     };
     std::vector<Request> requests;
 };

@@ -56,8 +56,8 @@ QImage screenshot(QSize size = {480, 300}) {
 }
 
 // Never called: these tests do not switch redaction on long enough to need a result.
-void noRedaction(const QImage&, Color, tavelo::styling::RedactionCompletion done) {
-    done(std::nullopt);
+void noRedaction(const QImage&, tavelo::styling::SensitiveLinesCompletion done) {
+    done(std::vector<QRect>{});
 }
 
 class ControlsPanelViewTest : public ::testing::Test {
@@ -387,7 +387,7 @@ TEST(ControlsPanelInEditor, movingASliderChangesTheModelAndThePreview) {
     TipStore tips{dir.filePath("tips.json")};
     ScreenshotPreviewView view(
         std::make_unique<PreviewViewModel>(screenshot()), std::nullopt, host,
-        EditorServices{clipboard, notifier, share, tips, dir.filePath("Desktop"), held.redactor()});
+        EditorServices{clipboard, notifier, share, tips, dir.filePath("Desktop"), held.finder()});
     view.resize(ScreenshotPreviewView::minimumEditorSize);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -9,6 +9,7 @@
 #include "editor/ExportActions.h"
 #include "editor/ExportFileName.h"
 #include "imageio/ImageFile.h"
+#include "styling/CanvasGeometry.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 #include "support/EditorDoubles.h"
@@ -93,7 +94,7 @@ protected:
     QTemporaryDir dir;
     tavelo::styling::PreviewViewModel model{screenshot()};
     tavelo::test::HeldRedactor held;
-    tavelo::styling::PreviewRedaction redaction{model, held.redactor()};
+    tavelo::styling::PreviewRedaction redaction{model, held.finder()};
     tavelo::test::FakeEditorHost host;
     tavelo::test::RecordingClipboard clipboard;
     tavelo::test::RecordingNotifier notifier;
@@ -271,39 +272,76 @@ TEST_F(ExportActionsTest, WithoutASaveFolderEverySavePromptsAndFallsBackToTheDes
     EXPECT_EQ(host.prompts, 0);
 }
 
-TEST_F(ExportActionsTest, StyledExportsUseTheRedactedImageOnlyOnceItIsReady) {
+TEST_F(ExportActionsTest, StyledExportsWaitForTheRedactionAndCarryItsBoxes) {
     host.closeOnSave = false;
     auto exports = makeExports(folder());
     const QImage styled = model.styledImage();
-    const QImage redacted = solid(styled.size(), Qt::black);
+    const tavelo::styling::CanvasGeometry g = tavelo::styling::CanvasGeometry::of(model.settings());
+    const QPoint inBox = g.screenshot.topLeft() + QPoint(30, 30);
 
-    // Off: the styled image.
+    // Off: the styled image, at once.
     EXPECT_EQ(exports->exportImage(), styled);
-    // Pending: still the styled image.
+    // Pending: a copy and a save wait; the latest waiting export is the one that runs.
     redaction.setRedactSensitiveText(true);
     ASSERT_EQ(held.requests.size(), 1u);
+    EXPECT_EQ(held.requests[0].image, model.originalImage()) << "the screenshot itself is read";
     EXPECT_TRUE(redaction.isPending());
-    EXPECT_EQ(exports->exportImage(), styled);
     exports->copyStyledImage();
-    EXPECT_EQ(clipboard.images.back(), styled);
+    exports->saveStyledImage();
+    EXPECT_TRUE(exports->isWaitingForRedaction());
+    EXPECT_TRUE(clipboard.images.empty());
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
 
-    // Ready: the redacted image for the styled exports, the original for the original's.
-    held.requests[0].complete(redacted);
+    // Ready: the waiting save runs, with the box drawn over the screenshot.
+    held.requests[0].complete(std::vector<QRect>{QRect(20, 20, 30, 30)});
     settle();
     ASSERT_FALSE(redaction.isPending());
-    EXPECT_EQ(exports->exportImage(), redacted);
-    exports->copyStyledImage();
-    EXPECT_EQ(clipboard.images.back(), redacted);
-    exports->saveStyledImage();
+    EXPECT_FALSE(exports->isWaitingForRedaction());
+    EXPECT_TRUE(clipboard.images.empty()) << "only the latest waiting export runs";
     const QImage saved =
         tavelo::imageio::ImageFile::load(folder() + "/Styled Screenshot 1734271036.0.png").image;
-    EXPECT_EQ(saved.pixelColor(3, 3), QColor(Qt::black));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixelColor(inBox), QColor(Qt::black));
+    exports->copyStyledImage();
+    EXPECT_EQ(clipboard.images.back().pixelColor(inBox), QColor(Qt::black));
     exports->copyOriginalImage();
     EXPECT_EQ(clipboard.images.back(), model.originalImage());
 
-    // Switched off again: back to the styled image.
+    // A style change keeps the boxes without reading again.
+    model.setCornerRadius(40);
+    EXPECT_EQ(held.requests.size(), 1u);
+    EXPECT_EQ(exports->exportImage().pixelColor(inBox), QColor(Qt::black));
+
+    // Switched off again: the styled image without boxes.
     redaction.setRedactSensitiveText(false);
-    EXPECT_EQ(exports->exportImage(), styled);
+    EXPECT_EQ(exports->exportImage(), model.styledImage());
+    EXPECT_NE(exports->exportImage().pixelColor(inBox), QColor(Qt::black));
+}
+
+TEST_F(ExportActionsTest, NothingIsExportedWhenTheTextCouldNotBeRead) {
+    auto exports = makeExports(folder());
+    tavelo::test::LogCapture log;
+    redaction.setRedactSensitiveText(true);
+    exports->saveStyledImage();
+    ASSERT_EQ(held.requests.size(), 1u);
+    held.requests[0].complete(std::nullopt);
+    settle();
+    EXPECT_EQ(redaction.state(), tavelo::styling::PreviewRedaction::State::failed);
+    exports->copyStyledImage();
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(clipboard.images.empty());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("❌ Not exported")).size(), 2);
+    ASSERT_FALSE(notifier.notifications.empty());
+    EXPECT_EQ(notifier.notifications.back().first, QStringLiteral("Image Not Redacted"));
+
+    // The original is the user's own screenshot, unstyled and never redacted: it still goes.
+    exports->copyOriginalImage();
+    EXPECT_EQ(clipboard.images.size(), 1u);
+
+    // Turning redaction off and on reads again.
+    redaction.setRedactSensitiveText(false);
+    redaction.setRedactSensitiveText(true);
+    EXPECT_EQ(held.requests.size(), 2u);
 }
 
 TEST_F(ExportActionsTest, HandOffFilesAreCompletePngsInThePrivateDirectory) {

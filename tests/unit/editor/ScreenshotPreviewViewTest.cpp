@@ -65,7 +65,7 @@ protected:
         auto view = std::make_unique<ScreenshotPreviewView>(
             std::make_unique<tavelo::styling::PreviewViewModel>(screenshot()), folder(), host,
             tavelo::editor::EditorServices{clipboard, notifier, share, tips,
-                                           dir.filePath("Desktop"), held.redactor()});
+                                           dir.filePath("Desktop"), held.finder()});
         view->resize(ScreenshotPreviewView::minimumEditorSize);
         return view;
     }
@@ -154,38 +154,56 @@ TEST_F(ScreenshotPreviewViewTest, ShortcutsDoNothingWhileTheWindowIsNotActive) {
     EXPECT_TRUE(clipboard.images.empty());
 }
 
-TEST_F(ScreenshotPreviewViewTest, RedactionRunsOnAppearAndListedChangesAndTheNewestWins) {
+TEST_F(ScreenshotPreviewViewTest, RedactionReadsTheScreenshotOnceWhateverTheStyle) {
     auto view = makeView();
     tavelo::styling::PreviewRedaction& redaction = view->redaction();
-    redaction.setRedactSensitiveText(true);  // switched on before the window shows
     const size_t before = held.requests.size();
+    redaction.setRedactSensitiveText(true);  // switched on before the window shows
     showActive(*view);
-    EXPECT_EQ(held.requests.size(), before + 1) << "a pass when the window appears";
+    ASSERT_EQ(held.requests.size(), before + 1) << "one reading when switched on";
+    EXPECT_EQ(held.requests.back().image, view->viewModel().originalImage());
     EXPECT_EQ(notifier.permissionRequests, 1);
     EXPECT_TRUE(view->preview().spinnerShown());
 
+    // Style changes and the watermark switch start no reading.
     view->viewModel().setCornerRadius(30);
-    EXPECT_EQ(held.requests.size(), before + 2);
+    view->viewModel().setUseBlurredBackground(true);
     tavelo::styling::AppState::shared().setShowWatermark(true);
     tavelo::styling::AppState::shared().setShowWatermark(false);
-    EXPECT_EQ(held.requests.size(), before + 2) << "the watermark switch starts no pass";
+    EXPECT_EQ(held.requests.size(), before + 1);
 
-    QImage older(view->viewModel().styledImage().size(), QImage::Format_RGB32);
-    older.fill(Qt::red);
-    QImage newest = older;
-    newest.fill(Qt::black);
-    held.requests.back().complete(newest);
-    held.requests[held.requests.size() - 2].complete(older);  // arrives last, but is stale
+    // The whole screenshot is boxed: the middle of the preview is the box's colour.
+    const QSize shot = view->viewModel().originalImage().size();
+    held.requests.back().complete(std::vector<QRect>{QRect(QPoint(0, 0), shot)});
     settle();
     view->preview().repaint();
     EXPECT_FALSE(view->preview().spinnerShown());
+    EXPECT_FALSE(view->preview().notRedactedShown());
     const QImage& shown = view->preview().shownImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
-    EXPECT_EQ(view->exports().exportImage(), newest);
+    const QImage exported = view->exports().exportImage();
+    EXPECT_EQ(exported.pixelColor(exported.width() / 2, exported.height() / 2), QColor(Qt::black));
 
+    // Off and on again: the boxes come back without another reading.
     redaction.setRedactSensitiveText(false);
     EXPECT_EQ(view->exports().exportImage(), view->viewModel().styledImage());
+    EXPECT_TRUE(view->viewModel().redactionBoxes().empty());
+    redaction.setRedactSensitiveText(true);
+    EXPECT_EQ(held.requests.size(), before + 1);
+    EXPECT_EQ(view->viewModel().redactionBoxes().size(), 1u);
+}
+
+TEST_F(ScreenshotPreviewViewTest, AFailedReadingShowsNotRedacted) {
+    auto view = makeView();
+    showActive(*view);
+    view->redaction().setRedactSensitiveText(true);
+    ASSERT_FALSE(held.requests.empty());
+    held.requests.back().complete(std::nullopt);
+    settle();
+    view->preview().repaint();
+    EXPECT_TRUE(view->preview().notRedactedShown());
+    EXPECT_FALSE(view->preview().spinnerShown());
 }
 
 TEST_F(ScreenshotPreviewViewTest, ThePreviewIsRenderedAtTheSizeShownWithTheCanvasAspect) {

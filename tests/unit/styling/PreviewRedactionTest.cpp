@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include "styling/AppState.h"
 #include "styling/PreviewViewModel.h"
@@ -15,31 +17,29 @@ TAVELO_TEST_WITH_GUI_APPLICATION();
 using tavelo::styling::Color;
 using tavelo::styling::PreviewRedaction;
 using tavelo::styling::PreviewViewModel;
-using tavelo::styling::RedactionCompletion;
+using tavelo::styling::SensitiveLines;
+using tavelo::styling::SensitiveLinesCompletion;
+using State = PreviewRedaction::State;
 
 namespace {
 
 // Keeps every request's completion so the test decides when, where and in which order they run.
-struct HeldRedactor {
+struct HeldFinder {
     struct Request {
-        QImage image;
-        Color color;
-        RedactionCompletion completion;
+        QImage screenshot;
+        SensitiveLinesCompletion completion;
     };
     std::vector<Request> requests;
 
-    PreviewRedaction::Redactor redactor() {
-        return [this](const QImage& image, Color color, RedactionCompletion completion) {
-            requests.push_back({image, color, std::move(completion)});
+    PreviewRedaction::Finder finder() {
+        return [this](const QImage& screenshot, SensitiveLinesCompletion completion) {
+            requests.push_back({screenshot, std::move(completion)});
         };
     }
 
-    // Completes request i from another thread, as a background pass does, with an image tagged
-    // by its width.
-    void completeFromWorker(std::size_t i, int width) {
-        std::thread([&, i, width] {
-            requests[i].completion(QImage(width, 1, QImage::Format_RGB32));
-        }).join();
+    // Completes request i from another thread, as a background reading does.
+    void completeFromWorker(std::size_t i, SensitiveLines result) {
+        std::thread([&, i, result] { requests[i].completion(result); }).join();
     }
 };
 
@@ -53,99 +53,125 @@ void deliverQueuedResults() {
     QCoreApplication::processEvents();
 }
 
-TEST(PreviewRedaction, startsOffWithBlackAndRunsNoRecognitionWhileOff) {
+const std::vector<QRect> kLine{QRect(5, 6, 40, 8)};
+
+TEST(PreviewRedaction, startsOffWithBlackAndReadsNothingWhileOff) {
     PreviewViewModel model(screenshot());
-    HeldRedactor held;
-    PreviewRedaction redaction(model, held.redactor());
+    HeldFinder held;
+    PreviewRedaction redaction(model, held.finder());
     EXPECT_FALSE(redaction.redactSensitiveText());
+    EXPECT_EQ(redaction.state(), State::off);
     EXPECT_EQ(redaction.redactionColor(), Color::fromRgb8(0, 0, 0));
-    redaction.updateRedaction();
     model.setCornerRadius(30);
     EXPECT_TRUE(held.requests.empty());
-    EXPECT_EQ(redaction.redactionRequestID(), 0);
-    EXPECT_FALSE(redaction.redactedImage());
-    EXPECT_FALSE(redaction.isPending());
+    EXPECT_FALSE(redaction.blocksExport());
+    EXPECT_TRUE(model.redactionBoxes().empty());
 }
 
-TEST(PreviewRedaction, theNewestRequestWinsWhateverOrderResultsArriveIn) {
+TEST(PreviewRedaction, readsTheScreenshotOnceAndNoStyleChangeReadsAgain) {
     PreviewViewModel model(screenshot());
-    HeldRedactor held;
-    PreviewRedaction redaction(model, held.redactor());
-    redaction.setRedactSensitiveText(true);  // request 1
-    model.setPadding(5);                     // request 2
-    model.setShadowBlur(3);                  // request 3
-    ASSERT_EQ(held.requests.size(), 3u);
-    EXPECT_EQ(redaction.redactionRequestID(), 3);
-    EXPECT_TRUE(redaction.isPending());
-    // Each request renders the model as it is at that moment.
-    EXPECT_EQ(held.requests[0].image.width() - 10, held.requests[1].image.width());
-    EXPECT_EQ(held.requests[2].image.size(), model.styledImage().size());
-
-    held.completeFromWorker(2, 3);
-    held.completeFromWorker(0, 1);
-    EXPECT_TRUE(redaction.isPending()) << "results reach the model only on the main thread";
-    deliverQueuedResults();
-    ASSERT_TRUE(redaction.redactedImage());
-    EXPECT_EQ(redaction.redactedImage()->width(), 3);
-
-    held.completeFromWorker(1, 2);
-    deliverQueuedResults();
-    EXPECT_EQ(redaction.redactedImage()->width(), 3) << "an older result arriving last is dropped";
-    EXPECT_FALSE(redaction.isPending());
-    EXPECT_EQ(redaction.exportImage().width(), 3);
-}
-
-TEST(PreviewRedaction, anAbsentResultLeavesThePassPending) {
-    PreviewViewModel model(screenshot());
-    HeldRedactor held;
-    PreviewRedaction redaction(model, held.redactor());
+    HeldFinder held;
+    PreviewRedaction redaction(model, held.finder());
+    QSignalSpy settled(&redaction, &PreviewRedaction::settled);
     redaction.setRedactSensitiveText(true);
-    held.requests[0].completion(std::nullopt);
-    deliverQueuedResults();
-    EXPECT_TRUE(redaction.isPending());
-    EXPECT_EQ(redaction.exportImage().size(), model.styledImage().size());
-}
+    ASSERT_EQ(held.requests.size(), 1u);
+    EXPECT_EQ(held.requests[0].screenshot, model.originalImage());
+    EXPECT_EQ(redaction.state(), State::pending);
+    EXPECT_TRUE(redaction.blocksExport());
 
-TEST(PreviewRedaction, switchingOffClearsAtOnceAndOnAgainStartsAFreshPass) {
-    PreviewViewModel model(screenshot());
-    HeldRedactor held;
-    PreviewRedaction redaction(model, held.redactor());
-    redaction.setRedactSensitiveText(true);
-    held.completeFromWorker(0, 1);
-    deliverQueuedResults();
-    ASSERT_TRUE(redaction.redactedImage());
-
-    redaction.setRedactSensitiveText(false);
-    EXPECT_FALSE(redaction.redactedImage());
-    EXPECT_EQ(redaction.redactionRequestID(), 1) << "switching off numbers no request";
-    EXPECT_EQ(redaction.exportImage().size(), model.styledImage().size());
-
+    // Every style property, the colour and the watermark switch: none starts a reading.
+    model.setPadding(5);
+    model.setVerticalPadding(9);
+    model.setShadowBlur(3);
+    model.setShadowOffset({2, 2});
+    model.setCornerRadius(70);
+    model.setInsetWidth(4);
+    model.setUseInset(true);
+    model.setUseBlurredBackground(true);
+    model.setBlurRadius(40);
+    model.setUseMeshGradient(true);
+    model.setGradientAngle(10);
     redaction.setRedactionColor(Color::fromRgb8(0xFF, 0, 0));
-    EXPECT_EQ(held.requests.size(), 1u);
-    redaction.setRedactSensitiveText(true);
-    ASSERT_EQ(held.requests.size(), 2u);
-    EXPECT_EQ(held.requests[1].color, Color::fromRgb8(0xFF, 0, 0));
-    EXPECT_TRUE(redaction.isPending());
-}
-
-TEST(PreviewRedaction, theWatermarkSwitchStartsNoPass) {
-    PreviewViewModel model(screenshot());
-    HeldRedactor held;
-    PreviewRedaction redaction(model, held.redactor());
-    redaction.setRedactSensitiveText(true);
     tavelo::styling::AppState::shared().setShowWatermark(true);
     tavelo::styling::AppState::shared().setShowWatermark(false);
     EXPECT_EQ(held.requests.size(), 1u);
+    EXPECT_EQ(model.redactionColor(), Color::fromRgb8(0xFF, 0, 0));
+
+    held.completeFromWorker(0, kLine);
+    EXPECT_EQ(redaction.state(), State::pending) << "results are taken on the main thread";
+    deliverQueuedResults();
+    EXPECT_EQ(redaction.state(), State::ready);
+    EXPECT_EQ(settled.count(), 1);
+    EXPECT_EQ(model.redactionBoxes(), kLine);
+    EXPECT_EQ(redaction.foundBoxes(), kLine);
+    EXPECT_FALSE(redaction.blocksExport());
+}
+
+TEST(PreviewRedaction, aNewerReadingWinsWhateverOrderResultsArriveIn) {
+    PreviewViewModel model(screenshot());
+    HeldFinder held;
+    PreviewRedaction redaction(model, held.finder());
+    redaction.setRedactSensitiveText(true);  // reading 1
+    redaction.updateRedaction();             // reading 2, as for a replaced screenshot
+    ASSERT_EQ(held.requests.size(), 2u);
+    held.completeFromWorker(1, kLine);
+    held.completeFromWorker(0, std::vector<QRect>{QRect(0, 0, 70, 40)});  // stale, arrives last
+    deliverQueuedResults();
+    EXPECT_EQ(redaction.state(), State::ready);
+    EXPECT_EQ(model.redactionBoxes(), kLine);
+}
+
+TEST(PreviewRedaction, switchingOffDropsTheBoxesAndOnAgainReusesTheReading) {
+    PreviewViewModel model(screenshot());
+    HeldFinder held;
+    PreviewRedaction redaction(model, held.finder());
+    redaction.setRedactSensitiveText(true);
+    redaction.setRedactSensitiveText(false);  // while the reading runs
+    EXPECT_EQ(redaction.state(), State::off);
+    held.completeFromWorker(0, kLine);
+    deliverQueuedResults();
+    EXPECT_TRUE(model.redactionBoxes().empty()) << "off: the result is kept, not drawn";
+
+    redaction.setRedactSensitiveText(true);
+    EXPECT_EQ(held.requests.size(), 1u);
+    EXPECT_EQ(redaction.state(), State::ready);
+    EXPECT_EQ(model.redactionBoxes(), kLine);
+}
+
+TEST(PreviewRedaction, aFailedReadingBlocksExportsUntilAReadingSucceeds) {
+    PreviewViewModel model(screenshot());
+    HeldFinder held;
+    PreviewRedaction redaction(model, held.finder());
+    QSignalSpy settled(&redaction, &PreviewRedaction::settled);
+    redaction.setRedactSensitiveText(true);
+    held.completeFromWorker(0, std::nullopt);
+    deliverQueuedResults();
+    EXPECT_EQ(redaction.state(), State::failed);
+    EXPECT_TRUE(redaction.blocksExport());
+    EXPECT_EQ(settled.count(), 1);
+    EXPECT_TRUE(model.redactionBoxes().empty());
+
+    // Off and on again tries once more.
+    redaction.setRedactSensitiveText(false);
+    EXPECT_FALSE(redaction.blocksExport());
+    redaction.setRedactSensitiveText(true);
+    ASSERT_EQ(held.requests.size(), 2u);
+    held.completeFromWorker(1, kLine);
+    deliverQueuedResults();
+    EXPECT_EQ(redaction.state(), State::ready);
+    EXPECT_EQ(model.redactionBoxes(), kLine);
 }
 
 TEST(PreviewRedaction, aResultForAnEditorAlreadyClosedIsIgnored) {
-    auto model = std::make_unique<PreviewViewModel>(screenshot());
-    HeldRedactor held;
-    auto redaction = std::make_unique<PreviewRedaction>(*model, held.redactor());
-    redaction->setRedactSensitiveText(true);
-    redaction.reset();
-    held.completeFromWorker(0, 1);
-    deliverQueuedResults();  // must not touch the deleted object
+    HeldFinder held;
+    {
+        PreviewViewModel model(screenshot());
+        auto redaction = std::make_unique<PreviewRedaction>(model, held.finder());
+        redaction->setRedactSensitiveText(true);
+        redaction.reset();
+    }
+    held.completeFromWorker(0, kLine);
+    deliverQueuedResults();  // must not touch the destroyed objects
     SUCCEED();
 }
 

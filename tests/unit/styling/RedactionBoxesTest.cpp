@@ -45,8 +45,9 @@ QImage grey(QSize size) {
 
 TEST(DrawRedactionBoxes, fillsExactlyTheBoxesOfACopy) {
     const QImage original = grey({200, 100});
-    const QImage boxed = drawRedactionBoxes(original, {{0.1, 0.2, 0.3, 0.1}, {0.5, 0.5, 0.5, 0.5}},
-                                            Color::fromRgb8(0, 0, 0));
+    // The second box reaches past the image's right and top edges.
+    const std::vector<QRect> boxes{QRect(20, 70, 60, 10), QRect(100, -20, 150, 70)};
+    const QImage boxed = drawRedactionBoxes(original, boxes, Color::fromRgb8(0, 0, 0));
     EXPECT_EQ(original.pixel(30, 75), QColor(0x80, 0x80, 0x80).rgb()) << "the input is untouched";
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 200; ++x) {
@@ -60,7 +61,8 @@ TEST(DrawRedactionBoxes, fillsExactlyTheBoxesOfACopy) {
 
 TEST(DrawRedactionBoxes, aTranslucentColourLetsTheImageShowThrough) {
     const QImage boxed =
-        drawRedactionBoxes(grey({10, 10}), {{0, 0, 1, 1}}, Color::fromRgb8(0xFF, 0xFF, 0xFF, 0.5));
+        drawRedactionBoxes(grey({10, 10}), std::vector<QRect>{QRect(0, 0, 10, 10)},
+                           Color::fromRgb8(0xFF, 0xFF, 0xFF, 0.5));
     const QColor c = boxed.pixelColor(5, 5);
     EXPECT_NEAR(c.red(), 0xC0, 1);
     EXPECT_NEAR(c.green(), 0xC0, 1);
@@ -68,8 +70,8 @@ TEST(DrawRedactionBoxes, aTranslucentColourLetsTheImageShowThrough) {
 
 TEST(DrawRedactionBoxes, noBoxesGiveAnEqualCopy) {
     const QImage original = grey({30, 20});
-    EXPECT_TRUE(tavelo::test::identicalPixels(original, drawRedactionBoxes(original, {}, {})));
-    EXPECT_TRUE(drawRedactionBoxes(QImage(), {{0, 0, 1, 1}}, {}).isNull());
+    EXPECT_TRUE(tavelo::test::identicalPixels(original, drawRedactionBoxes(original, std::vector<QRect>{}, {})));
+    EXPECT_TRUE(drawRedactionBoxes(QImage(), std::vector<QRect>{QRect(0, 0, 1, 1)}, {}).isNull());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QSemaphore>
+#include <QThreadPool>
 
 #include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
@@ -20,7 +21,8 @@ TAVELO_TEST_WITH_GUI_APPLICATION();
 
 using tavelo::ocr::RecognizedTextLine;
 using tavelo::styling::Color;
-using tavelo::styling::redactSensitiveRegions;
+using tavelo::styling::findSensitiveLines;
+using tavelo::styling::findSensitiveLinesInBackground;
 
 namespace {
 
@@ -47,29 +49,28 @@ private:
 };
 
 struct Outcome {
-    std::optional<QImage> image;
+    tavelo::styling::SensitiveLines boxes;
     int calls = 0;
     bool onCallingThread = false;
 };
 
-Outcome redact(const QImage& image, tavelo::ocr::TextRecognizer& recognizer,
-               Color color = Color::fromRgb8(0, 0, 0)) {
+Outcome findInBackground(const QImage& image, tavelo::ocr::TextRecognizer& recognizer) {
     Outcome outcome;
     QSemaphore done;
     std::atomic<int> calls{0};
     const auto caller = std::this_thread::get_id();
-    redactSensitiveRegions(
-        image, color,
-        [&](std::optional<QImage> result) {
-            outcome.image = std::move(result);
+    findSensitiveLinesInBackground(
+        image,
+        [&](tavelo::styling::SensitiveLines result) {
+            outcome.boxes = std::move(result);
             outcome.onCallingThread = std::this_thread::get_id() == caller;
             ++calls;
             done.release();
         },
         recognizer);
     done.acquire();
-    // A second call would arrive meanwhile; give it the chance.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A second call would come from the same pool task; once the pool is idle, it has come.
+    QThreadPool::globalInstance()->waitForDone();
     outcome.calls = calls;
     return outcome;
 }
@@ -80,7 +81,7 @@ QImage plain(QSize size = {400, 200}) {
     return image;
 }
 
-TEST(RedactSensitiveRegions, boxesEachSensitiveLineWholeOnABackgroundThread) {
+TEST(FindSensitiveLines, boxesEachSensitiveLineWholeInScreenshotPixels) {
     const QRectF emailLine(0.1, 0.6, 0.8, 0.1);
     const QRectF benignLine(0.1, 0.3, 0.8, 0.1);
     const QRectF addressLine(0.1, 0.1, 0.5, 0.1);
@@ -98,17 +99,18 @@ TEST(RedactSensitiveRegions, boxesEachSensitiveLineWholeOnABackgroundThread) {
          {"KEY=sk_live_51HqLyjWDarjtT1zdp7dcXq",
           QRectF(0.1, 0.45, 0.6, 0.1),
           {"KEY=sk_live_51HqLyjWDarjtT1zdp7dcXxq", "KEY=sk_live_51HqLyjWDarjtT1zdp7dcXq"}}});
-    const Outcome o = redact(plain(), recognizer, Color::fromRgb8(0xFF, 0, 0));
+    const Outcome o = findInBackground(plain(), recognizer);
     EXPECT_EQ(o.calls, 1);
     EXPECT_FALSE(o.onCallingThread);
-    ASSERT_TRUE(o.image);
-    const QImage expected = tavelo::styling::drawRedactionBoxes(
-        plain(), {emailLine, addressLine, secondReadingLine}, Color::fromRgb8(0xFF, 0, 0));
-    EXPECT_TRUE(tavelo::test::identicalPixels(expected, *o.image));
-    // From the label's first letter to the address's last: the whole line box is red.
-    const QRect box = tavelo::styling::redactionRect(emailLine, {400, 200});
-    EXPECT_EQ(o.image->pixel(box.left(), box.top()), qRgb(0xFF, 0, 0));
-    EXPECT_EQ(o.image->pixel(box.right(), box.bottom()), qRgb(0xFF, 0, 0));
+    ASSERT_TRUE(o.boxes);
+    const QSize size(400, 200);
+    using tavelo::styling::redactionRect;
+    const std::vector<QRect> expected{redactionRect(emailLine, size),
+                                      redactionRect(addressLine, size),
+                                      redactionRect(secondReadingLine, size)};
+    EXPECT_EQ(*o.boxes, expected);
+    // The e-mail line from the label's first letter to the address's last, y down.
+    EXPECT_EQ(expected[0], QRect(40, 60, 320, 20));
 }
 
 // The warnings the process logs while it is alive.
@@ -123,36 +125,36 @@ void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& mess
     }
 }
 
-// The unboxed copy looks like an image with nothing to cover, so the failure is logged.
-TEST(RedactSensitiveRegions, failedRecognitionGivesAnUnboxedCopyAndALogLine) {
+// A failure must never read as "nothing to cover": the result is absent, and logged.
+TEST(FindSensitiveLines, failedRecognitionIsAbsentAndLogged) {
     const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
     for (auto mode : {FixedRecognizer::Mode::error, FixedRecognizer::Mode::exception}) {
         loggedWarnings().clear();
         FixedRecognizer recognizer({{"bob@example.com", {0, 0, 1, 1}, {}}}, mode);
-        const Outcome o = redact(plain(), recognizer);
+        EXPECT_FALSE(findSensitiveLines(plain(), recognizer));
+        const Outcome o = findInBackground(plain(), recognizer);
         EXPECT_EQ(o.calls, 1);
-        ASSERT_TRUE(o.image);
-        EXPECT_TRUE(tavelo::test::identicalPixels(plain(), *o.image));
-        EXPECT_EQ(
-            loggedWarnings(),
-            QStringList{"Text recognition failed; the image is shown without redaction boxes"});
+        EXPECT_FALSE(o.boxes);
+        EXPECT_EQ(loggedWarnings(),
+                  QStringList{"Text recognition failed; the screenshot is not redacted"});
     }
     qInstallMessageHandler(previous);
 }
 
-TEST(RedactSensitiveRegions, anImageWithoutPixelsCompletesAtOnceWithNothing) {
-    FixedRecognizer recognizer({});
+TEST(FindSensitiveLines, anImageWithoutPixelsCompletesAtOnceWithNothingToCover) {
+    FixedRecognizer recognizer({{"bob@example.com", {0, 0, 1, 1}, {}}});
     for (const QImage& image : {QImage(), QImage(100, 0, QImage::Format_RGB32)}) {
-        const Outcome o = redact(image, recognizer);
+        const Outcome o = findInBackground(image, recognizer);
         EXPECT_EQ(o.calls, 1);
         EXPECT_TRUE(o.onCallingThread);
-        EXPECT_FALSE(o.image);
+        ASSERT_TRUE(o.boxes);
+        EXPECT_TRUE(o.boxes->empty());
     }
 }
 
 // The real recogniser on a small interface-like picture: the lines holding an address, a card
 // number, an IPv4 address and a key are covered completely, the others not at all.
-TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
+TEST(FindSensitiveLines, findsSensitiveLinesWithTesseract) {
     using namespace tavelo::test;
     QImage image(760, 230, QImage::Format_RGB32);
     image.fill(QColor(0x1E, 0x1F, 0x22));
@@ -169,9 +171,11 @@ TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
     writer.write("key sk_live_4eC39HqLyjWDarjtT1zdp7dc", scenes::font("Liberation Sans", 18), text,
                  20, 210);
 
-    const Outcome o = redact(image, tavelo::ocr::TesseractTextRecognizer::shared(),
-                             Color::fromRgb8(0xFF, 0, 0xFF));
-    ASSERT_TRUE(o.image);
+    const tavelo::styling::SensitiveLines boxes =
+        findSensitiveLines(image, tavelo::ocr::TesseractTextRecognizer::shared());
+    ASSERT_TRUE(boxes);
+    const QImage redacted =
+        tavelo::styling::drawRedactionBoxes(image, *boxes, Color::fromRgb8(0xFF, 0, 0xFF));
     // What was read, to tell a misreading from a misplaced box when this fails.
     std::string read;
     const auto lines = tavelo::ocr::TesseractTextRecognizer::shared().recognize(image);
@@ -183,7 +187,7 @@ TEST(RedactSensitiveRegions, findsSensitiveLinesWithTesseract) {
         int covered = 0;
         for (int y = line.box.top(); y <= line.box.bottom(); ++y) {
             for (int x = line.box.left(); x <= line.box.right(); ++x) {
-                covered += o.image->pixel(x, y) == qRgb(0xFF, 0, 0xFF);
+                covered += redacted.pixel(x, y) == qRgb(0xFF, 0, 0xFF);
             }
         }
         const int area = line.box.width() * line.box.height();
