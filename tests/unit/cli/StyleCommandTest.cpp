@@ -202,6 +202,8 @@ std::vector<tavelo::test::SceneLine> saveWindowWithText(const QString& path) {
     std::vector<SceneLine> lines;
     scenes::Writer writer(shot, lines);
     const QColor ink(0x1D, 0x1D, 0x1F);
+    // In the top-left corner, where a large corner radius cuts into the text.
+    writer.write("ops@example.net", scenes::font("DejaVu Sans", 14), ink, 4, 16);
     writer.write("Signed in as dave.chen@example.com", scenes::font("DejaVu Sans", 15), ink, 40,
                  50);
     writer.write("Updated 2024-03-15 14:22", scenes::font("DejaVu Serif", 15), ink, 40, 95);
@@ -214,7 +216,7 @@ std::vector<tavelo::test::SceneLine> saveWindowWithText(const QString& path) {
 TEST_F(StyleCommand, redactWritesTheImageWithSensitiveLinesCovered) {
     using tavelo::test::SceneLine;
     const std::vector<SceneLine> lines = saveWindowWithText(input);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
 
     const ProcessResult r =
         tavelo({input, "-o", output, "--padding", "0", "--vertical-padding", "0", "--inset-width",
@@ -234,6 +236,62 @@ TEST_F(StyleCommand, redactWritesTheImageWithSensitiveLinesCovered) {
                            ? line.box.width() * line.box.height()
                            : 0)
             << line.text.toStdString();
+    }
+}
+
+// The text is read from the screenshot, not from the styled canvas: whatever the style, every
+// pixel of a sensitive line that shows in the output is the box's colour.
+TEST_F(StyleCommand, redactCoversTheSameLinesUnderEveryStyle) {
+    using tavelo::test::SceneLine;
+    const std::vector<SceneLine> lines = saveWindowWithText(input);
+    // Where the screenshot shows in each style: the same style over a plain magenta screenshot.
+    QImage magenta(640, 200, QImage::Format_RGB32);
+    magenta.fill(QColor(0xFF, 0, 0xFF));
+    const QString maskInput = dir.filePath("magenta.png");
+    ASSERT_TRUE(magenta.save(maskInput));
+    const QString maskOutput = dir.filePath("mask.png");
+
+    struct Style {
+        QStringList options;
+        QStringList geometry;  // the same shape without the blurred background, for the mask
+    };
+    const std::vector<Style> styles{
+        {{"--blur", "--blur-radius", "40", "--corner-radius", "70"}, {"--corner-radius", "70"}},
+        {{"--corner-radius", "100", "--padding", "0", "--vertical-padding", "0"}, {}},
+        {{"--mesh", "--inset", "--corner-radius", "30", "--watermark"}, {}},
+    };
+    for (const auto& [style, geometry] : styles) {
+        SCOPED_TRACE(style.join(' ').toStdString());
+        const ProcessResult r = tavelo(
+            QStringList{input, "-o", output, "--redact", "--redaction-color", "#00FF00", "--json"} +
+            style);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QJsonArray shot = QJsonDocument::fromJson(r.out.toUtf8())["screenshot"].toArray();
+        const QPoint origin(shot[0].toInt(), shot[1].toInt());
+        ASSERT_EQ(tavelo(QStringList{maskInput, "-o", maskOutput} +
+                         (geometry.isEmpty() ? style : geometry))
+                      .exitCode,
+                  0);
+        const QImage styled = QImage(output).convertToFormat(QImage::Format_RGB32);
+        const QImage mask = QImage(maskOutput).convertToFormat(QImage::Format_RGB32);
+        for (const SceneLine& line : lines) {
+            if (!tavelo::styling::isSensitiveText(line.text)) {
+                continue;
+            }
+            int shown = 0;
+            int covered = 0;
+            for (int y = line.box.top(); y <= line.box.bottom(); ++y) {
+                for (int x = line.box.left(); x <= line.box.right(); ++x) {
+                    const QPoint p = origin + QPoint(x, y);
+                    if (mask.pixel(p) == qRgb(0xFF, 0, 0xFF)) {
+                        ++shown;
+                        covered += styled.pixel(p) == qRgb(0, 0xFF, 0);
+                    }
+                }
+            }
+            EXPECT_GT(shown, 0) << line.text.toStdString();
+            EXPECT_EQ(covered, shown) << line.text.toStdString();
+        }
     }
 }
 
