@@ -16,7 +16,7 @@ convert -size 800x500 xc:'#f2f2ee' "$work/picture.png"
 
 export TAVELO="$tavelo" WORK="$work"
 export -f write_settings
-dbus-run-session -- bash -euo pipefail -c '
+dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
 fail() {
