@@ -1,5 +1,5 @@
-#include "styling/SensitiveTextRedaction.h"
 #include "styling/SensitivePatterns.h"
+#include "styling/SensitiveTextRedaction.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QSemaphore>
+#include <QThreadPool>
 
 #include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
@@ -68,8 +69,8 @@ Outcome redact(const QImage& image, tavelo::ocr::TextRecognizer& recognizer,
         },
         recognizer);
     done.acquire();
-    // A second call would arrive meanwhile; give it the chance.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The work runs on the global pool: once that is idle, a second call would have come.
+    QThreadPool::globalInstance()->waitForDone();
     outcome.calls = calls;
     return outcome;
 }
