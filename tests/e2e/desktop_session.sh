@@ -1,7 +1,10 @@
 # Sourced by the end-to-end scripts: a temporary home with the XDG folders and a private
 # runtime directory, and an X server (Xvfb) of our own, all removed on exit.
-# Usage: source desktop_session.sh SCREEN (for example 1280x800x24); sets work and DISPLAY.
+# Usage: source desktop_session.sh SCREEN (for example 1280x800x24); sets work and DISPLAY, and
+# private_bus_config, the configuration for the script's `dbus-run-session --config-file`: a
+# session bus on which nothing installed (portal, notification daemon) is activated.
 
+private_bus_config=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../support/private-session-bus.conf")
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {

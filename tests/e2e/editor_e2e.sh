@@ -16,7 +16,7 @@ convert -size 800x500 xc:'#f2f2ee' "$work/picture.png"
 
 export TAVELO="$tavelo" WORK="$work"
 export -f write_settings
-dbus-run-session -- bash -euo pipefail -c '
+dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
 fail() {
@@ -33,12 +33,23 @@ wait_for() {
     fail "timed out waiting for: $2"
 }
 saved() { ls "$styled" | grep -c "^Styled Screenshot [0-9]*\.[0-9]*\.png$" || true; }
-editor_window() { xdotool search --name "^Style Screenshot\$" | head -n1; }
+# Only once it is mapped does the window take the focus and keys.
+editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The mean brightness of the middle of the window, where the card shows.
+middle_brightness() {
+    import -window root "$WORK/screen.png"
+    convert "$WORK/screen.png" -crop "60x60+$((X + WIDTH / 2 - 30))+$((Y + HEIGHT / 2 - 30))" \
+        -colorspace Gray -format "%[fx:mean]" info:
+}
+card_shown() { awk -v b="$(middle_brightness)" "BEGIN { exit !(b < 0.4) }"; }
+card_gone() { awk -v b="$(middle_brightness)" "BEGIN { exit !(b > 0.6) }"; }
 
-# Everything said to the notification service, whether or not one runs.
+# Everything said to the notification service, whether or not one runs. The monitor is in place
+# once the bus has taken its name (NameLost), which it does on making it a monitor.
 dbus-monitor --session "interface=org.freedesktop.Notifications" >"$WORK/notify.log" 2>&1 &
 monitor=$!
-sleep 0.5
+wait_for "grep -q member=NameLost \"$WORK/notify.log\"" "the bus monitor"
 
 # Default settings (800 × 500 with margins of a seventh and the 24-point inset room: 1077 × 691):
 # Ctrl+S saves, notifies and closes the editor, which ends `tavelo edit`.
@@ -47,7 +58,6 @@ write_settings ""
 pid=$!
 wait_for "editor_window" "the editor window"
 xdotool windowfocus --sync "$(editor_window)"
-sleep 0.5
 xdotool key ctrl+s
 wait_for "[ \$(saved) -eq 1 ]" "the styled file after ctrl+s"
 wait_for "! kill -0 $pid" "the editor to close after the save"
@@ -65,23 +75,18 @@ pid=$!
 wait_for "editor_window" "the second editor window"
 window=$(editor_window)
 xdotool windowfocus --sync "$window"
-sleep 0.5
+pressed=$(now_ms)
 xdotool key ctrl+s
 wait_for "[ \$(saved) -eq 2 ]" "the second styled file"
-sleep 0.4
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The card fades in. A close would have come on the turn of the event loop after the save, well
+# before the card is all there.
+wait_for card_shown "the card in the middle of the editor"
 kill -0 "$pid" || fail "the editor closed although closeOnSaveEnabled is false"
 [ -n "$(editor_window)" ] || fail "the editor window is gone"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root "$WORK/card.png"
-brightness=$(convert "$WORK/card.png" -crop "60x60+$((X + WIDTH / 2 - 30))+$((Y + HEIGHT / 2 - 30))" \
-    -colorspace Gray -format "%[fx:mean]" info:)
-awk -v b="$brightness" "BEGIN { exit !(b < 0.4) }" || fail "no card in the middle of the editor (brightness $brightness)"
-# Two seconds later the card is gone again.
-sleep 2.6
-import -window root "$WORK/after.png"
-brightness=$(convert "$WORK/after.png" -crop "60x60+$((X + WIDTH / 2 - 30))+$((Y + HEIGHT / 2 - 30))" \
-    -colorspace Gray -format "%[fx:mean]" info:)
-awk -v b="$brightness" "BEGIN { exit !(b > 0.6) }" || fail "the card stayed (brightness $brightness)"
+# Two seconds after it came the card goes again (Qt may fire a timer that long up to 5% early).
+wait_for card_gone "the card to go"
+[ $(($(now_ms) - pressed)) -ge 1900 ] || fail "the card went after $(($(now_ms) - pressed)) ms"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 kill "$monitor" 2>/dev/null || true

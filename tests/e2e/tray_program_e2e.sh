@@ -13,7 +13,7 @@ saveFolderBookmark4=@ByteArray($HOME/Pictures/Styled)
 CONF
 
 export TAVELO="$tavelo" WORK="$work"
-dbus-run-session -- bash -euo pipefail -c '
+dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 fail() {
     echo "FAIL: $*" >&2

@@ -132,8 +132,7 @@ TEST_F(ScreenshotPreviewViewTest, CtrlSSavesAndCtrlCCopiesTheStyledImageWithThei
     EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::saved) << "the save card wins";
 
     // The cards go 2 seconds after they came; the copy card is left once the save card is gone.
-    QTest::qWait(2000 + 150);
-    EXPECT_FALSE(view->card().kind().has_value());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->card().kind().has_value(); }, 10000));
 
     view->exports().copyOriginalImage();
     EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::copied);

@@ -6,27 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <mutex>
-
-#include <sys/prctl.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include "imageio/ImageFile.h"
+#include "support/PrivateSessionBus.h"
 
 namespace tavelo::platform {
 namespace {
@@ -100,50 +96,22 @@ protected:
         static char name[] = "PortalScreenshotToolTest";
         static char* argv[] = {name, nullptr};
         application = new QCoreApplication(argc, argv);
-        // A bus with nothing to activate, so no real portal can answer.
-        QFile config(busDir.filePath(QStringLiteral("bus.conf")));
-        config.open(QIODevice::WriteOnly);
-        config.write(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><listen>unix:dir=" +
-            QFile::encodeName(busDir.path()) +
-            "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-            "<allow own=\"*\"/></policy></busconfig>\n");
-        config.close();
-        bus = new QProcess;
-        // The bus goes with the test process, also when a time limit kills that.
-        bus->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        bus->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + config.fileName(),
-                    QStringLiteral("--print-address=1"), QStringLiteral("--nofork")});
-        QByteArray address;
-        QElapsedTimer timer;
-        timer.start();
-        while (!address.contains('\n') && timer.elapsed() < 10000 &&
-               bus->state() != QProcess::NotRunning) {
-            bus->waitForReadyRead(100);
-            address += bus->readAllStandardOutput();
-        }
-        address = address.trimmed();
-        if (!address.isEmpty()) {
-            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        // A bus with nothing to activate, so no real portal can answer. Qt connects to the
+        // session bus once per process, so the whole suite shares this one.
+        bus = new test::PrivateSessionBus;
+        if (!bus->address().isEmpty()) {
+            bus->becomeSessionBus();
         }
     }
     static void TearDownTestSuite() {
-        if (bus) {
-            bus->kill();
-            bus->waitForFinished(3000);
-            delete bus;
-            bus = nullptr;
-        }
+        delete bus;
+        bus = nullptr;
         delete application;
         application = nullptr;
     }
 
     void SetUp() override {
-        ASSERT_FALSE(qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()) << "dbus-daemon did not start";
+        ASSERT_FALSE(bus->address().isEmpty()) << bus->failure().toStdString();
         ASSERT_TRUE(dir.isValid());
         QImage(64, 40, QImage::Format_RGB32).save(portalFile, "PNG");
     }
@@ -174,8 +142,7 @@ protected:
         delete portal;
     }
 
-    static inline QTemporaryDir busDir;
-    static inline QProcess* bus = nullptr;
+    static inline test::PrivateSessionBus* bus = nullptr;
     static inline QCoreApplication* application = nullptr;
     QTemporaryDir dir;
     QString portalFile = dir.filePath(QStringLiteral("Screenshot from the portal.png"));

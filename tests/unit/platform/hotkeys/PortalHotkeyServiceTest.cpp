@@ -8,13 +8,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 #include <QMutex>
-#include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include "support/LogCapture.h"
+#include "support/PrivateSessionBus.h"
 
 using tavelo::platform::GlobalHotkeyService;
 using tavelo::platform::PortalHotkeyService;
@@ -139,23 +139,13 @@ class PortalHotkeyServiceTest : public testing::Test {
 protected:
     void SetUp() override {
         application();
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        QByteArray address;
-        QElapsedTimer timer;
-        timer.start();
-        while (!address.contains('\n') && timer.elapsed() < 5000) {
-            daemon.waitForReadyRead(100);
-            address += daemon.readAllStandardOutput();
-        }
-        ASSERT_TRUE(address.contains('\n')) << "dbus-daemon gave no address";
+        bus = std::make_unique<tavelo::test::PrivateSessionBus>();
+        ASSERT_FALSE(bus->address().isEmpty()) << bus->failure().toStdString();
         const QString name = QStringLiteral("portal-test-%1").arg(++counter);
-        client = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromUtf8(address.trimmed()), name));
-        portalBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QString::fromUtf8(address.trimmed()), name + QStringLiteral("-portal")));
+        client =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus->address(), name));
+        portalBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus->address(), name + QStringLiteral("-portal")));
         ASSERT_TRUE(client->isConnected());
         ASSERT_TRUE(portalBus->isConnected());
         EXPECT_FALSE(PortalHotkeyService::isOffered(*client)) << "no portal on the bus yet";
@@ -178,8 +168,7 @@ protected:
         delete portal;
         QDBusConnection::disconnectFromBus(client ? client->name() : QString());
         QDBusConnection::disconnectFromBus(portalBus ? portalBus->name() : QString());
-        daemon.kill();
-        daemon.waitForFinished(5000);
+        bus.reset();
     }
 
     void makeService() {
@@ -194,20 +183,12 @@ protected:
     }
 
     template <typename Condition>
-    static bool waitUntil(Condition condition, int milliseconds = 4000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < milliseconds) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(5);
-        }
-        return condition();
+    static bool waitUntil(Condition condition) {
+        return QTest::qWaitFor(condition, 10000);
     }
 
     // Processes events for a moment, for checks that nothing more happens.
-    static void settle() {
-        waitUntil([] { return false; }, 300);
-    }
+    static void settle() { QTest::qWait(300); }
 
     std::vector<GlobalHotkeyService::Handle> registerDefaults() {
         return {service->registerHotkey(22, 0x300, VOKS, 1),
@@ -216,7 +197,7 @@ protected:
     }
 
     static inline int counter = 0;
-    QProcess daemon;
+    std::unique_ptr<tavelo::test::PrivateSessionBus> bus;
     std::unique_ptr<QDBusConnection> client;
     std::unique_ptr<QDBusConnection> portalBus;
     QThread portalThread;

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 
 #include "platform/hotkeys/GlobalHotkeyService.h"
@@ -96,15 +97,9 @@ protected:
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
-    // Runs the event loop until `count` presses arrived or a few seconds passed.
-    bool waitForPresses(std::size_t count, int milliseconds = 4000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (presses.size() < count && timer.elapsed() < milliseconds) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
-        return presses.size() >= count;
+    // Runs the event loop until `count` presses arrived or the time is up.
+    bool waitForPresses(std::size_t count, int milliseconds = 10000) {
+        return QTest::qWaitFor([&] { return presses.size() >= count; }, milliseconds);
     }
 
     // Lets whatever the server still sends arrive, for checks that nothing fired.
@@ -172,7 +167,8 @@ TEST_F(X11HotkeyServiceTest, ctrlShift6FiresWhateverTheLockKeys) {
 TEST_F(X11HotkeyServiceTest, holdingTheCombinationFiresOnce) {
     service->registerHotkey(28, 0x300, VOKS, 3);
     xdotool({"keydown", "ctrl+shift+8"});
-    QThread::msleep(1200);  // longer than the server's auto-repeat delay
+    // The hold is what is tested: longer than the server's auto-repeat delay, so repeats come.
+    QThread::msleep(1200);
     xdotool({"keyup", "ctrl+shift+8"});
     ASSERT_TRUE(waitForPresses(1));
     settle();

@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QScopeGuard>
 #include <QStringList>
+#include <QTest>
 #include <QVariantMap>
 
 #include "platform/notify/DbusDesktopNotifier.h"
+#include "support/PrivateSessionBus.h"
 
 namespace {
 
@@ -39,33 +40,17 @@ public slots:
     }
 };
 
-// A session bus of the test's own, so nothing reaches the desktop of whoever runs the tests.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        if (daemon.waitForReadyRead(10000)) {
-            address = QString::fromUtf8(daemon.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        daemon.kill();
-        daemon.waitForFinished();
-    }
-    QProcess daemon;
-    QString address;
-};
-
 TEST(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
     QCoreApplication app(argc, argv);
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
-    QDBusConnection server = QDBusConnection::connectToBus(bus.address, "server");
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address, "client");
+    // A bus of the test's own, so nothing reaches the desktop of whoever runs the tests.
+    tavelo::test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+    const auto disconnect = qScopeGuard([] {
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    });
+    QDBusConnection server = QDBusConnection::connectToBus(bus.address(), "server");
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "client");
     ASSERT_TRUE(server.isConnected());
     ASSERT_TRUE(client.isConnected());
 
@@ -79,11 +64,8 @@ TEST(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
     notifier.notify("Image Saved", "Your styled image was saved to the Desktop.");
     notifier.notify("Image Not Saved", "The styled image could not be saved: Disk full");
 
-    QElapsedTimer waited;
-    waited.start();
-    while (service.received.size() < 2 && waited.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() >= 2; }, 10000))
+        << service.received.size() << " notifications arrived";
     ASSERT_EQ(service.received.size(), 2u);
     EXPECT_EQ(service.received[0].app, "Tavelo");
     EXPECT_EQ(service.received[0].replaces, 0u) << "a new notification each time";

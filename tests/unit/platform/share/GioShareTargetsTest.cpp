@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include "platform/share/GioShareTargets.h"
 
@@ -57,12 +56,7 @@ TEST_F(GioShareTargetsTest, ListsTheApplicationsForPngAndOpensTheFileInOne) {
     picture.write("\x89PNG\r\n\x1a\n");
     picture.close();
     EXPECT_EQ(targets.openWith("tavelo-test-viewer.desktop", file), std::nullopt);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(file + ".received") && waited.elapsed() < 10000) {
-        QThread::msleep(50);
-    }
-    EXPECT_TRUE(QFile::exists(file + ".received"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file + ".received"); }, 10000));
 
     EXPECT_TRUE(targets.openWith("no-such-app.desktop", file).has_value());
 }
