@@ -31,12 +31,6 @@ QImage screenshot() {
     return image;
 }
 
-QImage solid(QSize size, QColor colour) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    return image;
-}
-
 void settle() {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
