@@ -32,6 +32,7 @@ public:
 class Clipboard : public tavelo::platform::ClipboardWriter {
 public:
     bool writeImage(const QImage&) override { return true; }
+    bool writeText(const QString&) override { return true; }
 };
 
 class Notifier : public tavelo::platform::DesktopNotifier {

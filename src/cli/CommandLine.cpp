@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/StyleCommand.h"
+#include "cli/TextCommand.h"
 
 namespace tavelo::cli {
 
@@ -51,6 +52,9 @@ Invocation parseCommandLine(const QStringList& arguments) {
     if (command == u"style") {
         return Invocation{Invocation::Kind::style, rest, {}};
     }
+    if (command == u"text") {
+        return Invocation{Invocation::Kind::text, rest, {}};
+    }
     if (command == u"capture") {
         Invocation capture =
             oneArgument(Invocation::Kind::capture, command, rest, QStringLiteral("mode"));
@@ -83,6 +87,7 @@ void printUsage(std::FILE* stream) {
         "                                           or of an area you pick\n"
         "  tavelo edit FILE                         open a picture in the editor\n"
         "  tavelo style INPUT -o OUTPUT [options]   style a screenshot (see tavelo style --help)\n"
+        "  tavelo text IMAGE                        print the text in a picture\n"
         "  tavelo --version                         print the version\n",
         stream);
 }
@@ -91,6 +96,8 @@ int runHeadlessCommand(const Invocation& invocation) {
     switch (invocation.kind) {
         case Invocation::Kind::style:
             return StyleCommand::run(invocation.arguments);
+        case Invocation::Kind::text:
+            return TextCommand::run(invocation.arguments);
         case Invocation::Kind::help:
             printUsage(stdout);
             return 0;

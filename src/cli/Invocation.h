@@ -10,6 +10,7 @@ struct Invocation {
     enum class Kind {
         trayProgram,  // no arguments
         style,        // `style …`: `arguments` holds what follows the word
+        text,         // `text …`: likewise
         capture,      // `capture MODE`: `arguments` holds the mode
         edit,         // `edit FILE`: `arguments` holds the file
         help,         // `--help` / `-h` / `help`, also after `capture` or `edit`

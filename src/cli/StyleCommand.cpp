@@ -120,6 +120,7 @@ int StyleCommand::run(const QStringList& arguments) {
                         .arg(canvas.height()));
     }
 
+    std::vector<QRect> found;
     if (o.redact) {
         // The text is read from the screenshot itself, so the style cannot change what is found.
         // An unboxed copy written as if redacted would leak what the user asked to hide, so a
@@ -133,10 +134,25 @@ int StyleCommand::run(const QStringList& arguments) {
         if (!boxes) {
             return fail(QStringLiteral("cannot redact: text recognition failed"));
         }
-        model.setRedactionBoxes(*boxes);
-        if (o.redactionColor) {
-            model.setRedactionColor(*o.redactionColor);
+        found = *boxes;
+    }
+    const QRect screenshotArea(QPoint(0, 0), model.originalImage().size());
+    for (const QRect& box : o.redactionBoxes) {
+        if (!box.intersects(screenshotArea)) {
+            return fail(
+                QStringLiteral("--redact-box %1,%2,%3,%4 lies outside the %5 × %6 screenshot")
+                    .arg(box.x())
+                    .arg(box.y())
+                    .arg(box.width())
+                    .arg(box.height())
+                    .arg(screenshotArea.width())
+                    .arg(screenshotArea.height()));
         }
+        found.push_back(box & screenshotArea);
+    }
+    model.setRedactionBoxes(std::move(found));
+    if (o.redactionColor) {
+        model.setRedactionColor(*o.redactionColor);
     }
 
     const QImage styled = model.styledImage();

@@ -127,6 +127,26 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
              o.preset = v;
              return std::nullopt;
          }},
+        {"--redact-box",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             const QStringList parts = v.split(u',');
+             std::vector<int> n;
+             for (const QString& part : parts) {
+                 bool ok = false;
+                 const int value = part.trimmed().toInt(&ok);
+                 if (!ok || std::abs(value) > kMaxLength) {
+                     break;
+                 }
+                 n.push_back(value);
+             }
+             if (n.size() != 4 || parts.size() != 4 || n[2] <= 0 || n[3] <= 0) {
+                 return badValue(name, v,
+                                 QStringLiteral("X,Y,W,H (whole pixels of the screenshot, W and H "
+                                                "above 0)"));
+             }
+             o.redactionBoxes.emplace_back(n[0], n[1], n[2], n[3]);
+             return std::nullopt;
+         }},
         {"--output",
          [&o](const QString&, const QString& v) -> std::optional<Error> {
              o.output = v;
@@ -243,7 +263,9 @@ Options:
   --redact                  cover every line of text that holds an e-mail address, a card
                             number, an IPv4-like address or a live API key (read by text
                             recognition) with a box
-  --redaction-color COLOR   colour of those boxes (with --redact; default black)
+  --redact-box X,Y,W,H      cover this area of the screenshot (pixels from its top-left
+                            corner) with a box as well; repeatable, with or without --redact
+  --redaction-color COLOR   colour of the boxes (default black)
   --json                    print {"canvas":[w,h],"screenshot":[x,y,w,h]} (pixels, top-left
                             origin) on standard output
   -h, --help                show this help

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ struct StyleOptions {
     bool watermark = false;
     bool redact = false;
     std::optional<styling::Color> redactionColor;
+    // Boxes of the user's own, in screenshot pixels (--redact-box, repeatable).
+    std::vector<QRect> redactionBoxes;
     bool json = false;
     bool help = false;
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -262,6 +263,22 @@ void ControlsPanelView::buildRedact(QWidget* parent) {
     layout->addWidget(redactionWell_, 0, Qt::AlignLeft);
     layout->addStretch(1);
     box->content().addWidget(row);
+
+    auto* boxRow = new QWidget(box);
+    boxRow->setFixedWidth(controlsWidth);
+    auto* boxLayout = flatRow(boxRow);
+    redactionStatus_ = new QLabel(boxRow);
+    redactionStatus_->setForegroundRole(QPalette::PlaceholderText);
+    drawBoxButton_ = new QToolButton(boxRow);
+    drawBoxButton_->setText(QStringLiteral("Draw Box"));
+    drawBoxButton_->setCheckable(true);
+    drawBoxButton_->setToolTip(QStringLiteral(
+        "Drag over the preview to cover anything with a box of your own. Click a box to remove "
+        "it, or to switch a found line off and on."));
+    connect(drawBoxButton_, &QToolButton::toggled, this, &ControlsPanelView::drawBoxesToggled);
+    boxLayout->addWidget(redactionStatus_, 1);
+    boxLayout->addWidget(drawBoxButton_);
+    box->content().addWidget(boxRow);
     parent->layout()->addWidget(box);
     parent->layout()->setAlignment(box, Qt::AlignLeft);
 }
@@ -324,7 +341,35 @@ void ControlsPanelView::refresh() {
     insetWell_->update();
     show(redactToggle_, redaction_.redactSensitiveText());
     redactionWell_->update();
+    redactionStatus_->setText(redactionStatusText(redaction_));
     show(watermarkToggle_, appState_.showWatermark());
+}
+
+QString ControlsPanelView::redactionStatusText(const styling::PreviewRedaction& redaction) {
+    using State = styling::PreviewRedaction::State;
+    QStringList parts;
+    switch (redaction.state()) {
+        case State::pending:
+            parts << QStringLiteral("Reading the text…");
+            break;
+        case State::failed:
+            parts << QStringLiteral("Not redacted: the text could not be read");
+            break;
+        case State::ready: {
+            const int lines = redaction.redactedLineCount();
+            parts << (lines == 1 ? QStringLiteral("1 line redacted")
+                                 : QStringLiteral("%1 lines redacted").arg(lines));
+            break;
+        }
+        case State::off:
+            break;
+    }
+    const auto drawn = static_cast<int>(redaction.manualBoxes().size());
+    if (drawn > 0) {
+        parts << (drawn == 1 ? QStringLiteral("1 box drawn")
+                             : QStringLiteral("%1 boxes drawn").arg(drawn));
+    }
+    return parts.join(QStringLiteral(" · "));
 }
 
 void ControlsPanelView::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 #include "editor/StyleMode.h"
 
 class QCheckBox;
+class QLabel;
 class QScrollArea;
 class QToolButton;
 
@@ -74,8 +75,16 @@ public:
     QToolButton& insetResetButton() { return *insetReset_; }
     QCheckBox& redactToggle() { return *redactToggle_; }
     ColorWell& redactionWell() { return *redactionWell_; }
+    // What the redaction covers ("4 lines redacted"), or why it covers nothing.
+    QLabel& redactionStatus() { return *redactionStatus_; }
+    QToolButton& drawBoxButton() { return *drawBoxButton_; }
+    static QString redactionStatusText(const styling::PreviewRedaction& redaction);
     QCheckBox& watermarkToggle() { return *watermarkToggle_; }
     QScrollArea& scrollArea() { return *scroll_; }
+
+signals:
+    // The "Draw Box" button: dragging on the preview draws a redaction box while it is on.
+    void drawBoxesToggled(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +119,8 @@ private:
     QToolButton* insetReset_ = nullptr;
     QCheckBox* redactToggle_ = nullptr;
     ColorWell* redactionWell_ = nullptr;
+    QLabel* redactionStatus_ = nullptr;
+    QToolButton* drawBoxButton_ = nullptr;
     QCheckBox* watermarkToggle_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ocr/TextReading.h"
 #include "styling/PreviewRedaction.h"
 
 namespace tavelo::platform {
@@ -23,6 +24,8 @@ struct EditorServices {
     QString desktopFolder;
     // Finds sensitive lines with text recognition when empty.
     styling::PreviewRedaction::Finder redactionFinder = {};
+    // Reads the lines of text for "Copy Text"; the shared recogniser when empty.
+    std::function<void(const QImage&, ocr::TextLinesCompletion)> textReader = {};
 };
 
 }  // namespace tavelo::editor

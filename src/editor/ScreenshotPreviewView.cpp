@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include "editor/TipBubble.h"
 #include "editor/TipStore.h"
 #include "platform/LogLine.h"
+#include "platform/clipboard/ClipboardWriter.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"
 #include "styling/AppState.h"
@@ -164,6 +166,10 @@ void ScreenshotPreviewView::buildToolbar() {
     QAction* copyOriginal = moreMenu_->addAction(QStringLiteral("Copy Original Screenshot"));
     copyOriginal->setObjectName(QStringLiteral("copyOriginalImage"));
     connect(copyOriginal, &QAction::triggered, exports_, &ExportActions::copyOriginalImage);
+    QAction* copyText = moreMenu_->addAction(QStringLiteral("Copy Text"));
+    copyText->setObjectName(QStringLiteral("copyText"));
+    copyText->setToolTip(QStringLiteral("Copy the screenshot's text, read on this computer"));
+    connect(copyText, &QAction::triggered, this, &ScreenshotPreviewView::copyScreenshotText);
     auto* more = new QToolButton(toolbar_);
     more->setIcon(SymbolArt::icon(QStringLiteral("ellipsis.circle")));
     more->setText(QStringLiteral("More"));
@@ -201,8 +207,11 @@ QWidget* ScreenshotPreviewView::buildContent() {
     row->addLayout(previewColumn, 1);
     row->addWidget(new Divider(content));
 
-    controlsColumn_ =
+    auto* controls =
         new ControlsPanelView(*model_, *redaction_, styling::AppState::shared(), {}, content);
+    connect(controls, &ControlsPanelView::drawBoxesToggled, preview_,
+            &StyledPreviewWidget::setDrawingBoxes);
+    controlsColumn_ = controls;
     controlsColumn_->setObjectName(QStringLiteral("controlsColumn"));
     controlsColumn_->setFixedWidth(controlsColumnWidth);
     controlsColumn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -359,6 +368,49 @@ void ScreenshotPreviewView::shareByEmailNow() {
     if (const std::optional<QString> error = services_.shareTargets.email(*file)) {
         platform::logLine(QStringLiteral("❌ Could not share the image: ") + *error);
     }
+}
+
+void ScreenshotPreviewView::copyScreenshotText() {
+    platform::logLine(QStringLiteral("🔎 Reading the screenshot's text to copy"));
+    const auto reader =
+        services_.textReader ? services_.textReader : ocr::readTextLinesInBackground;
+    // The answer may come on any thread and after the window is gone.
+    QPointer<ScreenshotPreviewView> self(this);
+    reader(model_->originalImage(), [self](std::optional<QStringList> lines) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [self, lines = std::move(lines)] {
+                if (self) {
+                    self->finishCopyingText(lines);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScreenshotPreviewView::finishCopyingText(const std::optional<QStringList>& lines) {
+    if (!lines) {
+        platform::logLine(QStringLiteral("❌ Could not copy the text: text recognition failed"));
+        services_.notifier.notify(QStringLiteral("Text Not Copied"),
+                                  QStringLiteral("Tavelo could not read the text of this "
+                                                 "screenshot."));
+        return;
+    }
+    if (lines->isEmpty()) {
+        platform::logLine(QStringLiteral("No text found in the screenshot"));
+        services_.notifier.notify(QStringLiteral("No Text Found"),
+                                  QStringLiteral("There is no text in this screenshot to copy."));
+        return;
+    }
+    if (!services_.clipboard.writeText(lines->join(QLatin1Char('\n')))) {
+        platform::logLine(QStringLiteral("❌ Failed to copy text to clipboard"));
+        return;
+    }
+    platform::logLine(QStringLiteral("📋 Copied the screenshot's text to clipboard"));
 }
 
 void ScreenshotPreviewView::dragStyledImage() {

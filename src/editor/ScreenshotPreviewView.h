@@ -72,6 +72,9 @@ public:
     // Sends the styled image to one of the share targets.
     void shareWith(const QString& applicationId);
     void shareByEmail();
+    // "Copy Text": reads the screenshot's text in the background and puts it on the clipboard,
+    // one recognised line per line.
+    void copyScreenshotText();
     // Drags the styled image out, then lets the window owner know (onDrag).
     void dragStyledImage();
     void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
@@ -92,6 +95,7 @@ private:
     void fillShareMenu();
     void shareWithNow(const QString& applicationId);
     void shareByEmailNow();
+    void finishCopyingText(const std::optional<QStringList>& lines);
 
     std::unique_ptr<styling::PreviewViewModel> model_;
     EditorServices services_;

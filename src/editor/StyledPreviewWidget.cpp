@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "raster/DropShadow.h"
+#include "styling/CanvasGeometry.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
@@ -174,15 +175,113 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
     } else {
         spin_->stop();
     }
+    paintBoxOutlines(painter);
     if (notRedactedShown()) {
         paintNotRedacted(painter, target);
     }
+}
+
+void StyledPreviewWidget::setDrawingBoxes(bool on) {
+    drawingBoxes_ = on;
+    drawing_ = false;
+    setCursor(on ? Qt::CrossCursor : Qt::OpenHandCursor);
+    update();
+}
+
+QRectF StyledPreviewWidget::screenshotRect() const {
+    const QRect target = imageRect();
+    const styling::CanvasGeometry g =
+        styling::CanvasGeometry::of(model_.originalImage().size(), model_.padding(),
+                                    model_.verticalPadding(), model_.insetWidth());
+    if (target.isEmpty() || g.canvas.isEmpty()) {
+        return {};
+    }
+    const double k = double(target.width()) / g.canvas.width();
+    return QRectF(target.x() + g.screenshot.x() * k, target.y() + g.screenshot.y() * k,
+                  g.screenshot.width() * k, g.screenshot.height() * k);
+}
+
+QPointF StyledPreviewWidget::toScreenshot(QPointF widgetPoint) const {
+    const QRectF shot = screenshotRect();
+    const QSize size = model_.originalImage().size();
+    if (shot.isEmpty()) {
+        return {};
+    }
+    return QPointF((widgetPoint.x() - shot.x()) * size.width() / shot.width(),
+                   (widgetPoint.y() - shot.y()) * size.height() / shot.height());
+}
+
+QRectF StyledPreviewWidget::fromScreenshot(const QRect& box) const {
+    const QRectF shot = screenshotRect();
+    const QSize size = model_.originalImage().size();
+    if (shot.isEmpty() || size.isEmpty()) {
+        return {};
+    }
+    const double kx = shot.width() / size.width();
+    const double ky = shot.height() / size.height();
+    return QRectF(shot.x() + box.x() * kx, shot.y() + box.y() * ky, box.width() * kx,
+                  box.height() * ky);
+}
+
+QRect StyledPreviewWidget::draggedBox() const {
+    const QPointF a = toScreenshot(pressPos_);
+    const QPointF b = toScreenshot(drawEnd_);
+    return QRectF(a, b).normalized().toAlignedRect() &
+           QRect(QPoint(0, 0), model_.originalImage().size());
+}
+
+void StyledPreviewWidget::paintBoxOutlines(QPainter& painter) {
+    // Found lines switched off keep a dashed outline, so they can be clicked on again; the box
+    // being drawn shows where it will go.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(palette().color(QPalette::Highlight), 1.5, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (redaction_.state() == styling::PreviewRedaction::State::ready) {
+        const std::vector<QRect>& found = redaction_.foundBoxes();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (!redaction_.isFoundBoxEnabled(i)) {
+                painter.drawRect(fromScreenshot(found[i]));
+            }
+        }
+    }
+    if (drawing_) {
+        QColor fill = redaction_.redactionColor().toQColor();
+        fill.setAlphaF(0.5f);
+        painter.setBrush(fill);
+        painter.drawRect(fromScreenshot(draggedBox()));
+    }
+    painter.restore();
+}
+
+bool StyledPreviewWidget::clickBoxAt(QPointF point) {
+    const QPointF at = toScreenshot(point);
+    const std::vector<QRect>& drawn = redaction_.manualBoxes();
+    for (std::size_t i = drawn.size(); i-- > 0;) {
+        if (QRectF(drawn[i]).contains(at)) {
+            redaction_.removeManualBox(i);
+            return true;
+        }
+    }
+    if (redaction_.state() != styling::PreviewRedaction::State::ready) {
+        return false;
+    }
+    const std::vector<QRect>& found = redaction_.foundBoxes();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (QRectF(found[i]).contains(at)) {
+            redaction_.setFoundBoxEnabled(i, !redaction_.isFoundBoxEnabled(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 void StyledPreviewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && imageRect().contains(event->position().toPoint())) {
         pressed_ = true;
         pressPos_ = event->position().toPoint();
+        drawEnd_ = pressPos_;
     }
     QWidget::mousePressEvent(event);
 }
@@ -191,6 +290,12 @@ void StyledPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
     if (pressed_ && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - pressPos_).manhattanLength() >=
             QApplication::startDragDistance()) {
+        if (drawingBoxes_) {
+            drawing_ = true;
+            drawEnd_ = event->position().toPoint();
+            update();
+            return;
+        }
         pressed_ = false;
         emit dragStarted();
         return;
@@ -199,6 +304,19 @@ void StyledPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StyledPreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressed_ && event->button() == Qt::LeftButton) {
+        if (drawing_) {
+            drawEnd_ = event->position().toPoint();
+            const QRect box = draggedBox();
+            drawing_ = false;
+            if (box.width() >= 2 && box.height() >= 2) {
+                redaction_.addManualBox(box);
+            }
+            update();
+        } else {
+            clickBoxAt(event->position());
+        }
+    }
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
 }

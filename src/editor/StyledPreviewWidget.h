@@ -17,6 +17,8 @@ namespace tavelo::editor {
 
 // The live preview: the image the editor exports, scaled to fit with its aspect kept, clipped to
 // rounded corners of radius 12 over a soft shadow, with a spinner while a redaction is pending.
+// A click on a redaction box switches a found one off or on and removes a drawn one; in the
+// box-drawing mode a drag draws a box of the user's own instead of dragging the image out.
 // The styled image is rendered at the size shown, so every change repaints at once; pressing
 // and moving the mouse on it starts a drag of the image.
 class StyledPreviewWidget : public QWidget {
@@ -37,6 +39,14 @@ public:
     // What the last paint showed, at the pixel size it was drawn.
     const QImage& shownImage() const { return shown_; }
     bool spinnerShown() const;
+
+    // Dragging draws a redaction box rather than dragging the image out.
+    void setDrawingBoxes(bool on);
+    bool isDrawingBoxes() const { return drawingBoxes_; }
+    // The screenshot's place in the widget, and widget points in the screenshot's pixels.
+    QRectF screenshotRect() const;
+    QPointF toScreenshot(QPointF widgetPoint) const;
+    QRectF fromScreenshot(const QRect& box) const;
     // Redaction is on but the text could not be read: a badge says the image is not redacted.
     bool notRedactedShown() const;
 
@@ -60,6 +70,10 @@ private:
     void paintShadow(QPainter& painter, const QRect& target);
     void paintSpinner(QPainter& painter, const QRect& target);
     void paintNotRedacted(QPainter& painter, const QRect& target);
+    void paintBoxOutlines(QPainter& painter);
+    // A click at `point`: toggles the found box or removes the drawn box under it, if any.
+    bool clickBoxAt(QPointF point);
+    QRect draggedBox() const;
 
     styling::PreviewViewModel& model_;
     styling::PreviewRedaction& redaction_;
@@ -73,6 +87,9 @@ private:
     int reservedBelow_ = 0;
     QPoint pressPos_;
     bool pressed_ = false;
+    bool drawingBoxes_ = false;
+    bool drawing_ = false;
+    QPoint drawEnd_;
 };
 
 }  // namespace tavelo::editor

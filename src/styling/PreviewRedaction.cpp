@@ -1,5 +1,7 @@
 #include "styling/PreviewRedaction.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -57,8 +59,50 @@ void PreviewRedaction::setRedactionColor(Color color) {
     emit changed();
 }
 
+bool PreviewRedaction::isFoundBoxEnabled(std::size_t index) const {
+    return index < foundEnabled_.size() && foundEnabled_[index];
+}
+
+void PreviewRedaction::setFoundBoxEnabled(std::size_t index, bool enabled) {
+    if (index >= foundEnabled_.size() || foundEnabled_[index] == enabled) {
+        return;
+    }
+    foundEnabled_[index] = enabled;
+    applyToModel();
+    emit changed();
+}
+
+int PreviewRedaction::redactedLineCount() const {
+    if (state() != State::ready) {
+        return 0;
+    }
+    return static_cast<int>(std::count(foundEnabled_.begin(), foundEnabled_.end(), true));
+}
+
+void PreviewRedaction::addManualBox(const QRect& box) {
+    const QRect inside = box.normalized() & QRect(QPoint(0, 0), model_.originalImage().size());
+    if (inside.isEmpty()) {
+        return;
+    }
+    manual_.push_back(inside);
+    applyToModel();
+    emit changed();
+}
+
+void PreviewRedaction::removeManualBox(std::size_t index) {
+    if (index >= manual_.size()) {
+        return;
+    }
+    manual_.erase(manual_.begin() + static_cast<std::ptrdiff_t>(index));
+    applyToModel();
+    emit changed();
+}
+
 void PreviewRedaction::updateRedaction() {
+    // Everything found, switched and drawn belonged to the screenshot being replaced.
     found_.reset();
+    foundEnabled_.clear();
+    manual_.clear();
     failed_ = false;
     if (on_) {
         startReading();
@@ -101,6 +145,7 @@ void PreviewRedaction::accept(std::int64_t requestID, SensitiveLines result) {
     reading_ = false;
     failed_ = !result.has_value();
     found_ = std::move(result);
+    foundEnabled_.assign(found_ ? found_->size() : 0, true);
     applyToModel();
     emit changed();
     emit settled();
@@ -109,8 +154,13 @@ void PreviewRedaction::accept(std::int64_t requestID, SensitiveLines result) {
 void PreviewRedaction::applyToModel() {
     std::vector<QRect> boxes;
     if (state() == State::ready && found_) {
-        boxes = *found_;
+        for (std::size_t i = 0; i < found_->size(); ++i) {
+            if (foundEnabled_[i]) {
+                boxes.push_back((*found_)[i]);
+            }
+        }
     }
+    boxes.insert(boxes.end(), manual_.begin(), manual_.end());
     if (boxes != model_.redactionBoxes()) {
         model_.setRedactionBoxes(std::move(boxes));
     }

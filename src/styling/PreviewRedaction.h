@@ -48,6 +48,17 @@ public:
     bool blocksExport() const { return state() == State::pending || state() == State::failed; }
     // The boxes of the last reading of this screenshot; empty before one has finished.
     const std::vector<QRect>& foundBoxes() const { return found_ ? *found_ : kNoBoxes; }
+    // A found box the user clicked off is not drawn until clicked on again.
+    bool isFoundBoxEnabled(std::size_t index) const;
+    void setFoundBoxEnabled(std::size_t index, bool enabled);
+    // The found lines that are covered now: none unless the reading is done.
+    int redactedLineCount() const;
+
+    // Boxes the user drew over anything, in screenshot pixels. They are drawn whether or not the
+    // text is redacted, and never wait for a reading.
+    const std::vector<QRect>& manualBoxes() const { return manual_; }
+    void addManualBox(const QRect& box);
+    void removeManualBox(std::size_t index);
     std::int64_t redactionRequestID() const { return requestID_; }
 
     void setRedactSensitiveText(bool on);
@@ -76,6 +87,8 @@ private:
     bool reading_ = false;
     bool failed_ = false;
     std::optional<std::vector<QRect>> found_;
+    std::vector<bool> foundEnabled_;
+    std::vector<QRect> manual_;
     std::int64_t requestID_ = 0;
 };
 

@@ -40,6 +40,11 @@ public:
 
 class RecordingClipboard : public platform::ClipboardWriter {
 public:
+    bool writeText(const QString& text) override {
+        texts << text;
+        return accepts;
+    }
+    QStringList texts;
     bool writeImage(const QImage& image) override {
         images.push_back(image);
         return accepts;

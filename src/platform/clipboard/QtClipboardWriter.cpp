@@ -9,20 +9,43 @@
 
 namespace tavelo::platform {
 
+namespace {
+
+// Whether the clipboard now holds what was just set: the X server (or compositor) gave us the
+// selection, or, on platforms without a shared clipboard (offscreen), the process keeps it.
+template <typename Holds>
+bool took(QClipboard* clipboard, Holds holds) {
+    if (PlatformLoader::toolkitDisplayServer() != DisplayServer::none) {
+        return clipboard->ownsClipboard();
+    }
+    const QMimeData* data = clipboard->mimeData();
+    return data && holds(*data);
+}
+
+bool hasGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace
+
 bool QtClipboardWriter::writeImage(const QImage& image) {
-    if (image.isNull() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (image.isNull() || !hasGuiApplication()) {
         return false;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(image);
-    if (PlatformLoader::toolkitDisplayServer() != DisplayServer::none) {
-        // The X server (or compositor) gave us the selection, or someone else has it now.
-        return clipboard->ownsClipboard();
+    return took(clipboard, [](const QMimeData& data) { return data.hasImage(); });
+}
+
+bool QtClipboardWriter::writeText(const QString& text) {
+    if (!hasGuiApplication()) {
+        return false;
     }
-    // Platforms without a shared clipboard (offscreen) keep it in the process.
-    const QMimeData* data = clipboard->mimeData();
-    return data && data->hasImage();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+    return took(clipboard, [](const QMimeData& data) { return data.hasText(); });
 }
 
 }  // namespace tavelo::platform

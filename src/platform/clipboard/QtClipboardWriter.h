@@ -9,6 +9,7 @@ namespace tavelo::platform {
 class QtClipboardWriter : public ClipboardWriter {
 public:
     bool writeImage(const QImage& image) override;
+    bool writeText(const QString& text) override;
 };
 
 }  // namespace tavelo::platform

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QString>
 
 #include "imageio/PngEncoder.h"
 #include "platform/process/ToolProcess.h"
@@ -33,6 +34,15 @@ bool WlCopyClipboardWriter::writeImage(const QImage& image) {
     options.timeoutMilliseconds = kTimeoutMilliseconds;
     const ToolProcess::Result result =
         ToolProcess::run(wlCopy_, {QStringLiteral("--type"), QStringLiteral("image/png")}, options);
+    return result.exitedNormally && result.exitCode == 0;
+}
+
+bool WlCopyClipboardWriter::writeText(const QString& text) {
+    ToolProcess::Options options;
+    options.input = text.toUtf8();
+    options.timeoutMilliseconds = kTimeoutMilliseconds;
+    const ToolProcess::Result result = ToolProcess::run(
+        wlCopy_, {QStringLiteral("--type"), QStringLiteral("text/plain;charset=utf-8")}, options);
     return result.exitedNormally && result.exitCode == 0;
 }
 

@@ -15,6 +15,7 @@ public:
     explicit WlCopyClipboardWriter(QString wlCopy);
 
     bool writeImage(const QImage& image) override;
+    bool writeText(const QString& text) override;
 
 private:
     QString wlCopy_;

@@ -69,6 +69,7 @@ public:
 class FakeClipboard : public tavelo::platform::ClipboardWriter {
 public:
     bool writeImage(const QImage&) override { return true; }
+    bool writeText(const QString&) override { return true; }
 };
 
 class SilentNotifier : public tavelo::platform::DesktopNotifier {

@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in.png", "-o", "out.png", "--mesh"}},
         CommandCase{
             "styleHelpIsLeftToTheStyleCommand", {"style", "--help"}, Kind::style, {"--help"}},
+        CommandCase{"textKeepsItsArguments", {"text", "shot.png"}, Kind::text, {"shot.png"}},
         CommandCase{"captureTakesItsMode", {"capture", "area"}, Kind::capture, {"area"}},
         CommandCase{
             "captureWithoutModeIsAUsageError", {"capture"}, Kind::usageError, {}, "one mode"},

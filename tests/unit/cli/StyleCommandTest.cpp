@@ -295,6 +295,44 @@ TEST_F(StyleCommand, redactCoversTheSameLinesUnderEveryStyle) {
     }
 }
 
+// Boxes of the user's own, without text recognition: exactly the given pixels of the screenshot.
+TEST_F(StyleCommand, redactBoxCoversTheGivenAreaOfTheScreenshot) {
+    const ProcessResult r =
+        tavelo({input, "-o", output, "--padding", "10", "--vertical-padding", "20", "--inset-width",
+                "0", "--corner-radius", "0", "--redact-box", "5,6,30,20", "--redact-box",
+                "690,340,50,50", "--redaction-color", "#0000FF"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage styled = QImage(output).convertToFormat(QImage::Format_RGB32);
+    const QImage shot = QImage(input).convertToFormat(QImage::Format_RGB32);
+    const QPoint origin(10, 20);
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const bool boxed =
+                QRect(5, 6, 30, 20).contains(x, y) || QRect(690, 340, 10, 10).contains(x, y);
+            ASSERT_EQ(styled.pixel(origin + QPoint(x, y)),
+                      boxed ? qRgb(0, 0, 0xFF) : shot.pixel(x, y))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(StyleCommand, redactBoxRefusesAnythingButAnAreaOnTheScreenshot) {
+    struct Case {
+        const char* value;
+        int exitCode;
+        const char* errorPart;
+    };
+    for (const Case& c : {Case{"1,2,3", 1, "X,Y,W,H"}, Case{"1,2,0,5", 1, "X,Y,W,H"},
+                          Case{"a,b,c,d", 1, "X,Y,W,H"}, Case{"1.5,2,3,4", 1, "X,Y,W,H"},
+                          Case{"800,10,5,5", 1, "outside"}, Case{"-20,0,10,10", 1, "outside"}}) {
+        SCOPED_TRACE(c.value);
+        const ProcessResult r = tavelo({input, "-o", output, "--redact-box", c.value});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.errorPart))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
 // Without its language data the recogniser cannot start; writing the image unredacted would
 // pass off a leak as success.
 TEST_F(StyleCommand, redactFailsWhenTextRecognitionCannotStart) {

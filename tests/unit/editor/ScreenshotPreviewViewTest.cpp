@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -13,6 +15,7 @@
 #include <QUrl>
 
 #include "editor/ConfirmationCard.h"
+#include "editor/ControlsPanelView.h"
 #include "editor/ExportActions.h"
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/StyledPreviewWidget.h"
@@ -64,8 +67,12 @@ protected:
     std::unique_ptr<ScreenshotPreviewView> makeView() {
         auto view = std::make_unique<ScreenshotPreviewView>(
             std::make_unique<tavelo::styling::PreviewViewModel>(screenshot()), folder(), host,
-            tavelo::editor::EditorServices{clipboard, notifier, share, tips,
-                                           dir.filePath("Desktop"), held.finder()});
+            tavelo::editor::EditorServices{
+                clipboard, notifier, share, tips, dir.filePath("Desktop"), held.finder(),
+                [this](const QImage& image, tavelo::ocr::TextLinesCompletion done) {
+                    textRequests.push_back(image);
+                    done(textAnswer);
+                }});
         view->resize(ScreenshotPreviewView::minimumEditorSize);
         return view;
     }
@@ -85,6 +92,8 @@ protected:
     tavelo::test::RecordingNotifier notifier;
     tavelo::test::RecordingShareTargets share;
     tavelo::test::HeldRedactor held;
+    std::vector<QImage> textRequests;
+    std::optional<QStringList> textAnswer;
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
 };
 
@@ -111,7 +120,8 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
     for (QAction* action : view->moreMenu().actions()) {
         more << action->text();
     }
-    EXPECT_EQ(more, QStringList({"Save Original Screenshot", "Copy Original Screenshot"}));
+    EXPECT_EQ(more,
+              QStringList({"Save Original Screenshot", "Copy Original Screenshot", "Copy Text"}));
     EXPECT_EQ(view->controlsColumn().width(), 400);
 }
 
@@ -203,6 +213,83 @@ TEST_F(ScreenshotPreviewViewTest, AFailedReadingShowsNotRedacted) {
     view->preview().repaint();
     EXPECT_TRUE(view->preview().notRedactedShown());
     EXPECT_FALSE(view->preview().spinnerShown());
+}
+
+TEST_F(ScreenshotPreviewViewTest, BoxesAreDrawnAndClickedOffOnThePreview) {
+    auto view = makeView();
+    showActive(*view);
+    auto& preview = view->preview();
+    auto& controls = static_cast<tavelo::editor::ControlsPanelView&>(view->controlsColumn());
+    tavelo::styling::PreviewRedaction& redaction = view->redaction();
+
+    // A found line, clicked off and on again; a click elsewhere changes nothing.
+    redaction.setRedactSensitiveText(true);
+    ASSERT_FALSE(held.requests.empty());
+    held.requests.back().complete(std::vector<QRect>{QRect(100, 100, 200, 20)});
+    settle();
+    EXPECT_EQ(controls.redactionStatus().text(), QStringLiteral("1 line redacted"));
+    const QPoint onLine = preview.fromScreenshot(QRect(100, 100, 200, 20)).center().toPoint();
+    QTest::mouseClick(&preview, Qt::LeftButton, {}, onLine);
+    EXPECT_FALSE(redaction.isFoundBoxEnabled(0));
+    EXPECT_EQ(controls.redactionStatus().text(), QStringLiteral("0 lines redacted"));
+    QTest::mouseClick(&preview, Qt::LeftButton, {}, onLine);
+    EXPECT_TRUE(redaction.isFoundBoxEnabled(0));
+    QTest::mouseClick(&preview, Qt::LeftButton, {},
+                      preview.fromScreenshot(QRect(10, 250, 4, 4)).center().toPoint());
+    EXPECT_TRUE(redaction.isFoundBoxEnabled(0));
+    EXPECT_TRUE(redaction.manualBoxes().empty());
+
+    // In the drawing mode a drag draws a box of the user's own, in the screenshot's pixels.
+    controls.drawBoxButton().click();
+    ASSERT_TRUE(preview.isDrawingBoxes());
+    const QPoint from = preview.fromScreenshot(QRect(20, 200, 1, 1)).topLeft().toPoint();
+    const QPoint to = preview.fromScreenshot(QRect(220, 260, 1, 1)).topLeft().toPoint();
+    QTest::mousePress(&preview, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), preview.mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&preview, &move);
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, to);
+    ASSERT_EQ(redaction.manualBoxes().size(), 1u);
+    const QRect drawn = redaction.manualBoxes()[0];
+    // Within the rounding of one preview pixel, which is several screenshot pixels here.
+    const double perPixel = 480.0 / preview.screenshotRect().width();
+    EXPECT_NEAR(drawn.left(), 20, perPixel + 1);
+    EXPECT_NEAR(drawn.top(), 200, perPixel + 1);
+    EXPECT_NEAR(drawn.right(), 220, perPixel + 1);
+    EXPECT_NEAR(drawn.bottom(), 260, perPixel + 1);
+    EXPECT_EQ(controls.redactionStatus().text(), QStringLiteral("1 line redacted · 1 box drawn"));
+    EXPECT_TRUE(clipboard.images.empty()) << "the drag drew; it did not export";
+
+    // A click on the drawn box removes it.
+    controls.drawBoxButton().click();
+    QTest::mouseClick(&preview, Qt::LeftButton, {},
+                      preview.fromScreenshot(drawn).center().toPoint());
+    EXPECT_TRUE(redaction.manualBoxes().empty());
+}
+
+TEST_F(ScreenshotPreviewViewTest, CopyTextPutsTheScreenshotsLinesOnTheClipboard) {
+    auto view = makeView();
+    QAction* copyText = view->findChild<QAction*>(QStringLiteral("copyText"));
+    ASSERT_NE(copyText, nullptr);
+
+    textAnswer = QStringList{"Quarterly report", "Due Friday"};
+    copyText->trigger();
+    settle();
+    ASSERT_EQ(textRequests.size(), 1u);
+    EXPECT_EQ(textRequests[0], view->viewModel().originalImage());
+    EXPECT_EQ(clipboard.texts, QStringList{"Quarterly report\nDue Friday"});
+
+    // No text, and a failed reading: nothing copied, and the user is told which.
+    textAnswer = QStringList();
+    copyText->trigger();
+    textAnswer = std::nullopt;
+    copyText->trigger();
+    settle();
+    EXPECT_EQ(clipboard.texts.size(), 1);
+    ASSERT_GE(notifier.notifications.size(), 2u);
+    EXPECT_EQ(notifier.notifications[notifier.notifications.size() - 2].first,
+              QStringLiteral("No Text Found"));
+    EXPECT_EQ(notifier.notifications.back().first, QStringLiteral("Text Not Copied"));
 }
 
 TEST_F(ScreenshotPreviewViewTest, ThePreviewIsRenderedAtTheSizeShownWithTheCanvasAspect) {

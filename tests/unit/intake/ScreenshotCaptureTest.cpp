@@ -56,6 +56,7 @@ public:
 
 class FakeClipboard : public platform::ClipboardWriter {
 public:
+    bool writeText(const QString&) override { return false; }
     bool writeImage(const QImage& image) override {
         images.push_back(image);
         return accepts;

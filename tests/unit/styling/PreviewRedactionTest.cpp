@@ -162,6 +162,38 @@ TEST(PreviewRedaction, aFailedReadingBlocksExportsUntilAReadingSucceeds) {
     EXPECT_EQ(model.redactionBoxes(), kLine);
 }
 
+TEST(PreviewRedaction, foundLinesCanBeSwitchedOffAndOnAndDrawnBoxesAlwaysApply) {
+    PreviewViewModel model(screenshot());
+    HeldFinder held;
+    PreviewRedaction redaction(model, held.finder());
+    // A box of the user's own needs no reading and is clipped to the screenshot.
+    redaction.addManualBox(QRect(60, 30, 40, 40));
+    EXPECT_EQ(model.redactionBoxes(), std::vector<QRect>{QRect(60, 30, 10, 10)});
+    EXPECT_FALSE(redaction.blocksExport());
+    redaction.addManualBox(QRect(100, 100, 5, 5));  // wholly outside: nothing to cover
+    EXPECT_EQ(redaction.manualBoxes().size(), 1u);
+
+    const std::vector<QRect> two{QRect(1, 1, 20, 5), QRect(1, 20, 20, 5)};
+    redaction.setRedactSensitiveText(true);
+    EXPECT_EQ(model.redactionBoxes().size(), 1u) << "drawn boxes stay while the text is read";
+    held.completeFromWorker(0, two);
+    deliverQueuedResults();
+    EXPECT_EQ(redaction.redactedLineCount(), 2);
+    EXPECT_EQ(model.redactionBoxes().size(), 3u);
+
+    redaction.setFoundBoxEnabled(0, false);
+    EXPECT_EQ(redaction.redactedLineCount(), 1);
+    EXPECT_EQ(model.redactionBoxes(), (std::vector<QRect>{two[1], QRect(60, 30, 10, 10)}));
+    redaction.setFoundBoxEnabled(0, true);
+    EXPECT_EQ(redaction.redactedLineCount(), 2);
+
+    redaction.removeManualBox(0);
+    EXPECT_EQ(model.redactionBoxes(), two);
+    redaction.setRedactSensitiveText(false);
+    EXPECT_TRUE(model.redactionBoxes().empty());
+    EXPECT_EQ(redaction.redactedLineCount(), 0);
+}
+
 TEST(PreviewRedaction, aResultForAnEditorAlreadyClosedIsIgnored) {
     HeldFinder held;
     {

@@ -78,6 +78,18 @@ TEST_F(ClipboardWriterTest, TheImageReplacesWhateverWasOnTheClipboard) {
     EXPECT_EQ(test::maxChannelDifference(pasted.convertToFormat(QImage::Format_RGB32), image), 0);
 }
 
+TEST_F(ClipboardWriterTest, TextReplacesAnImageOnTheClipboard) {
+    const std::unique_ptr<ClipboardWriter> writer = PlatformLoader::createClipboardWriter();
+    ASSERT_TRUE(writer->writeImage(test::screenshotLike(40, 30)));
+    ASSERT_TRUE(writer->writeText(QStringLiteral("Quarterly report\nDue Friday — ünïcode")));
+    const QList<QByteArray> targets =
+        xclip({QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")}).split('\n');
+    EXPECT_FALSE(targets.contains("image/png"));
+    EXPECT_EQ(QString::fromUtf8(xclip(
+                  {QStringLiteral("-t"), QStringLiteral("UTF8_STRING"), QStringLiteral("-o")})),
+              QStringLiteral("Quarterly report\nDue Friday — ünïcode"));
+}
+
 TEST_F(ClipboardWriterTest, ANullImageIsRefused) {
     EXPECT_FALSE(PlatformLoader::createClipboardWriter()->writeImage(QImage()));
 }
