@@ -114,6 +114,7 @@ void AppDelegate::setupStatusItem() {
     actions.takeScreenshotAndEdit = [this] { capture(intake::CaptureMode::editScreen, false); };
     actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, false); };
     actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, false); };
+    actions.copyTextFromArea = [this] { capture(intake::CaptureMode::textFromArea, false); };
     actions.quit = [] { QCoreApplication::quit(); };
     QMenu* menu = StatusMenu::build(actions, launchAtLogin_.isEnabled(),
                                     {hotkeys_->hotkeyConfig(), hotkeys_->clipboardHotkeyConfig(),

@@ -114,6 +114,9 @@ std::optional<intake::CaptureMode> captureModeNamed(const QString& name) {
     if (name == u"area") {
         return intake::CaptureMode::selectArea;
     }
+    if (name == u"text") {
+        return intake::CaptureMode::textFromArea;
+    }
     return std::nullopt;
 }
 
@@ -151,7 +154,7 @@ int runTrayProgram(int argc, char** argv) {
     bus.capture = [&delegate](const QString& name) -> QString {
         const std::optional<intake::CaptureMode> mode = captureModeNamed(name);
         if (!mode) {
-            return QStringLiteral("unknown capture mode '%1' (use edit, clipboard or area)")
+            return QStringLiteral("unknown capture mode '%1' (use edit, clipboard, area or text)")
                 .arg(name);
         }
         // Answer the caller first: the capture tool may wait for the user.
@@ -196,7 +199,7 @@ int runCapture(int argc, char** argv, const QString& modeName) {
     }
     return runOnce(argc, argv, [mode](AppDelegate& delegate) {
         delegate.capture(*mode, true);
-        if (*mode == intake::CaptureMode::clipboard) {
+        if (*mode == intake::CaptureMode::clipboard || *mode == intake::CaptureMode::textFromArea) {
             QClipboard* clipboard = QGuiApplication::clipboard();
             if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
                 // Elsewhere the clipboard writer leaves a server of its own behind.

@@ -44,6 +44,7 @@ QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
     connectAction(menu->addAction(itemTitle(QStringLiteral("Select Area"),
                                             intake::menuShortcutText(shortcuts.selectArea))),
                   actions.selectArea);
+    connectAction(menu->addAction(QStringLiteral("Copy Text from Area")), actions.copyTextFromArea);
     menu->addSeparator();
 
     QAction* quit = menu->addAction(QStringLiteral("Quit"));

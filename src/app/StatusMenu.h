@@ -20,6 +20,7 @@ public:
         std::function<void()> takeScreenshotAndEdit;
         std::function<void()> copyToClipboard;
         std::function<void()> selectArea;
+        std::function<void()> copyTextFromArea;
         std::function<void()> quit;
     };
 

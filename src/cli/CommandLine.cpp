@@ -9,7 +9,7 @@ namespace {
 
 const QStringList& captureModes() {
     static const QStringList modes{QStringLiteral("edit"), QStringLiteral("clipboard"),
-                                   QStringLiteral("area")};
+                                   QStringLiteral("area"), QStringLiteral("text")};
     return modes;
 }
 
@@ -61,7 +61,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
         if (capture.kind == Invocation::Kind::capture &&
             !captureModes().contains(capture.arguments.first())) {
             return usageError(
-                QStringLiteral("unknown capture mode '%1' (use edit, clipboard or area)")
+                QStringLiteral("unknown capture mode '%1' (use edit, clipboard, area or text)")
                     .arg(capture.arguments.first()));
         }
         return capture;
@@ -83,8 +83,8 @@ void printUsage(std::FILE* stream) {
         "Usage:\n"
         "  tavelo                                   start the tray program (or show its home "
         "window)\n"
-        "  tavelo capture edit|clipboard|area       take a screenshot: to edit, to the clipboard,\n"
-        "                                           or of an area you pick\n"
+        "  tavelo capture edit|clipboard|area|text  take a screenshot: to edit, to the clipboard,\n"
+        "                                           of an area you pick, or copy an area's text\n"
         "  tavelo edit FILE                         open a picture in the editor\n"
         "  tavelo style INPUT -o OUTPUT [options]   style a screenshot (see tavelo style --help)\n"
         "  tavelo text IMAGE                        print the text in a picture\n"

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "imageio/ImageFile.h"
+#include "ocr/TesseractTextRecognizer.h"
 #include "platform/LogLine.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -23,8 +24,26 @@ QString outputFileName(CaptureMode mode) {
             return QStringLiteral("hotkey_clipboard_screenshot.png");
         case CaptureMode::selectArea:
             return QStringLiteral("hotkey_select_area_screenshot.png");
+        case CaptureMode::textFromArea:
+            return QStringLiteral("hotkey_text_area_screenshot.png");
     }
     return QString();
+}
+
+bool isAreaMode(CaptureMode mode) {
+    return mode == CaptureMode::selectArea || mode == CaptureMode::textFromArea;
+}
+
+std::optional<QStringList> readWithSharedRecognizer(const QImage& image) {
+    const auto lines = ocr::TesseractTextRecognizer::shared().recognize(image);
+    if (!lines) {
+        return std::nullopt;
+    }
+    QStringList text;
+    for (const ocr::RecognizedTextLine& line : *lines) {
+        text << line.text;
+    }
+    return text;
 }
 
 // Whether anything at all is at `path`, including a dangling symbolic link.
@@ -45,7 +64,8 @@ ScreenshotCapture::ScreenshotCapture(platform::SettingsStore& settings,
       tool_(tool),
       sound_(sound),
       clipboard_(clipboard),
-      workingDirectory_(std::move(workingDirectory)) {}
+      workingDirectory_(std::move(workingDirectory)),
+      readText_(readWithSharedRecognizer) {}
 
 void ScreenshotCapture::captureScreenshotAndEdit() {
     capture(CaptureMode::editScreen, Trigger::hotkey);
@@ -70,9 +90,8 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
     if (pathIsTaken(path)) {
         return;
     }
-    tool_.capture(mode == CaptureMode::selectArea
-                      ? platform::ScreenCaptureTool::Region::interactiveArea
-                      : platform::ScreenCaptureTool::Region::primaryScreen,
+    tool_.capture(isAreaMode(mode) ? platform::ScreenCaptureTool::Region::interactiveArea
+                                   : platform::ScreenCaptureTool::Region::primaryScreen,
                   path);
     if (!QFileInfo(path).isFile()) {
         return;  // cancelled, or no tool
@@ -81,9 +100,12 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
     if (image.isNull()) {
         return;
     }
-    if (mode != CaptureMode::selectArea &&
-        settings_.boolValue(QStringLiteral("playSoundOnScreenshot"), true)) {
+    if (!isAreaMode(mode) && settings_.boolValue(QStringLiteral("playSoundOnScreenshot"), true)) {
         sound_.play();
+    }
+    if (mode == CaptureMode::textFromArea) {
+        copyText(image);
+        return;
     }
     if (mode != CaptureMode::clipboard) {
         emit imageCaptured(image);
@@ -98,6 +120,27 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
             written ? QStringLiteral("✅ Screenshot copied to clipboard via menu")
                     : QStringLiteral("❌ Failed to write screenshot to clipboard via menu"));
     }
+}
+
+void ScreenshotCapture::copyText(const QImage& image) {
+    // An area is small: reading it takes a fraction of a second, while the user waits anyway.
+    std::optional<QStringList> lines;
+    try {
+        lines = readText_(image);
+    } catch (...) {
+        lines.reset();
+    }
+    if (!lines) {
+        platform::logLine(QStringLiteral("❌ Could not read the text of the area; nothing copied"));
+        return;
+    }
+    if (lines->isEmpty()) {
+        platform::logLine(QStringLiteral("No text found in the area; nothing copied"));
+        return;
+    }
+    platform::logLine(clipboard_.writeText(lines->join(QLatin1Char('\n')))
+                          ? QStringLiteral("✅ Text of the area copied to clipboard")
+                          : QStringLiteral("❌ Failed to write the text to clipboard"));
 }
 
 }  // namespace tavelo::intake

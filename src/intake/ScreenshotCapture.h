@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "intake/CaptureMode.h"
 
@@ -31,6 +34,11 @@ public:
     void captureSelectedAreaAndEdit();
     void capture(CaptureMode mode, Trigger trigger);
 
+    // Reads the lines of text of a picture; absent when recognition failed. The text capture
+    // uses the shared recogniser unless tests give another.
+    using TextReader = std::function<std::optional<QStringList>(const QImage&)>;
+    void setTextReader(TextReader reader) { readText_ = std::move(reader); }
+
 signals:
     // An edit-mode capture succeeded: open the editor with the image.
     void imageCaptured(const QImage& image);
@@ -41,6 +49,9 @@ private:
     platform::CaptureSound& sound_;
     platform::ClipboardWriter& clipboard_;
     QString workingDirectory_;
+    TextReader readText_;
+
+    void copyText(const QImage& image);
 };
 
 }  // namespace tavelo::intake

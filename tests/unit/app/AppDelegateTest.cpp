@@ -167,9 +167,9 @@ TEST_F(AppDelegateTest, TheMenuListsItsItemsInOrderWithShortcuts) {
     for (QAction* action : delegate->statusMenu()->actions()) {
         titles << (action->isSeparator() ? QString("---") : action->text());
     }
-    EXPECT_EQ(titles,
-              QStringList({"Show Home", "Launch at Login", "---", "Take Screenshot and Edit\t⌘⇧6",
-                           "Copy to Clipboard\t⌘⇧7", "Select Area\t⌘⇧8", "---", "Quit"}));
+    EXPECT_EQ(titles, QStringList({"Show Home", "Launch at Login", "---",
+                                   "Take Screenshot and Edit\t⌘⇧6", "Copy to Clipboard\t⌘⇧7",
+                                   "Select Area\t⌘⇧8", "Copy Text from Area", "---", "Quit"}));
     EXPECT_TRUE(delegate->statusMenu()->actions()[1]->isCheckable());
     EXPECT_FALSE(delegate->statusMenu()->actions()[1]->isChecked());
 

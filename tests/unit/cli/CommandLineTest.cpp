@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
             "styleHelpIsLeftToTheStyleCommand", {"style", "--help"}, Kind::style, {"--help"}},
         CommandCase{"textKeepsItsArguments", {"text", "shot.png"}, Kind::text, {"shot.png"}},
         CommandCase{"captureTakesItsMode", {"capture", "area"}, Kind::capture, {"area"}},
+        CommandCase{"captureText", {"capture", "text"}, Kind::capture, {"text"}},
         CommandCase{
             "captureWithoutModeIsAUsageError", {"capture"}, Kind::usageError, {}, "one mode"},
         CommandCase{"captureWithTwoModesIsAUsageError",

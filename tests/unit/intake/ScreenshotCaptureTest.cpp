@@ -56,13 +56,17 @@ public:
 
 class FakeClipboard : public platform::ClipboardWriter {
 public:
-    bool writeText(const QString&) override { return false; }
+    bool writeText(const QString& text) override {
+        texts << text;
+        return accepts;
+    }
     bool writeImage(const QImage& image) override {
         images.push_back(image);
         return accepts;
     }
     bool accepts = true;
     std::vector<QImage> images;
+    QStringList texts;
 };
 
 class ScreenshotCaptureTest : public testing::Test {
@@ -127,6 +131,53 @@ TEST_F(ScreenshotCaptureTest, EachModeCapturesIntoItsFileAndHandsTheImageOn) {
         // The file stays until the next capture of the same mode.
         EXPECT_TRUE(QFileInfo::exists(outputPath(c.fileName)));
     }
+}
+
+TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
+    struct Case {
+        const char* name;
+        std::optional<QStringList> read;  // absent: recognition failed
+        QStringList copied;
+        const char* logPart;
+    };
+    const Case cases[] = {
+        {"lines",
+         QStringList{"Invoice 2291", "Due 2025-01-31"},
+         {"Invoice 2291\nDue 2025-01-31"},
+         "✅ Text of the area copied"},
+        {"noText", QStringList{}, {}, "No text found"},
+        {"failed", std::nullopt, {}, "Could not read the text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard.texts.clear();
+        logs.clear();
+        std::vector<QSize> asked;
+        capture.setTextReader([&](const QImage& image) {
+            asked.push_back(image.size());
+            return c.read;
+        });
+        capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+        EXPECT_EQ(tool.regions.back(), Region::interactiveArea);
+        EXPECT_EQ(tool.paths.back(), outputPath(QStringLiteral("hotkey_text_area_screenshot.png")));
+        EXPECT_EQ(asked, std::vector<QSize>{tool.size});
+        EXPECT_EQ(clipboard.texts, c.copied);
+        EXPECT_TRUE(clipboard.images.empty());
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(sound.plays, 0);
+        ASSERT_EQ(logs.lines().size(), 1);
+        EXPECT_TRUE(logs.lines()[0].contains(QString::fromUtf8(c.logPart)))
+            << logs.lines()[0].toStdString();
+    }
+    // Escape in the selection: nothing is read.
+    tool.writes = FakeTool::Writes::nothing;
+    bool read = false;
+    capture.setTextReader([&](const QImage&) {
+        read = true;
+        return std::optional<QStringList>(QStringList{"x"});
+    });
+    capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+    EXPECT_FALSE(read);
 }
 
 TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
