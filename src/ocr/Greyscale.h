@@ -9,7 +9,8 @@ namespace tavelo::ocr {
 // every pass waits for; text needs only the plain luma of each pixel.
 class Greyscale {
 public:
-    // An 8-bit grey copy of `image`; null when `image` is null or cannot be converted.
+    // An 8-bit grey copy of `image`, translucent pixels shown on white; null when `image` is
+    // null or cannot be converted.
     static QImage of(const QImage& image);
 };
 

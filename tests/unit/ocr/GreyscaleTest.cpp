@@ -43,4 +43,17 @@ TEST(Greyscale, givesTheLumaOfEachPixelWhateverTheFormat) {
     EXPECT_TRUE(Greyscale::of(QImage()).isNull());
 }
 
+// A capture with transparent parts (a cut-out window, a picture with alpha): dark text on a
+// transparent background must stay dark on light, as it shows on the white card.
+TEST(Greyscale, showsTranslucentPixelsOnWhite) {
+    const QImage grey = Greyscale::of(swatches(
+        {QColor(0, 0, 0, 0), QColor(0, 0, 0, 128), QColor(0x1D, 0x1D, 0x1F), QColor(0, 0, 0, 255)},
+        QImage::Format_ARGB32_Premultiplied));
+    const uchar* row = grey.constScanLine(0);
+    EXPECT_EQ(row[0], 255);
+    EXPECT_NEAR(row[1], 127, 1);
+    EXPECT_NEAR(row[2], 29, 1);
+    EXPECT_EQ(row[3], 0);
+}
+
 }  // namespace
