@@ -4,8 +4,9 @@
 #
 #   bench/make-real-corpus.sh [OUT_DIR]     (default build/real-corpus)
 #
-# Needs (all in scripts/deps): xvfb openbox xdotool imagemagick xterm mousepad featherpad chromium
-# fonts-hack fonts-inconsolata fonts-dejavu-core fonts-liberation2, and /usr/bin/python3.
+# Installs what it needs beyond scripts/deps (the programs it shows and their fonts) when they are
+# missing; the captures it writes are stored in bench/corpus/real, so neither the build nor the
+# tests need these programs. Needs /usr/bin/python3.
 #
 # Writes OUT_DIR/NAME.png and OUT_DIR/NAME.json for every scene. The JSON lists each visual line
 # top to bottom: its text, whether it is sensitive, the box of all its drawn pixels ("line") and,
@@ -25,6 +26,20 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps"
+corpus_packages=(xvfb openbox xdotool imagemagick xterm mousepad featherpad chromium fonts-hack
+  fonts-inconsolata fonts-dejavu-core fonts-liberation2)
+missing=()
+for p in "${corpus_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}" >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+fi
 out="$(realpath -m "${1:-$root/build/real-corpus}")"
 mkdir -p "$out"
 work="$(mktemp -d)"
