@@ -21,6 +21,15 @@ bool isSensitiveLine(const ocr::RecognizedTextLine& line) {
                static_cast<std::ptrdiff_t>(line.alternatives.size());
 }
 
+// Cells of one table row lie at most this many line heights apart.
+constexpr int kMaxCellGapInHeights = 6;
+
+// Two boxes on one visual row: they share most of the smaller one's height.
+bool onSameRow(const QRect& a, const QRect& b) {
+    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    return overlap >= 0.6 * std::min(a.height(), b.height());
+}
+
 }  // namespace
 
 SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer& recognizer) {
@@ -34,13 +43,34 @@ SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer&
     if (!lines) {
         return std::nullopt;
     }
-    std::vector<QRect> boxes;
+    std::vector<QRect> rects;
     for (const ocr::RecognizedTextLine& line : *lines) {
-        if (isSensitiveLine(line)) {
-            const QRect box = redactionRect(line.box, screenshot.size());
-            if (!box.isEmpty()) {
-                boxes.push_back(box);
+        rects.push_back(redactionRect(line.box, screenshot.size()));
+    }
+    std::vector<QRect> boxes;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        if (rects[i].isEmpty() || !isSensitiveLine((*lines)[i])) {
+            continue;
+        }
+        // The recogniser splits a table row into cells and a line at wide gaps; the rest of the
+        // row belongs to the same record (the name beside an address), so it goes too. A gap of
+        // many line heights is another pane beside this one, and ends the row.
+        QRect box = rects[i];
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const QRect& other : rects) {
+                if (other.isEmpty() || box.contains(other) || !onSameRow(rects[i], other)) {
+                    continue;
+                }
+                const int gap = std::max(other.left() - box.right(), box.left() - other.right());
+                if (gap <= kMaxCellGapInHeights * rects[i].height()) {
+                    box |= other;
+                    grew = true;
+                }
             }
+        }
+        if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) {
+            boxes.push_back(box);
         }
     }
     return boxes;

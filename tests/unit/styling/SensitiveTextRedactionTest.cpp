@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -125,6 +126,53 @@ void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& mess
     }
 }
 
+struct RowCase {
+    const char* name;
+    std::vector<RecognizedTextLine> lines;
+    std::vector<QRect> expected;  // in the pixels of a 400 × 200 image, y down
+};
+
+class SensitiveRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(SensitiveRow, takesTheWholeVisualRowAndNothingElse) {
+    FixedRecognizer recognizer(GetParam().lines);
+    const auto boxes = findSensitiveLines(plain(), recognizer);
+    ASSERT_TRUE(boxes);
+    EXPECT_EQ(*boxes, GetParam().expected);
+}
+
+// Boxes normalised bottom-left: y 0.80–0.90 is pixels 20–39 from the top.
+INSTANTIATE_TEST_SUITE_P(
+    FindSensitiveLines, SensitiveRow,
+    ::testing::Values(
+        RowCase{"cellsOfOneRow",
+                {{"Maren Oduya", QRectF(0.05, 0.8, 0.2, 0.1), {}},
+                 {"maren@fjordline.no", QRectF(0.3, 0.8, 0.3, 0.1), {}},
+                 {"team", QRectF(0.7, 0.805, 0.1, 0.09), {}}},
+                {QRect(20, 20, 300, 20)}},
+        RowCase{"gapSplitText",
+                {{"signed in as", QRectF(0.5, 0.5, 0.2, 0.1), {}},
+                 {"amara@tarifwerk.de", QRectF(0.75, 0.51, 0.2, 0.1), {}},
+                 {"Billing admin", QRectF(0.02, 0.5, 0.2, 0.1), {}}},
+                {QRect(8, 78, 372, 22)}},
+        // Rows 20 px apart with boxes 20 px high: touching, a quarter overlapping, or apart.
+        RowCase{"neighbourRowsStayClear",
+                {{"10.12.0.7", QRectF(0.3, 0.5, 0.3, 0.1), {}},
+                 {"Tomasz Wierzba", QRectF(0.05, 0.6, 0.2, 0.1), {}},
+                 {"Guest account", QRectF(0.05, 0.425, 0.2, 0.1), {}},
+                 {"free", QRectF(0.7, 0.3, 0.1, 0.1), {}}},
+                {QRect(120, 80, 120, 20)}},
+        // A gap of many line heights is a pane beside this one (a sidebar), not a cell.
+        RowCase{"anotherPaneBesideStaysClear",
+                {{"Settings", QRectF(0.01, 0.8, 0.1, 0.05), {}},
+                 {"ops@example.net", QRectF(0.6, 0.8, 0.3, 0.05), {}}},
+                {QRect(240, 30, 120, 10)}},
+        RowCase{"twoSensitiveCellsOneBox",
+                {{"t.wierzba@kolejka.pl", QRectF(0.05, 0.2, 0.4, 0.1), {}},
+                 {"10.12.0.7", QRectF(0.5, 0.2, 0.2, 0.1), {}}},
+                {QRect(20, 140, 260, 20)}}),
+    [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+
 // A failure must never read as "nothing to cover": the result is absent, and logged.
 TEST(FindSensitiveLines, failedRecognitionIsAbsentAndLogged) {
     const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
@@ -153,7 +201,8 @@ TEST(FindSensitiveLines, anImageWithoutPixelsCompletesAtOnceWithNothingToCover) 
 }
 
 // The real recogniser on a small interface-like picture: the lines holding an address, a card
-// number, an IPv4 address and a key are covered completely, the others not at all.
+// number, an IPv4 address and a key are covered completely with the label beside the address;
+// the other lines not at all.
 TEST(FindSensitiveLines, findsSensitiveLinesWithTesseract) {
     using namespace tavelo::test;
     QImage image(760, 230, QImage::Format_RGB32);
@@ -162,7 +211,7 @@ TEST(FindSensitiveLines, findsSensitiveLinesWithTesseract) {
     scenes::Writer writer(image, drawn);
     const QColor text(0xDF, 0xE1, 0xE5);
     writer.write("Email:", scenes::font("DejaVu Sans", 14), text, 20, 40);
-    writer.write("carol.novak@example.org", scenes::font("DejaVu Sans", 14), text, 200, 40);
+    writer.write("carol.novak@example.org", scenes::font("DejaVu Sans", 14), text, 110, 40);
     writer.write("Phone +1 (555) 010-4477", scenes::font("Liberation Serif", 16), text, 20, 85);
     writer.write("Card 4111 1111 1111 1111", scenes::font("Liberation Serif", 16), text, 400, 85);
     writer.write("12:01:13 Connected to 192.168.20.7:5432", scenes::font("DejaVu Sans Mono", 13),
@@ -191,7 +240,11 @@ TEST(FindSensitiveLines, findsSensitiveLinesWithTesseract) {
             }
         }
         const int area = line.box.width() * line.box.height();
-        if (tavelo::styling::isSensitiveText(line.text)) {
+        // A sensitive line takes its row: the label a short gap from the address too, but not
+        // the phone number far left of the card number, which reads as another column.
+        const bool onSensitiveRow =
+            tavelo::styling::isSensitiveText(line.text) || line.text == u"Email:";
+        if (onSensitiveRow) {
             EXPECT_EQ(covered, area) << line.text.toStdString();
         } else {
             EXPECT_EQ(covered, 0) << line.text.toStdString();
