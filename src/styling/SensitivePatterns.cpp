@@ -8,9 +8,10 @@ const std::vector<QRegularExpression>& sensitivePatterns() {
         const QString sources[] = {
             QStringLiteral(R"([A-Z0-9._%+-]+@[A-Z0-9.-]+\.[A-Z]{2,})"),
             // A card number stands on its own: digits taken from a longer hex or alphanumeric
-            // token (a commit hash, a request id, a UUID, a longer number) are not one.
+            // token (a commit hash, a request id, a UUID, a longer number) are not one, nor is an
+            // international phone number, which starts with "+".
             QStringLiteral(
-                R"((?<![A-Z0-9])(?<![A-Z0-9]-)(?:\d[ -]*?){13,16}(?![A-Z0-9])(?!-[A-Z0-9]))"),
+                R"((?<![A-Z0-9+])(?<![A-Z0-9]-)(?:\d[ -]*?){13,16}(?![A-Z0-9])(?!-[A-Z0-9]))"),
             QStringLiteral(R"(\b(?:\d{1,3}\.){3}\d{1,3}\b)"),
             QString::fromLatin1(kLiveSecretKeyPrefixPattern) + QStringLiteral("[A-Za-z0-9]{24,}"),
         };

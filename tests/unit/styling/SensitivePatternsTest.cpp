@@ -40,6 +40,8 @@ const Case kCases[] = {
     {"hexRequestId", "request-id: 0x80412345678901234", std::nullopt},
     {"digitsBeforeLetters", "build 2024031514221234abc", std::nullopt},
     {"twentyDigitNumber", "Trace 12345678901234567890", std::nullopt},
+    {"internationalPhoneNumber", "Call +234 803 555 0147 today", std::nullopt},
+    {"cardAfterPlusWord", "Visa+ 4111 1111 1111 1111", kCard},
     {"uuidWithDigitGroups", "id 12345678-1234-1234-1234-123456789012", std::nullopt},
     {"address", "Server 192.168.1.24 online", kAddress},
     {"impossibleAddress", "999.999.999.999", kAddress},
