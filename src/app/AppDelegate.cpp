@@ -116,9 +116,10 @@ void AppDelegate::setupStatusItem() {
     actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, false); };
     actions.copyTextFromArea = [this] { capture(intake::CaptureMode::textFromArea, false); };
     actions.quit = [] { QCoreApplication::quit(); };
-    QMenu* menu = StatusMenu::build(actions, launchAtLogin_.isEnabled(),
-                                    {hotkeys_->hotkeyConfig(), hotkeys_->clipboardHotkeyConfig(),
-                                     hotkeys_->selectHotkeyConfig()});
+    QMenu* menu = StatusMenu::build(
+        actions, launchAtLogin_.isEnabled(),
+        {hotkeys_->hotkeyConfig(), hotkeys_->clipboardHotkeyConfig(),
+         hotkeys_->selectHotkeyConfig(), hotkeys_->config(intake::HotkeyType::textFromArea)});
     statusItem_->setContextMenu(menu);
     if (statusMenu_) {
         statusMenu_->deleteLater();
@@ -257,6 +258,10 @@ void AppDelegate::updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) 
 
 void AppDelegate::updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) {
     hotkeys_->updateSelectAreaHotkey(keyCode, modifierFlags);
+}
+
+void AppDelegate::updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateHotkey(intake::HotkeyType::textFromArea, keyCode, modifierFlags);
 }
 
 void AppDelegate::launchAtLoginChangedFromHome(bool enabled) {

@@ -104,6 +104,7 @@ public:
     void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) override;
     void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) override;
     void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlags) override;
     void launchAtLoginChangedFromHome(bool enabled) override;
     void copyLaunchAtLoginStatusIntoSetting() override;
     void startUpdateCheck(const QString& currentVersion) override;

@@ -7,7 +7,7 @@
 namespace tavelo::app {
 
 QString StatusMenu::itemTitle(const QString& title, const QString& shortcut) {
-    return title + u'\t' + shortcut;
+    return shortcut.isEmpty() ? title : title + u'\t' + shortcut;
 }
 
 QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
@@ -44,7 +44,9 @@ QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
     connectAction(menu->addAction(itemTitle(QStringLiteral("Select Area"),
                                             intake::menuShortcutText(shortcuts.selectArea))),
                   actions.selectArea);
-    connectAction(menu->addAction(QStringLiteral("Copy Text from Area")), actions.copyTextFromArea);
+    connectAction(menu->addAction(itemTitle(QStringLiteral("Copy Text from Area"),
+                                            intake::menuShortcutText(shortcuts.textFromArea))),
+                  actions.copyTextFromArea);
     menu->addSeparator();
 
     QAction* quit = menu->addAction(QStringLiteral("Quit"));

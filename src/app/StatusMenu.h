@@ -28,6 +28,7 @@ public:
         intake::HotkeyConfig edit;
         intake::HotkeyConfig clipboard;
         intake::HotkeyConfig selectArea;
+        intake::HotkeyConfig textFromArea = intake::HotkeyConfig::unassigned();
     };
 
     // The menu in its fixed order; the caller owns it.

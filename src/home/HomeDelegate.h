@@ -21,10 +21,11 @@ public:
 
     virtual platform::SettingsStore& settingsStore() = 0;
 
-    // Store one combination, re-register all three hot keys and refresh the tray menu.
+    // Store one combination, re-register the hot keys and refresh the tray menu.
     virtual void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) = 0;
     virtual void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) = 0;
     virtual void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) = 0;
+    virtual void updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlags) = 0;
 
     virtual void promptForSaveFolder() = 0;
     virtual std::optional<QString> resolveSaveFolderURL() = 0;
@@ -49,6 +50,9 @@ public:
                 break;
             case intake::HotkeyType::selectArea:
                 updateSelectAreaHotkey(keyCode, modifierFlags);
+                break;
+            case intake::HotkeyType::textFromArea:
+                updateTextFromAreaHotkey(keyCode, modifierFlags);
                 break;
         }
     }

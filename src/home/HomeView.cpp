@@ -335,6 +335,12 @@ QWidget* HomeView::buildHotkeysCard() {
         QStringLiteral("This hotkey lets you select an area to screenshot, like Cmd+Shift+4 on "
                        "macOS."),
         HotkeyType::selectArea));
+    rows->addWidget(hotkeyRow(
+        QStringLiteral("Copy text from an area:"),
+        {QStringLiteral("edit-copy-symbolic"), QStringLiteral("edit-copy")},
+        QStringLiteral("Pick an area of the screen: its text is read on this computer and copied. "
+                       "Not set at first; press Backspace while recording to clear it again."),
+        HotkeyType::textFromArea));
 
     auto* reset = prominentButton(QStringLiteral("Reset Hotkeys to Default"), this);
     reset->setObjectName(QStringLiteral("resetHotkeys"));
@@ -451,9 +457,9 @@ void HomeView::resetHotkeys() {
         HotkeyType type;
         int changedValues;
     };
-    std::array<Change, 3> changes{};
-    for (HotkeyType type :
-         {HotkeyType::screenshot, HotkeyType::clipboard, HotkeyType::selectArea}) {
+    std::array<Change, intake::hotkeyTypeCount> changes{};
+    for (HotkeyType type : {HotkeyType::screenshot, HotkeyType::clipboard, HotkeyType::selectArea,
+                            HotkeyType::textFromArea}) {
         HotkeyRecorderField* field = recorderField(type);
         const intake::HotkeyConfig config = intake::HotkeyRegistry::defaultConfig(type);
         const int changed = int(field->keyCode() != config.keyCode) +
@@ -469,6 +475,8 @@ void HomeView::resetHotkeys() {
     appDelegate_.updateScreenshotHotkey(screenshot.keyCode, screenshot.modifierFlags);
     appDelegate_.updateClipboardHotkey(clipboard.keyCode, clipboard.modifierFlags);
     appDelegate_.updateSelectAreaHotkey(selectArea.keyCode, selectArea.modifierFlags);
+    const intake::HotkeyConfig textFromArea = defaultFor(HotkeyType::textFromArea);
+    appDelegate_.updateTextFromAreaHotkey(textFromArea.keyCode, textFromArea.modifierFlags);
     // Then each value the reset changed applies its row once more, as any change does.
     for (const Change& change : changes) {
         for (int i = 0; i < change.changedValues; ++i) {

@@ -68,7 +68,7 @@ private:
     HomeDelegate& appDelegate_;
     std::array<SwitchRow, 5> switches_{};
     int switchCount_ = 0;
-    std::array<HotkeyRecorderField*, 3> recorders_{};
+    std::array<HotkeyRecorderField*, intake::hotkeyTypeCount> recorders_{};
     std::optional<intake::HotkeyType> currentlyListeningType_;
     QString saveFolderPath_;
     QLabel* saveFolderLabel_ = nullptr;

@@ -158,7 +158,14 @@ void HotkeyRecorderField::handleMonitoredEvent(QKeyEvent* event) {
     if (parentField_ && parentField_->takeKeyEquivalentPress(*event)) {
         return;
     }
-    const std::optional<quint32> keyCode = platform::KeyEventCodes::keyCode(*event);
+    std::optional<quint32> keyCode = platform::KeyEventCodes::keyCode(*event);
+    // The hot key that starts unset can be cleared again: Backspace or Delete on their own.
+    const bool clears = hotkeyType_ == intake::HotkeyType::textFromArea &&
+                        (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+                        modifierBits(event->modifiers()) == 0;
+    if (clears) {
+        keyCode = intake::HotkeyConfig::unassignedKeyCode;
+    }
     if (!keyCode) {
         // A key with no stored code (a media key, say) cannot be a hot key; keep waiting.
         return;

@@ -67,10 +67,16 @@ quint32 carbonModifierFlags(quint64 eventModifierFlags) {
 }
 
 QString menuShortcutText(const HotkeyConfig& config) {
+    if (!config.isAssigned()) {
+        return QString();
+    }
     return modifierSymbols(config.modifierFlags).join(QString()) + menuKeyName(config.keyCode);
 }
 
 QString hotkeyDisplayText(quint32 keyCode, quint32 modifierFlags) {
+    if (keyCode == HotkeyConfig::unassignedKeyCode) {
+        return QStringLiteral("None");
+    }
     const QString modifiers = modifierSymbols(modifierFlags).join(QLatin1Char('+'));
     if (modifiers.isEmpty()) {
         return recorderKeyName(keyCode);

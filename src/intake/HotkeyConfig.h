@@ -16,8 +16,14 @@ using platform::shiftModifier;
 
 // One hot-key combination: a layout-independent key position code and modifier bits.
 struct HotkeyConfig {
+    // The key code of a hot key that is not set: no key has it, so it is never registered.
+    static constexpr quint32 unassignedKeyCode = 0xFFFF;
+
     quint32 keyCode = 0;
     quint32 modifierFlags = 0;
+
+    static constexpr HotkeyConfig unassigned() { return {unassignedKeyCode, 0}; }
+    bool isAssigned() const { return keyCode != unassignedKeyCode; }
 
     friend bool operator==(const HotkeyConfig&, const HotkeyConfig&) = default;
 

@@ -8,8 +8,9 @@ namespace tavelo::intake {
 
 namespace {
 
-constexpr std::array<HotkeyType, 3> hotkeyOrder{HotkeyType::screenshot, HotkeyType::clipboard,
-                                                HotkeyType::selectArea};
+constexpr std::array<HotkeyType, hotkeyTypeCount> hotkeyOrder{
+    HotkeyType::screenshot, HotkeyType::clipboard, HotkeyType::selectArea,
+    HotkeyType::textFromArea};
 
 struct HotkeyRow {
     const char* settingsKey;
@@ -31,6 +32,10 @@ constexpr HotkeyRow rowFor(HotkeyType type) {
         case HotkeyType::selectArea:
             return {"selectAreaScreenshotHotkey", {28, defaultModifiers}, "VSEL", 3,
                     CaptureMode::selectArea,      "Select Area"};
+        // Not set until the user picks one: every obvious combination is some program's.
+        case HotkeyType::textFromArea:
+            return {"copyTextFromAreaHotkey",  HotkeyConfig::unassigned(), "VTXT", 4,
+                    CaptureMode::textFromArea, "Copy Text from Area"};
         case HotkeyType::screenshot:
         default:
             return {"customScreenshotHotkey", {22, defaultModifiers},    "VOKS", 1,
@@ -50,7 +55,7 @@ HotkeyRegistry::HotkeyRegistry(platform::SettingsStore& settings,
       settings_(settings),
       service_(service),
       configs_{defaultConfig(HotkeyType::screenshot), defaultConfig(HotkeyType::clipboard),
-               defaultConfig(HotkeyType::selectArea)} {
+               defaultConfig(HotkeyType::selectArea), defaultConfig(HotkeyType::textFromArea)} {
     // The press handler is installed once; nothing is registered until registerHotkeys.
     connect(&service_, &platform::GlobalHotkeyService::hotkeyPressed, this,
             [this](quint32 signature, quint32) { hotKeyEventHandler(signature); });
@@ -84,6 +89,9 @@ void HotkeyRegistry::registerHotkeys() {
     for (HotkeyType type : hotkeyOrder) {
         const HotkeyRow row = rowFor(type);
         const HotkeyConfig& config = configs_[indexOf(type)];
+        if (!config.isAssigned()) {
+            continue;
+        }
         handles_[indexOf(type)] = service_.registerHotkey(config.keyCode, config.modifierFlags,
                                                           fourCharCode(row.signature), row.id);
     }

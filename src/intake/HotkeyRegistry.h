@@ -16,7 +16,7 @@ class SettingsStore;
 
 namespace tavelo::intake {
 
-// The three global hot keys: their stored combinations, their registrations with the
+// The global hot keys: their stored combinations, their registrations with the
 // platform's hot-key service, and the handler that turns a press into a capture request.
 class HotkeyRegistry : public QObject {
     Q_OBJECT
@@ -25,16 +25,17 @@ public:
                    QObject* parent = nullptr);
     ~HotkeyRegistry() override;  // unregisters what is registered
 
-    // Unregisters all three, reads each stored combination (default when absent or
+    // Unregisters them all, reads each stored combination (default when absent or
     // undecodable, the stored value left alone) and registers them in order.
     void registerHotkeys();
 
-    // Store one combination, re-register all three, then announce hotkeysChanged.
+    // Store one combination, re-register them all, then announce hotkeysChanged. A hot key that
+    // is not set (HotkeyConfig::unassigned()) is stored but never registered.
     void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags);
     void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags);
     void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags);
     void updateHotkey(HotkeyType type, quint32 keyCode, quint32 modifierFlags);
-    // The three defaults, applied through the update operations in order.
+    // The defaults, applied through the update operations in order.
     void resetToDefaults();
 
     HotkeyConfig hotkeyConfig() const;  // edit capture
@@ -60,9 +61,9 @@ private:
 
     platform::SettingsStore& settings_;
     platform::GlobalHotkeyService& service_;  // outlives the registry
-    // Indexed by HotkeyType: edit capture, clipboard, select area.
-    std::array<HotkeyConfig, 3> configs_;
-    std::array<std::optional<platform::GlobalHotkeyService::Handle>, 3> handles_;
+    // Indexed by HotkeyType: edit capture, clipboard, select area, text from an area.
+    std::array<HotkeyConfig, hotkeyTypeCount> configs_;
+    std::array<std::optional<platform::GlobalHotkeyService::Handle>, hotkeyTypeCount> handles_;
 };
 
 }  // namespace tavelo::intake

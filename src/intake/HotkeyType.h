@@ -2,7 +2,9 @@
 
 namespace tavelo::intake {
 
-// Which of the three hot keys a control edits, in display order.
-enum class HotkeyType { screenshot, clipboard, selectArea };
+// Which hot key a control edits, in display order.
+enum class HotkeyType { screenshot, clipboard, selectArea, textFromArea };
+
+inline constexpr int hotkeyTypeCount = 4;
 
 }  // namespace tavelo::intake

@@ -24,6 +24,9 @@ public:
     void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) override {
         record(QStringLiteral("selectArea"), keyCode, modifierFlags);
     }
+    void updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlags) override {
+        record(QStringLiteral("textFromArea"), keyCode, modifierFlags);
+    }
     void promptForSaveFolder() override {
         calls << QStringLiteral("promptForSaveFolder");
         if (chosenFolder) {

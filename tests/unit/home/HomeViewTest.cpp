@@ -195,7 +195,7 @@ private:
     HotkeyRegistry& registry_;
 };
 
-TEST_F(HomeViewTest, resetAppliesTheThreeDefaultsAndRegistersThemAgain) {
+TEST_F(HomeViewTest, resetAppliesTheDefaultsAndRegistersThemAgain) {
     RecordingHotkeys service;
     HotkeyRegistry registry(store, service);
     store.setData("customScreenshotHotkey", HotkeyConfig{25, 0x100}.encoded());
@@ -216,17 +216,21 @@ TEST_F(HomeViewTest, resetAppliesTheThreeDefaultsAndRegistersThemAgain) {
     }
     EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "⌘+⇧+6");
     EXPECT_EQ(view.recorderField(HotkeyType::selectArea)->textField()->text(), "⌘+⇧+8");
-    // The three updates in order, then once more for each value the reset changed.
-    EXPECT_EQ(withRegistry.calls.mid(0, 3),
+    // The text capture starts unset: shown as such, stored, never registered.
+    EXPECT_EQ(view.recorderField(HotkeyType::textFromArea)->textField()->text(), "None");
+    // The four updates in order, then once more for each value the reset changed.
+    EXPECT_EQ(withRegistry.calls.mid(0, 4),
               (QStringList{FakeHomeDelegate::updateLine("screenshot", 22, 0x300),
                            FakeHomeDelegate::updateLine("clipboard", 26, 0x300),
-                           FakeHomeDelegate::updateLine("selectArea", 28, 0x300)}));
-    EXPECT_EQ(withRegistry.calls.size(), 3 + 2 + 1);
+                           FakeHomeDelegate::updateLine("selectArea", 28, 0x300),
+                           FakeHomeDelegate::updateLine("textFromArea",
+                                                        HotkeyConfig::unassignedKeyCode, 0)}));
+    EXPECT_EQ(withRegistry.calls.size(), 4 + 2 + 1);
 
     // Also when everything already is the default.
     withRegistry.calls.clear();
     view.resetHotkeys();
-    EXPECT_EQ(withRegistry.calls.size(), 3);
+    EXPECT_EQ(withRegistry.calls.size(), 4);
     EXPECT_EQ(service.registered(), defaults);
 }
 

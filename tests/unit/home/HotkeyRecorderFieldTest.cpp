@@ -1,4 +1,5 @@
 #include "home/HotkeyRecorderField.h"
+#include "intake/HotkeyConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,33 @@ TEST_F(RecorderFieldTest, everyKeyIsAcceptedWhileArmedEscapeReturnAndSpaceInclud
         EXPECT_EQ(text()->text(), QString::fromUtf8(c.shown));
         EXPECT_FALSE(field->isArmed());
     }
+}
+
+// Only the text capture, which starts unset, can be cleared again; elsewhere Backspace is a key.
+TEST_F(RecorderFieldTest, backspaceClearsTheTextCaptureOnly) {
+    auto* textField = new HotkeyRecorderField(
+        HotkeyType::textFromArea, listeningFor(HotkeyType::textFromArea), &delegate, &window);
+    textField->setCombination(17, 0x900);
+    textField->setGeometry(10, 30, 100, 30);
+    textField->show();
+    for (const int key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        textField->setCombination(17, 0x900);
+        click(textField->textField());
+        click(textField->textField());
+        ASSERT_TRUE(textField->isArmed());
+        press(textField->textField(), key);
+        EXPECT_EQ(textField->keyCode(), tavelo::intake::HotkeyConfig::unassignedKeyCode);
+        EXPECT_EQ(textField->modifierFlags(), 0u);
+        EXPECT_EQ(textField->textField()->text(), QStringLiteral("None"));
+    }
+    EXPECT_EQ(delegate.calls.back(),
+              FakeHomeDelegate::updateLine("textFromArea",
+                                           tavelo::intake::HotkeyConfig::unassignedKeyCode, 0));
+
+    click(text());
+    click(text());
+    press(text(), Qt::Key_Backspace);
+    EXPECT_EQ(field->keyCode(), 51u) << "the Backspace key itself, for the other hot keys";
 }
 
 TEST_F(RecorderFieldTest, heldModifiersShowLiveButAreAppliedOnlyWithAKey) {

@@ -147,7 +147,7 @@ TEST_F(HotkeyRegistryTest, resetToDefaultsStoresAndAppliesEachDefault) {
     QObject::connect(&registry, &HotkeyRegistry::hotkeysChanged, [&] { ++changes; });
 
     registry.resetToDefaults();
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, 4);
     EXPECT_EQ(service.registered(), defaults);
     EXPECT_EQ(settings.data(QStringLiteral("customScreenshotHotkey")),
               QByteArray(R"({"keyCode":22,"modifierFlags":768})"));
@@ -155,6 +155,30 @@ TEST_F(HotkeyRegistryTest, resetToDefaultsStoresAndAppliesEachDefault) {
               QByteArray(R"({"keyCode":26,"modifierFlags":768})"));
     EXPECT_EQ(settings.data(QStringLiteral("selectAreaScreenshotHotkey")),
               QByteArray(R"({"keyCode":28,"modifierFlags":768})"));
+    // The text capture is stored as not set, and not registered.
+    EXPECT_EQ(settings.data(QStringLiteral("copyTextFromAreaHotkey")),
+              QByteArray(R"({"keyCode":65535,"modifierFlags":0})"));
+}
+
+TEST_F(HotkeyRegistryTest, theTextCaptureRegistersOnceSetAndFiresItsMode) {
+    HotkeyRegistry registry(settings, service);
+    registry.registerHotkeys();
+    EXPECT_EQ(service.registered(), defaults) << "not set: not registered";
+    EXPECT_FALSE(registry.config(HotkeyType::textFromArea).isAssigned());
+
+    registry.updateHotkey(HotkeyType::textFromArea, 17, 0x900);  // Ctrl+Alt+T
+    std::vector<FakeHotkeyService::Registration> withText = defaults;
+    withText.push_back({17, 0x900, 0x56545854, 4});  // "VTXT"
+    EXPECT_EQ(service.registered(), withText);
+    std::vector<CaptureMode> requested;
+    QObject::connect(&registry, &HotkeyRegistry::captureRequested,
+                     [&](CaptureMode mode) { requested.push_back(mode); });
+    EXPECT_TRUE(registry.hotKeyEventHandler(HotkeyRegistry::fourCharCode("VTXT")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requested, std::vector<CaptureMode>{CaptureMode::textFromArea});
+
+    registry.updateHotkey(HotkeyType::textFromArea, HotkeyConfig::unassignedKeyCode, 0);
+    EXPECT_EQ(service.registered(), defaults) << "cleared: unregistered";
 }
 
 TEST_F(HotkeyRegistryTest, undecodableStoredValuesFallBackToTheirDefaultAndStayStored) {
