@@ -81,7 +81,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (settings_.showHomeOnLogin()) {
         showHomeWindow();
     }
-    logLine(QStringLiteral("🔍 Quillmark is listening for screenshot events"));
+    logLine(QStringLiteral("🔍 Tavelo is listening for screenshot events"));
     watcher_->startMonitoringFolder(platform_.desktopFolder);
     logLine(QStringLiteral("🗂 Watching Desktop folder for changes"));
     hotkeys_->registerHotkeys();

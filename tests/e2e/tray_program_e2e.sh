@@ -38,9 +38,9 @@ pid=$!
 # Start-up lines, in their order.
 wait_for "logged \"🗂 Watching Desktop folder for changes\" && grep -q \"Using folder\" \"$log\"" "start-up"
 expected=$(printf "%s\n" \
-    "🔍 Quillmark is listening for screenshot events" \
+    "🔍 Tavelo is listening for screenshot events" \
     "🗂 Watching Desktop folder for changes")
-grep -xF -e "🔍 Quillmark is listening for screenshot events" -e "🗂 Watching Desktop folder for changes" "$log" \
+grep -xF -e "🔍 Tavelo is listening for screenshot events" -e "🗂 Watching Desktop folder for changes" "$log" \
     | diff - <(echo "$expected") >/dev/null || fail "start-up lines out of order"
 logged "[Bookmark] Using folder: $HOME/Pictures/Styled" || fail "save folder not resolved"
 if logged "promptForSaveFolder triggered"; then fail "prompted although a folder is stored"; fi

@@ -138,7 +138,7 @@ TEST_F(AppDelegateTest, FirstLaunchShowsHomeAndAsksForAFolder) {
     delegate->applicationDidFinishLaunching();
     ASSERT_GE(log.lines().size(), 4);
     EXPECT_EQ(log.lines()[0], "🏠 Home window opened, app shown in Dock");
-    EXPECT_EQ(log.lines()[1], "🔍 Quillmark is listening for screenshot events");
+    EXPECT_EQ(log.lines()[1], "🔍 Tavelo is listening for screenshot events");
     EXPECT_EQ(log.lines()[2], "🗂 Watching Desktop folder for changes");
     EXPECT_EQ(log.lines().last(), "promptForSaveFolder triggered");
     EXPECT_EQ(prompts, 1);
@@ -155,7 +155,7 @@ TEST_F(AppDelegateTest, AStoredFolderAndNoHomeOnLoginStartQuietly) {
     delegate->applicationDidFinishLaunching();
     EXPECT_EQ(prompts, 0);
     EXPECT_FALSE(log.lines().contains("promptForSaveFolder triggered"));
-    EXPECT_EQ(log.lines().first(), "🔍 Quillmark is listening for screenshot events");
+    EXPECT_EQ(log.lines().first(), "🔍 Tavelo is listening for screenshot events");
     EXPECT_EQ(log.lines().last(), "[Bookmark] Using folder: " + dir.filePath("Styled"));
 }
 
