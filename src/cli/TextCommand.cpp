@@ -4,7 +4,7 @@
 
 #include "cli/QuietStderr.h"
 #include "imageio/ImageFile.h"
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/TextReading.h"
 
 namespace tavelo::cli {
 
@@ -38,17 +38,17 @@ int TextCommand::run(const QStringList& arguments) {
                      qUtf8Printable(loaded.error));
         return 1;
     }
-    const auto lines = [&] {
+    const std::optional<QStringList> lines = [&] {
         const QuietStderr quiet;
-        return ocr::TesseractTextRecognizer::shared().recognize(loaded.image);
+        return ocr::readTextLines(loaded.image);
     }();
     if (!lines) {
         std::fprintf(stderr, "tavelo: cannot read the text of %s: text recognition failed\n",
                      qUtf8Printable(input));
         return 1;
     }
-    for (const ocr::RecognizedTextLine& line : *lines) {
-        std::printf("%s\n", qUtf8Printable(line.text));
+    for (const QString& line : *lines) {
+        std::printf("%s\n", qUtf8Printable(line));
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "imageio/ImageFile.h"
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/TextReading.h"
 #include "platform/LogLine.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -34,18 +34,6 @@ bool isAreaMode(CaptureMode mode) {
     return mode == CaptureMode::selectArea || mode == CaptureMode::textFromArea;
 }
 
-std::optional<QStringList> readWithSharedRecognizer(const QImage& image) {
-    const auto lines = ocr::TesseractTextRecognizer::shared().recognize(image);
-    if (!lines) {
-        return std::nullopt;
-    }
-    QStringList text;
-    for (const ocr::RecognizedTextLine& line : *lines) {
-        text << line.text;
-    }
-    return text;
-}
-
 // Whether anything at all is at `path`, including a dangling symbolic link.
 bool pathIsTaken(const QString& path) {
     const QFileInfo info(path);
@@ -65,7 +53,7 @@ ScreenshotCapture::ScreenshotCapture(platform::SettingsStore& settings,
       sound_(sound),
       clipboard_(clipboard),
       workingDirectory_(std::move(workingDirectory)),
-      readText_(readWithSharedRecognizer) {}
+      readText_(ocr::readTextLines) {}
 
 void ScreenshotCapture::captureScreenshotAndEdit() {
     capture(CaptureMode::editScreen, Trigger::hotkey);

@@ -6,6 +6,18 @@
 
 namespace tavelo::ocr {
 
+std::optional<QStringList> readTextLines(const QImage& image) {
+    const auto lines = TesseractTextRecognizer::shared().recognize(image);
+    if (!lines) {
+        return std::nullopt;
+    }
+    QStringList text;
+    for (const RecognizedTextLine& line : *lines) {
+        text << line.text;
+    }
+    return text;
+}
+
 void readTextLinesInBackground(const QImage& image, TextLinesCompletion completion) {
     if (image.isNull()) {
         completion(QStringList());
@@ -14,12 +26,7 @@ void readTextLinesInBackground(const QImage& image, TextLinesCompletion completi
     QThreadPool::globalInstance()->start([image, completion = std::move(completion)] {
         std::optional<QStringList> text;
         try {
-            if (const auto lines = TesseractTextRecognizer::shared().recognize(image)) {
-                text.emplace();
-                for (const RecognizedTextLine& line : *lines) {
-                    text->append(line.text);
-                }
-            }
+            text = readTextLines(image);
         } catch (...) {
             text.reset();  // out of memory: nothing was read
         }
