@@ -104,22 +104,6 @@ std::optional<int> handToRunningInstance(const QString& method, const QString& a
     return refusal->isEmpty() ? 0 : failure(*refusal);
 }
 
-std::optional<intake::CaptureMode> captureModeNamed(const QString& name) {
-    if (name == u"edit") {
-        return intake::CaptureMode::editScreen;
-    }
-    if (name == u"clipboard") {
-        return intake::CaptureMode::clipboard;
-    }
-    if (name == u"area") {
-        return intake::CaptureMode::selectArea;
-    }
-    if (name == u"text") {
-        return intake::CaptureMode::textFromArea;
-    }
-    return std::nullopt;
-}
-
 int runTrayProgram(int argc, char** argv) {
     if (!platform::PlatformLoader::canOpenWindows()) {
         QCoreApplication core(argc, argv);
@@ -152,10 +136,10 @@ int runTrayProgram(int argc, char** argv) {
     AppDelegate delegate(session.forDelegate());
     bus.showHome = [&delegate] { delegate.showHomeWindow(); };
     bus.capture = [&delegate](const QString& name) -> QString {
-        const std::optional<intake::CaptureMode> mode = captureModeNamed(name);
+        const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(name);
         if (!mode) {
-            return QStringLiteral("unknown capture mode '%1' (use edit, clipboard, area or text)")
-                .arg(name);
+            return QStringLiteral("unknown capture mode '%1' (use %2)")
+                .arg(name, QLatin1String(intake::captureModeNames));
         }
         // Answer the caller first: the capture tool may wait for the user.
         QTimer::singleShot(0, &delegate, [&delegate, mode] { delegate.capture(*mode, true); });
@@ -186,7 +170,7 @@ int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) 
 }
 
 int runCapture(int argc, char** argv, const QString& modeName) {
-    const std::optional<intake::CaptureMode> mode = captureModeNamed(modeName);
+    const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(modeName);
     if (!mode) {
         return failure(QStringLiteral("unknown capture mode '%1'").arg(modeName));
     }

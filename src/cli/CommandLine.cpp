@@ -2,16 +2,11 @@
 
 #include "cli/StyleCommand.h"
 #include "cli/TextCommand.h"
+#include "intake/CaptureMode.h"
 
 namespace tavelo::cli {
 
 namespace {
-
-const QStringList& captureModes() {
-    static const QStringList modes{QStringLiteral("edit"), QStringLiteral("clipboard"),
-                                   QStringLiteral("area"), QStringLiteral("text")};
-    return modes;
-}
 
 bool isHelp(const QString& argument) {
     return argument == u"--help" || argument == u"-h" || argument == u"help";
@@ -59,10 +54,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
         Invocation capture =
             oneArgument(Invocation::Kind::capture, command, rest, QStringLiteral("mode"));
         if (capture.kind == Invocation::Kind::capture &&
-            !captureModes().contains(capture.arguments.first())) {
+            !intake::captureModeNamed(capture.arguments.first())) {
             return usageError(
-                QStringLiteral("unknown capture mode '%1' (use edit, clipboard, area or text)")
-                    .arg(capture.arguments.first()));
+                QStringLiteral("unknown capture mode '%1' (use %2)")
+                    .arg(capture.arguments.first(), QLatin1String(intake::captureModeNames)));
         }
         return capture;
     }
