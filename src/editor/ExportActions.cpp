@@ -59,11 +59,12 @@ ExportActions::ExportActions(styling::PreviewViewModel& model, styling::PreviewR
     scheduler_ = [this](int ms, std::function<void()> work) {
         QTimer::singleShot(ms, this, std::move(work));
     };
+    // A waiting export goes on once the reading has ended, or once redaction is switched off
+    // (unredacted, as asked then).
     connect(&redaction_, &styling::PreviewRedaction::settled, this,
             &ExportActions::onRedactionSettled);
-    // Switching redaction off while an export waits lets it go on, unredacted as asked.
     connect(&redaction_, &styling::PreviewRedaction::changed, this, [this] {
-        if (waiting_ && !redaction_.isPending()) {
+        if (redaction_.state() == styling::PreviewRedaction::State::off) {
             onRedactionSettled();
         }
     });
@@ -87,6 +88,19 @@ bool ExportActions::whenRedacted(std::function<void()> action) {
             return false;
         default:
             action();
+            return true;
+    }
+}
+
+bool ExportActions::exportableNow() {
+    switch (redaction_.state()) {
+        case styling::PreviewRedaction::State::pending:
+            logLine(QStringLiteral("⏳ Redaction is still running; try again when it is done"));
+            return false;
+        case styling::PreviewRedaction::State::failed:
+            reportNotRedacted();
+            return false;
+        default:
             return true;
     }
 }

@@ -60,6 +60,9 @@ public:
     // is logged and notified instead. Returns whether the action ran now.
     bool whenRedacted(std::function<void()> action);
     bool isWaitingForRedaction() const { return static_cast<bool>(waiting_); }
+    // For an export that cannot wait (a drag): whether the styled image may leave now; when not,
+    // says why in the log (and notifies after a failed reading).
+    bool exportableNow();
 
     void saveStyledImage();
     void saveOriginalImage();

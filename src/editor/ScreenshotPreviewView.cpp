@@ -415,13 +415,8 @@ void ScreenshotPreviewView::finishCopyingText(const std::optional<QStringList>& 
 
 void ScreenshotPreviewView::dragStyledImage() {
     // A drag cannot wait for the reading: the user drags again once it is done.
-    if (redaction_->isPending()) {
-        platform::logLine(
-            QStringLiteral("⏳ Redaction is still running; drag the image again when it is done"));
+    if (!exports_->exportableNow()) {
         return;
-    }
-    if (!exports_->whenRedacted([] {})) {
-        return;  // not redacted; already reported
     }
     const QImage image = exports_->exportImage();
     if (image.isNull()) {
