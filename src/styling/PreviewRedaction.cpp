@@ -35,7 +35,7 @@ PreviewRedaction::State PreviewRedaction::state() const {
     if (reading_) {
         return State::pending;
     }
-    return failed_ ? State::failed : State::ready;
+    return found_ ? State::ready : State::failed;
 }
 
 void PreviewRedaction::setRedactSensitiveText(bool on) {
@@ -44,7 +44,7 @@ void PreviewRedaction::setRedactSensitiveText(bool on) {
     }
     on_ = on;
     // A failed reading is tried again each time the switch goes on.
-    if (on_ && !reading_ && (!found_ || failed_)) {
+    if (on_ && !reading_ && !found_) {
         startReading();
     }
     applyToModel();
@@ -103,7 +103,6 @@ void PreviewRedaction::updateRedaction() {
     found_.reset();
     foundEnabled_.clear();
     manual_.clear();
-    failed_ = false;
     if (on_) {
         startReading();
     } else {
@@ -118,7 +117,6 @@ void PreviewRedaction::updateRedaction() {
 void PreviewRedaction::startReading() {
     const std::int64_t requestID = ++requestID_;
     reading_ = true;
-    failed_ = false;
     // The completion may run on any thread and after this object is gone; only the main thread
     // looks at the object, and only while it exists.
     QPointer<PreviewRedaction> self(this);
@@ -143,7 +141,6 @@ void PreviewRedaction::accept(std::int64_t requestID, SensitiveLines result) {
         return;  // an older reading, of a screenshot since replaced
     }
     reading_ = false;
-    failed_ = !result.has_value();
     found_ = std::move(result);
     foundEnabled_.assign(found_ ? found_->size() : 0, true);
     applyToModel();

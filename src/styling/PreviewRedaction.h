@@ -85,7 +85,7 @@ private:
     Finder finder_;
     bool on_ = false;
     bool reading_ = false;
-    bool failed_ = false;
+    // The last finished reading of this screenshot; absent before one and after a failed one.
     std::optional<std::vector<QRect>> found_;
     std::vector<bool> foundEnabled_;
     std::vector<QRect> manual_;
