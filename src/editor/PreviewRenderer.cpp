@@ -42,10 +42,13 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     return s;
 }
 
-QSize PreviewRenderer::fullCanvasSize(const styling::PreviewViewModel& model) {
+styling::CanvasGeometry PreviewRenderer::fullGeometry(const styling::PreviewViewModel& model) {
     return styling::CanvasGeometry::of(model.originalImage().size(), model.padding(),
-                                       model.verticalPadding(), model.insetWidth())
-        .canvas;
+                                       model.verticalPadding(), model.insetWidth());
+}
+
+QSize PreviewRenderer::fullCanvasSize(const styling::PreviewViewModel& model) {
+    return fullGeometry(model).canvas;
 }
 
 const QImage& PreviewRenderer::screenshotAt(const QImage& full, QSize size) {

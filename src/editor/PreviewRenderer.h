@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 
+#include "styling/CanvasGeometry.h"
 #include "styling/StyleSettings.h"
 
 namespace tavelo::styling {
@@ -29,7 +30,8 @@ public:
     // The styled image of `model`, fitted into `available` pixels.
     QImage render(const styling::PreviewViewModel& model, QSize available);
 
-    // The size of the full styled canvas of the model's present style.
+    // The full-size canvas of the model's present style, and the screenshot's place on it.
+    static styling::CanvasGeometry fullGeometry(const styling::PreviewViewModel& model);
     static QSize fullCanvasSize(const styling::PreviewViewModel& model);
 
 private:

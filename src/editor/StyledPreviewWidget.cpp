@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "raster/DropShadow.h"
-#include "styling/CanvasGeometry.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
@@ -190,9 +189,7 @@ void StyledPreviewWidget::setDrawingBoxes(bool on) {
 
 QRectF StyledPreviewWidget::screenshotRect() const {
     const QRect target = imageRect();
-    const styling::CanvasGeometry g =
-        styling::CanvasGeometry::of(model_.originalImage().size(), model_.padding(),
-                                    model_.verticalPadding(), model_.insetWidth());
+    const styling::CanvasGeometry g = PreviewRenderer::fullGeometry(model_);
     if (target.isEmpty() || g.canvas.isEmpty()) {
         return {};
     }
