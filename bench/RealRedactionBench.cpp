@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include "RedactionCoverage.h"
 #include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
@@ -89,21 +90,6 @@ std::vector<Shot> loadCorpus() {
                 qPrintable(folder));
     }
     return shots;
-}
-
-double coverage(const QImage& covered, const QRect& box) {
-    const QRect r = box.intersected(covered.rect());
-    if (r.isEmpty()) {
-        return 0;
-    }
-    int hit = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const uchar* row = covered.constScanLine(y);
-        for (int x = r.left(); x <= r.right(); ++x) {
-            hit += row[x] != 0;
-        }
-    }
-    return double(hit) / (double(box.width()) * box.height());
 }
 
 QString readAround(const Shot& shot, const QRect& box) {

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "RedactionCoverage.h"
 #include "ocr/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
@@ -81,17 +82,6 @@ struct Score {
     double cpuSeconds = 0;
     int images = 0;
 };
-
-double coverage(const QImage& covered, const QRect& box) {
-    int hit = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        const uchar* row = covered.constScanLine(y);
-        for (int x = box.left(); x <= box.right(); ++x) {
-            hit += row[x] != 0;
-        }
-    }
-    return double(hit) / (double(box.width()) * box.height());
-}
 
 // What Tavelo's recogniser read where `box` is, for the list of lines it got wrong.
 QString readText(const Scene& scene, const QRect& box) {
