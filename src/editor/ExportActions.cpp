@@ -95,7 +95,7 @@ bool ExportActions::whenRedacted(std::function<void()> action) {
 bool ExportActions::exportableNow() {
     switch (redaction_.state()) {
         case styling::PreviewRedaction::State::pending:
-            logLine(QStringLiteral("⏳ Redaction is still running; try again when it is done"));
+            logLine(QStringLiteral("⏳ Redaction is still running; drag the image again when it is done"));
             return false;
         case styling::PreviewRedaction::State::failed:
             reportNotRedacted();
