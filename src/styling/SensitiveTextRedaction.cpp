@@ -30,6 +30,27 @@ bool onSameRow(const QRect& a, const QRect& b) {
     return overlap >= 0.6 * std::min(a.height(), b.height());
 }
 
+// Line i with every line the recogniser found beside it on its row. It splits a table row into
+// cells and a line at wide gaps; the rest of the row belongs to the same record (the name beside
+// an address), so it goes too. A gap of many line heights is another pane, and ends the row.
+QRect wholeRow(const std::vector<QRect>& lines, std::size_t i) {
+    QRect row = lines[i];
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QRect& other : lines) {
+            if (other.isEmpty() || row.contains(other) || !onSameRow(lines[i], other)) {
+                continue;
+            }
+            const int gap = std::max(other.left() - row.right(), row.left() - other.right());
+            if (gap <= kMaxCellGapInHeights * lines[i].height()) {
+                row |= other;
+                grew = true;
+            }
+        }
+    }
+    return row;
+}
+
 }  // namespace
 
 SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer& recognizer) {
@@ -52,23 +73,7 @@ SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer&
         if (rects[i].isEmpty() || !isSensitiveLine((*lines)[i])) {
             continue;
         }
-        // The recogniser splits a table row into cells and a line at wide gaps; the rest of the
-        // row belongs to the same record (the name beside an address), so it goes too. A gap of
-        // many line heights is another pane beside this one, and ends the row.
-        QRect box = rects[i];
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const QRect& other : rects) {
-                if (other.isEmpty() || box.contains(other) || !onSameRow(rects[i], other)) {
-                    continue;
-                }
-                const int gap = std::max(other.left() - box.right(), box.left() - other.right());
-                if (gap <= kMaxCellGapInHeights * rects[i].height()) {
-                    box |= other;
-                    grew = true;
-                }
-            }
-        }
+        const QRect box = wholeRow(rects, i);
         if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) {
             boxes.push_back(box);
         }
