@@ -2,7 +2,8 @@
 // line boxes, beside the plain `tesseract` command on the same images.
 //
 //   recall       sensitive lines with at least 85 % of their box covered, of all sensitive lines
-//   false_boxes  benign lines with at least 30 % of their box covered, of all benign lines
+//   false_boxes  benign lines with at least 30 % of their box covered, of all benign lines (the
+//                other cells of a row with a sensitive cell are neither)
 //   s_per_image  wall time of one pass over one image
 //   cpu_s_per_image  processor time of this process (all threads) per image, which other work on
 //                the machine does not inflate
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include <sys/resource.h>
@@ -124,8 +126,18 @@ void dumpMiss(const QString& method, int index, const Scene& scene,
 
 void add(Score& score, const QString& method, int index, const Scene& scene,
          const QImage& covered) {
+    // A row with a sensitive cell is covered whole, its other cells too: they are no false boxes.
+    std::set<int> sensitiveRows;
+    for (const auto& line : scene.lines) {
+        if (line.row >= 0 && tavelo::styling::isSensitiveText(line.text)) {
+            sensitiveRows.insert(line.row);
+        }
+    }
     for (const auto& line : scene.lines) {
         const double c = coverage(covered, line.box);
+        if (sensitiveRows.count(line.row) && !tavelo::styling::isSensitiveText(line.text)) {
+            continue;
+        }
         if (tavelo::styling::isSensitiveText(line.text)) {
             ++score.sensitive;
             if (c >= kFoundCoverage) {

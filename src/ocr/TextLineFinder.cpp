@@ -27,6 +27,9 @@ struct Line {
     int x0, y0, x1, y1;  // inclusive
     int glyphHeight;     // tallest shape in the line
     int shapes;
+    // The rows of the line's shapes other than straight upright bars; a highlight's sides are
+    // such bars, taller than the glyphs they frame (-1 when the line has only bars).
+    int coreY0 = -1, coreY1 = -1;
     int height() const { return y1 - y0 + 1; }
     int width() const { return x1 - x0 + 1; }
 };
@@ -47,20 +50,43 @@ void unite(std::vector<int>& parent, int a, int b) {
     }
 }
 
+// A straight horizontal edge longer than this is the border of a highlight, an underline or a
+// rule, not a glyph stroke; where a descender touches it, it would weld the glyphs of a whole line
+// into one shape.
+constexpr int kMaxStrokeLength = TextLineFinder::kMaxGlyphHeight;
+
 // The runs of pixels that differ from their right or lower neighbour by at least the edge
-// contrast, row by row.
+// contrast, row by row, leaving out long straight horizontal edges.
 std::vector<Run> edgeRuns(const QImage& grey) {
     std::vector<Run> runs;
     const int w = grey.width();
     const int h = grey.height();
+    std::vector<uchar> across(w), down(w);
     for (int y = 0; y < h; ++y) {
         const uchar* row = grey.constScanLine(y);
         const uchar* below = y + 1 < h ? grey.constScanLine(y + 1) : row;
-        int start = -1;
         for (int x = 0; x < w; ++x) {
             const int right = x + 1 < w ? row[x + 1] : row[x];
-            const bool edge = std::abs(right - row[x]) >= TextLineFinder::kEdgeContrast ||
-                              std::abs(below[x] - row[x]) >= TextLineFinder::kEdgeContrast;
+            across[x] = std::abs(right - row[x]) >= TextLineFinder::kEdgeContrast;
+            down[x] = std::abs(below[x] - row[x]) >= TextLineFinder::kEdgeContrast;
+        }
+        for (int x = 0; x < w;) {
+            if (!down[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && down[end]) {
+                ++end;
+            }
+            if (end - x > kMaxStrokeLength) {
+                std::fill(down.begin() + x, down.begin() + end, uchar(0));
+            }
+            x = end;
+        }
+        int start = -1;
+        for (int x = 0; x < w; ++x) {
+            const bool edge = across[x] || down[x];
             if (edge && start < 0) {
                 start = x;
             } else if (!edge && start >= 0) {
@@ -138,6 +164,12 @@ bool isGlyphLike(const Shape& s) {
     return true;
 }
 
+// A straight upright stroke one or two pixels wide: the side of a highlight or a frame, or a bar
+// glyph. It joins a line but does not set how tall it is.
+bool isBar(const Shape& s) {
+    return s.width() <= 2 && s.height() >= 6 && s.pixels >= 0.9 * s.width() * s.height();
+}
+
 int verticalOverlap(int a0, int a1, int b0, int b1) {
     return std::min(a1, b1) - std::max(a0, b0) + 1;
 }
@@ -173,15 +205,20 @@ std::vector<Line> groupIntoLines(std::vector<Shape> shapes) {
         }
         if (best < 0) {
             lines.push_back({s.x0, s.y0, s.x1, s.y1, s.height(), 1});
-            continue;
+        } else {
+            Line& l = lines[best];
+            l.x0 = std::min(l.x0, s.x0);
+            l.x1 = std::max(l.x1, s.x1);
+            l.y0 = std::min(l.y0, s.y0);
+            l.y1 = std::max(l.y1, s.y1);
+            l.glyphHeight = std::max(l.glyphHeight, s.height());
+            ++l.shapes;
         }
-        Line& l = lines[best];
-        l.x0 = std::min(l.x0, s.x0);
-        l.x1 = std::max(l.x1, s.x1);
-        l.y0 = std::min(l.y0, s.y0);
-        l.y1 = std::max(l.y1, s.y1);
-        l.glyphHeight = std::max(l.glyphHeight, s.height());
-        ++l.shapes;
+        if (!isBar(s)) {
+            Line& l = best < 0 ? lines.back() : lines[best];
+            l.coreY0 = l.coreY0 < 0 ? s.y0 : std::min(l.coreY0, s.y0);
+            l.coreY1 = std::max(l.coreY1, s.y1);
+        }
     }
     return lines;
 }
@@ -210,6 +247,10 @@ void attachMarks(std::vector<Line>& lines) {
                 mark.y0 <= l.y1 + reach) {
                 l.y0 = std::min(l.y0, mark.y0);
                 l.y1 = std::max(l.y1, mark.y1);
+                if (l.coreY0 >= 0) {
+                    l.coreY0 = std::min(l.coreY0, mark.y0);
+                    l.coreY1 = std::max(l.coreY1, mark.y1);
+                }
                 merged[m] = true;
                 break;
             }
@@ -226,7 +267,7 @@ void attachMarks(std::vector<Line>& lines) {
 
 }  // namespace
 
-std::vector<QRect> TextLineFinder::find(const QImage& grey) {
+std::vector<QRect> TextLineFinder::find(const QImage& grey, Which which) {
     if (grey.isNull() || grey.width() < 2 || grey.height() < 2) {
         return {};
     }
@@ -239,10 +280,12 @@ std::vector<QRect> TextLineFinder::find(const QImage& grey) {
     for (const Line& l : lines) {
         // Lines too small to read or too short to hold any of the sought texts are left out;
         // the shortest, an address like 1.1.1.1, is several glyph heights wide.
-        if (l.glyphHeight < 5 || l.width() < 2 * l.glyphHeight) {
+        if (which == Which::Readable && (l.glyphHeight < 5 || l.width() < 2 * l.glyphHeight)) {
             continue;
         }
-        boxes.emplace_back(QPoint(l.x0, l.y0), QPoint(l.x1, l.y1));
+        const bool hasCore = l.coreY0 >= 0;
+        boxes.emplace_back(QPoint(l.x0, hasCore ? l.coreY0 : l.y0),
+                           QPoint(l.x1, hasCore ? l.coreY1 : l.y1));
     }
     std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();

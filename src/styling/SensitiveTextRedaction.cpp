@@ -5,9 +5,12 @@
 #include <QThreadPool>
 #include <QtGlobal>
 
+#include "ocr/Greyscale.h"
 #include "ocr/TesseractTextRecognizer.h"
+#include "ocr/TextLineFinder.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
+#include "styling/VisualRow.h"
 
 namespace tavelo::styling {
 
@@ -19,36 +22,6 @@ bool isSensitiveLine(const ocr::RecognizedTextLine& line) {
     return isSensitiveText(line.text) ||
            2 * std::count_if(line.alternatives.begin(), line.alternatives.end(), isSensitiveText) >
                static_cast<std::ptrdiff_t>(line.alternatives.size());
-}
-
-// Cells of one table row lie at most this many line heights apart.
-constexpr int kMaxCellGapInHeights = 6;
-
-// Two boxes on one visual row: they share most of the smaller one's height.
-bool onSameRow(const QRect& a, const QRect& b) {
-    const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
-    return overlap >= 0.6 * std::min(a.height(), b.height());
-}
-
-// Line i with every line the recogniser found beside it on its row. It splits a table row into
-// cells and a line at wide gaps; the rest of the row belongs to the same record (the name beside
-// an address), so it goes too. A gap of many line heights is another pane, and ends the row.
-QRect wholeRow(const std::vector<QRect>& lines, std::size_t i) {
-    QRect row = lines[i];
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const QRect& other : lines) {
-            if (other.isEmpty() || row.contains(other) || !onSameRow(lines[i], other)) {
-                continue;
-            }
-            const int gap = std::max(other.left() - row.right(), row.left() - other.right());
-            if (gap <= kMaxCellGapInHeights * lines[i].height()) {
-                row |= other;
-                grew = true;
-            }
-        }
-    }
-    return row;
 }
 
 }  // namespace
@@ -68,12 +41,20 @@ SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer&
     for (const ocr::RecognizedTextLine& line : *lines) {
         rects.push_back(redactionRect(line.box, screenshot.size()));
     }
+    std::optional<VisualRow> rows;
     std::vector<QRect> boxes;
     for (std::size_t i = 0; i < lines->size(); ++i) {
         if (rects[i].isEmpty() || !isSensitiveLine((*lines)[i])) {
             continue;
         }
-        const QRect box = wholeRow(rects, i);
+        if (!rows) {
+            // Only a screenshot with something to cover pays for finding the rest of its rows.
+            QImage grey = ocr::Greyscale::of(screenshot);
+            std::vector<QRect> marks =
+                ocr::TextLineFinder::find(grey, ocr::TextLineFinder::Which::All);
+            rows.emplace(std::move(grey), rects, std::move(marks));
+        }
+        const QRect box = rows->around(rects[i]);
         if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) {
             boxes.push_back(box);
         }

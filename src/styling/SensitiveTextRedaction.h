@@ -17,8 +17,7 @@ using SensitiveLines = std::optional<std::vector<QRect>>;
 using SensitiveLinesCompletion = std::function<void(SensitiveLines)>;
 
 // Reads the text of `screenshot` and returns the box of every line in which one of the sensitive
-// patterns is found: the whole visual row, joined with every other line the recogniser found on it
-// (table cells, text split at wide gaps). Runs on the calling thread.
+// patterns is found: the whole visual row it lies in (see VisualRow). Runs on the calling thread.
 SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer& recognizer);
 
 // The same on a pool thread, calling `completion` exactly once, on that thread. A null image has

@@ -22,6 +22,9 @@ namespace tavelo::test {
 struct SceneLine {
     QString text;
     QRect box;  // the tight box of the line's drawn pixels, top-left origin
+    // Lines with the same row number (from 0) are cells of one visual row, like a form's label
+    // and value; -1 for a line that stands alone.
+    int row = -1;
 };
 
 struct Scene {
@@ -255,8 +258,10 @@ class Writer {
 public:
     Writer(QImage& image, std::vector<SceneLine>& lines) : image_(image), lines_(lines) {}
 
-    // Draws `text` with its left end at x and its baseline at `baseline`; returns its advance.
-    int write(const QString& text, const QFont& font, const QColor& color, int x, int baseline) {
+    // Draws `text` with its left end at x and its baseline at `baseline`, as a cell of visual row
+    // `row` if that is not -1; returns its advance.
+    int write(const QString& text, const QFont& font, const QColor& color, int x, int baseline,
+              int row = -1) {
         const QFontMetrics metrics(font);
         const int advance = metrics.horizontalAdvance(text);
         // The true box: the pixels that drawing the text changes, measured on a private mask.
@@ -284,7 +289,7 @@ public:
         p.setPen(color);
         p.drawText(x, baseline, text);
         if (!ink.isEmpty()) {
-            lines_.push_back({text, ink});
+            lines_.push_back({text, ink, row});
         }
         return advance;
     }
@@ -390,9 +395,10 @@ inline Scene textScreenshotScene(int index, QSize size = QSize(1920, 1080)) {
         r.between(12, 20);
     const int valueX = left + 200;
     const int formRows = 9;
-    for (int i = 0; i < formRows && y < H - 300; ++i, y += rowStep) {
-        w.write(phrase(r, 1) + ":", labelFont, t.secondary, left, y);
-        w.write(lineText(r, 40), valueFont, t.text, valueX, y);
+    int row = 0;
+    for (int i = 0; i < formRows && y < H - 300; ++i, y += rowStep, ++row) {
+        w.write(phrase(r, 1) + ":", labelFont, t.secondary, left, y, row);
+        w.write(lineText(r, 40), valueFont, t.text, valueX, y, row);
     }
 
     // Two buttons.
@@ -438,11 +444,11 @@ inline Scene textScreenshotScene(int index, QSize size = QSize(1920, 1080)) {
                 ty);
         fill(QRect(tableLeft, ty + 8, W - tableLeft - 30, 1), t.rule);
         ty += cellStep;
-        for (; ty < H - 60; ty += cellStep) {
-            w.write(phrase(r, 1), cellFont, t.text, tableLeft, ty);
+        for (; ty < H - 60; ty += cellStep, ++row) {
+            w.write(phrase(r, 1), cellFont, t.text, tableLeft, ty, row);
             const QString detail = lineText(r, 40);
             if (m.horizontalAdvance(detail) < W - tableLeft - 200) {
-                w.write(detail, cellFont, t.text, tableLeft + 160, ty);
+                w.write(detail, cellFont, t.text, tableLeft + 160, ty, row);
             }
         }
     }

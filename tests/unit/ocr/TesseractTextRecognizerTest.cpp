@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "support/GuiApplication.h"
 #include "support/TextScreenshotScenes.h"
 
@@ -81,6 +83,43 @@ TEST(TesseractTextRecognizer, readsLinesWithNormalisedBottomLeftBoxes) {
         EXPECT_NEAR(box.width() * 600, expected.width() * 600, 6);
         EXPECT_NEAR(box.height() * 160, expected.height() * 160, 6);
     }
+}
+
+// A selection highlight whose edge the descenders touch, with a dark line number on the page
+// beside it, and an underlined address as editors show links: both read as drawn, the highlight's
+// sides and the underline taken for no letters.
+TEST(TesseractTextRecognizer, readsSelectedAndUnderlinedText) {
+    using namespace tavelo::test;
+    QImage image(700, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<SceneLine> lines;
+    scenes::Writer writer(image, lines);
+    const QFont mono = scenes::font("DejaVu Sans Mono", 13);
+    const QFontMetrics metrics(mono);
+    const QString key = "KEY = \"sk_live_4eC39HqLyjWDarjtT1zdp7dcXq\"";
+    writer.write("9", mono, QColor(0x20, 0x20, 0x20), 8, 40);
+    {
+        QPainter p(&image);
+        p.fillRect(QRect(QPoint(28, 40 - metrics.ascent() - 2),
+                         QPoint(36 + metrics.horizontalAdvance(key), 40 + metrics.descent() - 1)),
+                   QColor(0x35, 0x84, 0xE4));
+    }
+    writer.write(key, mono, Qt::white, 32, 40);
+    QFont underlined = scenes::font("DejaVu Sans Mono", 13);
+    underlined.setItalic(true);
+    underlined.setUnderline(true);
+    writer.write("owner: \"ruth.ashworth@northmill.co.uk\"", underlined, QColor(0x1A, 0x7F, 0x37),
+                 32, 90);
+
+    const auto read = TesseractTextRecognizer::shared().recognize(image);
+    ASSERT_TRUE(read);
+    QStringList texts;
+    for (const auto& line : *read) {
+        texts << line.text;
+    }
+    const QString all = texts.join('\n');
+    EXPECT_TRUE(all.contains("sk_live_4eC39HqLyjWDarjtT1zdp7dcXq", Qt::CaseInsensitive)) << all.toStdString();
+    EXPECT_TRUE(all.contains("ruth.ashworth@northmill.co.uk")) << all.toStdString();
 }
 
 }  // namespace
