@@ -112,10 +112,30 @@ stop_sink() {
   sleep 0.3
 }
 
-# Terminals: the file is printed as it stands, escapes included, with the cursor hidden.
+# A font configuration that draws glyphs with subpixel colour fringes in the given channel order
+# (rgb or bgr), as many desktops do on LCD screens.
+subpixel_fonts() {
+  local file="$work/fonts-$1.conf"
+  cat >"$file" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="rgba" mode="assign"><const>$1</const></edit>
+    <edit name="lcdfilter" mode="assign"><const>lcddefault</const></edit>
+  </match>
+</fontconfig>
+CONF
+  echo "$file"
+}
+
+# Terminals: the file is printed as it stands, escapes included, with the cursor hidden, its
+# glyphs drawn with subpixel fringes in the given order.
 shoot_xterm() {
-  local name="$1" variant="$2" font="$3" size="$4" fg="$5" bg="$6"
-  launch xterm xterm -fa "$font" -fs "$size" -fg "$fg" -bg "$bg" -geometry 236x80+12+10 \
+  local name="$1" variant="$2" font="$3" size="$4" fg="$5" bg="$6" rgba="$7"
+  launch xterm env FONTCONFIG_FILE="$(subpixel_fonts "$rgba")" xterm -fa "$font" -fs "$size" -fg "$fg" -bg "$bg" -geometry 236x80+12+10 \
     -title "$name" -e sh -c "printf '\033[?25l'; cat '$work/$name.$variant.txt'; exec sleep 100000" \
     >/dev/null
   capture "$work/$name.$variant.png"
@@ -171,8 +191,8 @@ shoot_chromium() {
 
 for variant in A V E O; do
   [ -n "${ONLY_MOUSEPAD:-}" ] && { shoot_mousepad settings "$variant" py 9; continue; }
-  shoot_xterm psql "$variant" 'Hack' 8 '#d8dee9' '#1d2128'
-  shoot_xterm docker "$variant" 'Inconsolata' 9 '#3b3b3b' '#fbf7ee'
+  shoot_xterm psql "$variant" 'Hack' 8 '#d8dee9' '#1d2128' rgb
+  shoot_xterm docker "$variant" 'Inconsolata' 9 '#3b3b3b' '#fbf7ee' bgr
   shoot_mousepad settings "$variant" py 9
   shoot_featherpad deploy "$variant" yml 14
   shoot_chromium customers "$variant"

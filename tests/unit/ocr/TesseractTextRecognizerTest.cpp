@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "support/GuiApplication.h"
+#include "support/SubpixelText.h"
 #include "support/TextScreenshotScenes.h"
 
 TAVELO_TEST_WITH_GUI_APPLICATION();
@@ -118,8 +119,46 @@ TEST(TesseractTextRecognizer, readsSelectedAndUnderlinedText) {
         texts << line.text;
     }
     const QString all = texts.join('\n');
-    EXPECT_TRUE(all.contains("sk_live_4eC39HqLyjWDarjtT1zdp7dcXq", Qt::CaseInsensitive)) << all.toStdString();
+    EXPECT_TRUE(all.contains("sk_live_4eC39HqLyjWDarjtT1zdp7dcXq", Qt::CaseInsensitive))
+        << all.toStdString();
     EXPECT_TRUE(all.contains("ruth.ashworth@northmill.co.uk")) << all.toStdString();
+}
+
+struct SubpixelCase {
+    const char* name;
+    const char* family;
+    int pixelSize;  // 11 and 12 px are 8 and 9 pt on a 96 dpi screen
+    tavelo::test::SubpixelOrder order;
+    QColor ink;
+    QColor ground;
+};
+
+// Small terminal text with the colour fringes of subpixel rendering, in either channel order, on
+// a light and a dark ground.
+TEST(TesseractTextRecognizer, readsSmallSubpixelText) {
+    using tavelo::test::SubpixelOrder;
+    const QColor paper(0xFB, 0xF7, 0xEE), ink(0x3B, 0x3B, 0x3B);
+    const QColor night(0x1D, 0x21, 0x28), frost(0xD8, 0xDE, 0xE9);
+    const SubpixelCase cases[] = {
+        {"rgbLight8pt", "DejaVu Sans Mono", 11, SubpixelOrder::rgb, ink, paper},
+        {"bgrLight9pt", "Liberation Mono", 12, SubpixelOrder::bgr, ink, paper},
+        {"rgbDark9pt", "DejaVu Sans Mono", 12, SubpixelOrder::rgb, frost, night},
+        {"bgrDark8pt", "Liberation Mono", 11, SubpixelOrder::bgr, frost, night},
+    };
+    const QString text = "eth0 UP 172.18.0.12/16 t.wierzba@kolejka.pl";
+    for (const SubpixelCase& c : cases) {
+        QImage image(520, 40, QImage::Format_RGB32);
+        image.fill(c.ground);
+        tavelo::test::drawSubpixelText(
+            image, text, tavelo::test::scenes::font(c.family, c.pixelSize), c.ink, 10, 24, c.order);
+        const auto read = TesseractTextRecognizer::shared().recognize(image);
+        ASSERT_TRUE(read) << c.name;
+        ASSERT_EQ(read->size(), 1u) << c.name;
+        EXPECT_TRUE(read->front().text.contains("172.18.0.12/16"))
+            << c.name << ": " << read->front().text.toStdString();
+        EXPECT_TRUE(read->front().text.contains("t.wierzba@kolejka.pl"))
+            << c.name << ": " << read->front().text.toStdString();
+    }
 }
 
 }  // namespace
