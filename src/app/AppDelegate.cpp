@@ -142,7 +142,7 @@ void AppDelegate::setupStatusItem() {
 }
 
 void AppDelegate::showHomeWindow() {
-    logLine(QStringLiteral("🏠 Home window opened, app shown in Dock"));
+    logLine(QStringLiteral("🏠 Home window opened"));
     if (homeWindow_ && homeWindow_->isVisible()) {
         homeWindow_->raise();
         homeWindow_->activateWindow();
@@ -231,8 +231,7 @@ void AppDelegate::previewWindowWillClose(QWidget* window) {
         window->disconnect(this);
         window->deleteLater();
         QTimer::singleShot(0, this, [] {
-            logLine(QStringLiteral(
-                "🏁 Home window closed, app hidden from Dock (delayed and resigned key)"));
+            logLine(QStringLiteral("🏁 Home window closed"));
         });
     }
 }

@@ -111,7 +111,7 @@ ControlsPanelView::ControlsPanelView(styling::PreviewViewModel& model,
     PanelSection* padding =
         buildSection(QStringLiteral("arrow.left.and.right"), QStringLiteral("Padding"), content);
     addSlider(
-        padding, QStringLiteral("Horizonal"), 0, 300, [this] { return model_.padding(); },
+        padding, QStringLiteral("Horizontal"), 0, 300, [this] { return model_.padding(); },
         [this](double v) { model_.setPadding(v); });
     addSlider(
         padding, QStringLiteral("Vertical"), 40, 300, [this] { return model_.verticalPadding(); },

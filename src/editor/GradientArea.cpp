@@ -65,7 +65,7 @@ QPushButton* GradientArea::saveButton() {
 
 void GradientArea::buildLinear() {
     linearPresetsBox_ =
-        new PanelSection(QStringLiteral("paintpalette"), QStringLiteral("Liner Gradients"), this);
+        new PanelSection(QStringLiteral("paintpalette"), QStringLiteral("Linear Gradients"), this);
     linearStrip_ = new PresetStrip(GradientType::linear, model_, presets_, linearPresetsBox_);
     linearPresetsBox_->content().addWidget(linearStrip_);
 

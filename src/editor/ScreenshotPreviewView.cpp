@@ -141,7 +141,7 @@ void ScreenshotPreviewView::buildToolbar() {
     copy->setObjectName(QStringLiteral("copyStyledImage"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copy->setShortcutContext(Qt::WindowShortcut);
-    copy->setToolTip(QStringLiteral("⌘ + C"));
+    copy->setToolTip(QStringLiteral("Ctrl+C"));
     connect(copy, &QAction::triggered, this, [this] {
         dismissSaveTip();
         exports_->copyStyledImage();
@@ -152,7 +152,7 @@ void ScreenshotPreviewView::buildToolbar() {
     save->setObjectName(QStringLiteral("saveStyledImage"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     save->setShortcutContext(Qt::WindowShortcut);
-    save->setToolTip(QStringLiteral("⌘ + S"));
+    save->setToolTip(QStringLiteral("Ctrl+S"));
     connect(save, &QAction::triggered, this, [this] {
         dismissSaveTip();
         exports_->saveStyledImage();

@@ -76,9 +76,9 @@ if "$TAVELO" edit "$WORK/bad.png" 2>"$WORK/edit.err"; then fail "a broken file w
 [ "$(wc -l <"$WORK/edit.err")" -eq 1 ] || fail "expected one error line, got: $(cat "$WORK/edit.err")"
 
 # A second plain start asks the running one to show its home window and exits 0.
-homes=$(count "🏠 Home window opened, app shown in Dock")
+homes=$(count "🏠 Home window opened")
 "$TAVELO" || fail "second start exited with $?"
-wait_for "[ \$(count \"🏠 Home window opened, app shown in Dock\") -gt $homes ]" "home window on second start"
+wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window on second start"
 
 # A screenshot the desktop saves is noticed.
 cp "$WORK/picture.png" "$HOME/Desktop/Screenshot 2026-12-15 at 10.00.00.png"

@@ -137,7 +137,7 @@ TEST_F(AppDelegateTest, FirstLaunchShowsHomeAndAsksForAFolder) {
     auto delegate = makeDelegate();
     delegate->applicationDidFinishLaunching();
     ASSERT_GE(log.lines().size(), 4);
-    EXPECT_EQ(log.lines()[0], "🏠 Home window opened, app shown in Dock");
+    EXPECT_EQ(log.lines()[0], "🏠 Home window opened");
     EXPECT_EQ(log.lines()[1], "🔍 Tavelo is listening for screenshot events");
     EXPECT_EQ(log.lines()[2], "🗂 Watching Desktop folder for changes");
     EXPECT_EQ(log.lines().last(), "promptForSaveFolder triggered");
@@ -163,20 +163,25 @@ TEST_F(AppDelegateTest, TheMenuListsItsItemsInOrderWithShortcuts) {
     auto delegate = makeDelegate();
     delegate->setupStatusItem();
     ASSERT_NE(delegate->statusMenu(), nullptr);
-    QStringList titles;
+    // Titles alone; the hot keys are the items' shortcuts, shown the way Linux desktops write them.
+    QStringList titles, shortcuts;
     for (QAction* action : delegate->statusMenu()->actions()) {
         titles << (action->isSeparator() ? QString("---") : action->text());
+        shortcuts << action->shortcut().toString(QKeySequence::PortableText);
     }
     EXPECT_EQ(titles, QStringList({"Show Home", "Launch at Login", "---",
-                                   "Take Screenshot and Edit\t⌘⇧6", "Copy to Clipboard\t⌘⇧7",
-                                   "Select Area\t⌘⇧8", "Copy Text from Area", "---", "Quit"}));
+                                   "Take Screenshot and Edit", "Copy to Clipboard", "Select Area",
+                                   "Copy Text from Area", "---", "Quit"}));
+    EXPECT_EQ(shortcuts, QStringList({"", "", "", "Ctrl+Shift+6", "Ctrl+Shift+7", "Ctrl+Shift+8",
+                                      "", "", "Ctrl+Q"}));
     EXPECT_TRUE(delegate->statusMenu()->actions()[1]->isCheckable());
     EXPECT_FALSE(delegate->statusMenu()->actions()[1]->isChecked());
 
-    // A changed hot key rebuilds the menu with the new text.
+    // A changed hot key rebuilds the menu with the new shortcut.
     delegate->hotkeys().updateClipboardHotkey(0, 0x1100);
     settle();
-    EXPECT_EQ(delegate->statusMenu()->actions()[4]->text(), "Copy to Clipboard\t⌘⌃A");
+    EXPECT_EQ(delegate->statusMenu()->actions()[4]->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::META | Qt::Key_A));
 }
 
 TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
@@ -271,13 +276,12 @@ TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
     delegate->showHomeWindow();
     LogCapture log;
     delegate->showHomeWindow();
-    EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened, app shown in Dock"}));
+    EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened"}));
     delegate->homeWindow()->close();
     EXPECT_EQ(delegate->homeWindow(), nullptr);
     EXPECT_EQ(log.lines().size(), 1);
     settle();
-    EXPECT_EQ(log.lines().last(),
-              "🏁 Home window closed, app hidden from Dock (delayed and resigned key)");
+    EXPECT_EQ(log.lines().last(), "🏁 Home window closed");
 }
 
 TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {

@@ -100,7 +100,7 @@ TEST_F(ControlsPanelViewTest, slidersCoverTheirRangesFinelyAndWriteTheirOwnPrope
         {"X Offset", -20, 20, [](auto& m) { return m.shadowOffset().width(); }},
         {"Y Offset", -20, 20, [](auto& m) { return m.shadowOffset().height(); }},
         {"Inset Width", 0, 100, [](auto& m) { return m.insetWidth(); }},
-        {"Horizonal", 0, 300, [](auto& m) { return m.padding(); }},
+        {"Horizontal", 0, 300, [](auto& m) { return m.padding(); }},
         {"Vertical", 40, 300, [](auto& m) { return m.verticalPadding(); }},
         {"Angle", 0, 360, [](auto& m) { return m.gradientAngle(); }},
     };
@@ -148,9 +148,9 @@ TEST_F(ControlsPanelViewTest, aValueOutsideASlidersRangeStaysUntilThatSliderMove
 
     // Once moved, the slider only produces values inside its range. It shows such a value at
     // its end, so a move starts from there.
-    drag(panel->slider("Horizonal"), SliderRow::steps - 1);
+    drag(panel->slider("Horizontal"), SliderRow::steps - 1);
     EXPECT_LT(model->padding(), 300);
-    drag(panel->slider("Horizonal"), SliderRow::steps);
+    drag(panel->slider("Horizontal"), SliderRow::steps);
     EXPECT_DOUBLE_EQ(model->padding(), 300);
     drag(panel->slider("Vertical"), 1);
     EXPECT_GT(model->verticalPadding(), 40);
@@ -273,11 +273,11 @@ TEST_F(ControlsPanelViewTest, sectionsStandInTheirOrderWithTheirTitles) {
         titles << section->title();
     }
     EXPECT_EQ(titles,
-              QStringList({"Style", "Gradient", "Liner Gradients", "Colors", "Gradient Direction",
+              QStringList({"Style", "Gradient", "Linear Gradients", "Colors", "Gradient Direction",
                            "Mesh Gradients", "Colors", "Blur", "Shape & Shadow", "Shadow Offset",
                            "Inset", "Padding", "Redact", "Watermark"}));
     EXPECT_EQ(panel->width(), 400);
-    for (const char* caption : {"Corner Radius", "Horizonal", "Vertical", "Inset Width"}) {
+    for (const char* caption : {"Corner Radius", "Horizontal", "Vertical", "Inset Width"}) {
         EXPECT_EQ(panel->slider(caption).width(), ControlsPanelView::controlsWidth);
         EXPECT_EQ(panel->slider(caption).slider().width(), SliderRow::sliderWidth);
     }

@@ -112,9 +112,9 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
                              [&](QAction* a) { return a->objectName() == name; });
     };
     EXPECT_EQ(named("copyStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(named("copyStyledImage")->toolTip(), "⌘ + C");
+    EXPECT_EQ(named("copyStyledImage")->toolTip(), "Ctrl+C");
     EXPECT_EQ(named("saveStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(named("saveStyledImage")->toolTip(), "⌘ + S");
+    EXPECT_EQ(named("saveStyledImage")->toolTip(), "Ctrl+S");
     EXPECT_TRUE(named("shareStyledImage")->shortcut().isEmpty());
     QStringList more;
     for (QAction* action : view->moreMenu().actions()) {
@@ -355,7 +355,7 @@ TEST_F(ScreenshotPreviewViewTest, TheTipsShowInTheFirstEditorOnlyAndTheDragTipEn
         EXPECT_TRUE(first->dragTipView()->isVisible());
         EXPECT_EQ(first->dragTipView()->title(), "Drag this image anywhere to share or use it.");
         ASSERT_NE(first->saveTipView(), nullptr);
-        EXPECT_EQ(first->saveTipView()->title(), "Press ⌘ + C to copy & ⌘ + S to save");
+        EXPECT_EQ(first->saveTipView()->title(), "Press Ctrl+C to copy and Ctrl+S to save");
         // The popover hangs below the save button.
         EXPECT_GT(first->saveTipView()->y(), first->toolbar().geometry().top());
         first->editorWillClose();

@@ -87,9 +87,9 @@ TEST_F(HotkeyRegistryTest, emptyStoreRegistersTheDefaultsInOrder) {
     EXPECT_EQ(service.registered(), defaults);
     EXPECT_EQ(service.calls,
               QStringList({"register 564f4b53", "register 56434f50", "register 5653454c"}));
-    EXPECT_EQ(menuShortcutText(registry.hotkeyConfig()), QStringLiteral("⌘⇧6"));
-    EXPECT_EQ(menuShortcutText(registry.clipboardHotkeyConfig()), QStringLiteral("⌘⇧7"));
-    EXPECT_EQ(menuShortcutText(registry.selectHotkeyConfig()), QStringLiteral("⌘⇧8"));
+    EXPECT_EQ(hotkeyText(registry.hotkeyConfig()), QStringLiteral("Ctrl+Shift+6"));
+    EXPECT_EQ(hotkeyText(registry.clipboardHotkeyConfig()), QStringLiteral("Ctrl+Shift+7"));
+    EXPECT_EQ(hotkeyText(registry.selectHotkeyConfig()), QStringLiteral("Ctrl+Shift+8"));
     EXPECT_FALSE(settings.contains(QStringLiteral("customScreenshotHotkey")))
         << "defaults are not written";
 }
@@ -126,7 +126,7 @@ TEST_F(HotkeyRegistryTest, eachUpdateStoresItsCombinationAndReRegistersAllThree)
     ASSERT_EQ(seenOnChange.size(), 3u) << "one announcement per update, after registering";
     EXPECT_EQ(seenOnChange[0][1], (FakeHotkeyService::Registration{49, 0, VCOP, 2}));
     EXPECT_EQ(seenOnChange[2], expected);
-    EXPECT_EQ(menuShortcutText(registry.selectHotkeyConfig()), QStringLiteral("⌘⌃A"));
+    EXPECT_EQ(hotkeyText(registry.selectHotkeyConfig()), QStringLiteral("Ctrl+Super+A"));
 
     EXPECT_EQ(settings.data(QStringLiteral("clipboardScreenshotHotkey")),
               QByteArray(R"({"keyCode":49,"modifierFlags":0})"));
