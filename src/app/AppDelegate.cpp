@@ -18,10 +18,12 @@
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
+#include "platform/files/SettingsStore.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/PreviewViewModel.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateNotice.h"
+#include "update/UpdateSettings.h"
 
 namespace tavelo::app {
 
@@ -55,7 +57,7 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
                 &AppDelegate::showPreviewWindow);
     }
-    if (platform_.documentStore) {
+    if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
         updateNotice_ = std::make_unique<update::UpdateNotice>(*updateChecker_);
     }
@@ -230,9 +232,7 @@ void AppDelegate::previewWindowWillClose(QWidget* window) {
         homeWindow_ = nullptr;
         window->disconnect(this);
         window->deleteLater();
-        QTimer::singleShot(0, this, [] {
-            logLine(QStringLiteral("🏁 Home window closed"));
-        });
+        QTimer::singleShot(0, this, [] { logLine(QStringLiteral("🏁 Home window closed")); });
     }
 }
 
@@ -272,7 +272,8 @@ void AppDelegate::copyLaunchAtLoginStatusIntoSetting() {
 }
 
 void AppDelegate::startUpdateCheck(const QString& currentVersion) {
-    if (updateNotice_) {
+    if (updateNotice_ && platform_.settings.boolValue(update::checkForUpdatesKey,
+                                                      update::checkForUpdatesByDefault)) {
         updateNotice_->checkAndNotify(currentVersion);
     }
 }

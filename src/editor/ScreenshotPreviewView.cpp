@@ -133,7 +133,7 @@ void ScreenshotPreviewView::buildToolbar() {
     shareAction_ = toolbar_->addAction(SymbolArt::icon(QStringLiteral("square.and.arrow.up")),
                                        QStringLiteral("Share"));
     shareAction_->setObjectName(QStringLiteral("shareStyledImage"));
-    shareAction_->setToolTip(QString());
+    shareAction_->setToolTip(QStringLiteral("Share with an application or by e-mail"));
     connect(shareAction_, &QAction::triggered, this, &ScreenshotPreviewView::shareStyledImage);
 
     QAction* copy = toolbar_->addAction(SymbolArt::icon(QStringLiteral("doc.on.clipboard")),
@@ -174,6 +174,7 @@ void ScreenshotPreviewView::buildToolbar() {
     more->setIcon(SymbolArt::icon(QStringLiteral("ellipsis.circle")));
     more->setText(QStringLiteral("More"));
     more->setObjectName(QStringLiteral("moreActions"));
+    more->setToolTip(QStringLiteral("Save or copy the original screenshot, or copy its text"));
     more->setMenu(moreMenu_);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setAutoRaise(true);

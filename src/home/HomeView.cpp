@@ -22,6 +22,7 @@
 #include "platform/files/SettingsStore.h"
 #include "styling/Palette.h"
 #include "update/RunningVersion.h"
+#include "update/UpdateSettings.h"
 
 namespace tavelo::home {
 
@@ -275,6 +276,16 @@ QWidget* HomeView::buildPreferencesCard() {
         QStringLiteral("playSoundOnScreenshot"), true,
         QStringLiteral("If enabled, Tavelo will play a sound effect when you take a screenshot via "
                        "its hotkeys.")));
+    if (update::updateCheckBuiltIn) {
+        rows->addWidget(switchRow(
+            QStringLiteral("Check for updates"),
+            {QStringLiteral("software-update-available-symbolic"),
+             QStringLiteral("system-software-update")},
+            update::checkForUpdatesKey, update::checkForUpdatesByDefault,
+            QStringLiteral("If enabled, Tavelo asks its website for the newest version each time "
+                           "this window opens, and tells you when there is a newer one. Off, "
+                           "Tavelo makes no network connection of its own.")));
+    }
 
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(8);
@@ -430,6 +441,9 @@ void HomeView::switchChanged(const SwitchRow& row, bool value) {
     appDelegate_.settingsStore().setBool(row.settingsKey, value);
     if (row.settingsKey == u"launchAtLoginEnabled") {
         appDelegate_.launchAtLoginChangedFromHome(value);
+    }
+    if (row.settingsKey == update::checkForUpdatesKey && value) {
+        appDelegate_.startUpdateCheck(update::runningVersion());
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/share/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
 #include "support/LogCapture.h"
+#include "support/ReleaseDocumentServer.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ protected:
         QDir().mkpath(dir.filePath("Styled"));
     }
 
-    std::unique_ptr<AppDelegate> makeDelegate() {
+    std::unique_ptr<AppDelegate> makeDelegate(
+        tavelo::platform::DocumentStoreClient* documentStore = nullptr) {
         return std::make_unique<AppDelegate>(
             AppDelegate::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
                                   dir.filePath("run"), dir.filePath("Desktop"),
@@ -115,7 +117,7 @@ protected:
                                       ++prompts;
                                       return std::nullopt;
                                   },
-                                  notifier, shareTargets, tips});
+                                  notifier, shareTargets, tips, documentStore});
     }
 
     QApplication app{argc, argv};
@@ -131,6 +133,24 @@ protected:
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
     int prompts = 0;
 };
+
+// A fresh start opens no network connection: the update check waits until the user turns it on.
+TEST_F(AppDelegateTest, TheUpdateCheckAsksNothingUntilTheUserTurnsItOn) {
+    tavelo::test::ReleaseDocumentServer releases;
+    ASSERT_TRUE(releases.ready());
+    releases.serveFields(R"("latest_version": {"stringValue": "0.0.1"},
+                            "download_url": {"stringValue": "https://tavelo.dev"})");
+    auto delegate = makeDelegate(&releases);
+    delegate->startUpdateCheck("1.0.0");
+    store.setBool("checkForUpdatesEnabled", true);
+    delegate->startUpdateCheck("1.0.0");
+    for (int waited = 0; releases.answers() == 0 && waited < 10000; waited += 20) {
+        QTest::qWait(20);
+    }
+    // Had the first call asked, its answer would have come before or just after this one.
+    QTest::qWait(300);
+    EXPECT_EQ(releases.answers(), 1);
+}
 
 TEST_F(AppDelegateTest, FirstLaunchShowsHomeAndAsksForAFolder) {
     LogCapture log;

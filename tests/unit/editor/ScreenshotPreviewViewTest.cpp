@@ -116,6 +116,9 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
     EXPECT_EQ(named("saveStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(named("saveStyledImage")->toolTip(), "Ctrl+S");
     EXPECT_TRUE(named("shareStyledImage")->shortcut().isEmpty());
+    // Every button says what it does when the pointer rests on it.
+    EXPECT_FALSE(named("shareStyledImage")->toolTip().isEmpty());
+    EXPECT_FALSE(view->findChild<QToolButton*>("moreActions")->toolTip().isEmpty());
     QStringList more;
     for (QAction* action : view->moreMenu().actions()) {
         more << action->text();
