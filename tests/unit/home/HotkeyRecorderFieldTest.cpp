@@ -119,11 +119,11 @@ TEST_F(RecorderFieldTest, everyKeyIsAcceptedWhileArmedEscapeReturnAndSpaceInclud
         quint32 modifierFlags;
         const char* shown;
     } cases[] = {
-        {Qt::Key_Escape, Qt::NoModifier, 53, 0, "⎋"},
-        {Qt::Key_Return, Qt::NoModifier, 36, 0, "↩"},
-        {Qt::Key_Space, Qt::NoModifier, 49, 0, "␣"},
+        {Qt::Key_Escape, Qt::NoModifier, 53, 0, "Esc"},
+        {Qt::Key_Return, Qt::NoModifier, 36, 0, "Return"},
+        {Qt::Key_Space, Qt::NoModifier, 49, 0, "Space"},
         {Qt::Key_A, Qt::AltModifier | Qt::MetaModifier, 0, 0x1800, "Alt+Super+A"},
-        {Qt::Key_F5, Qt::ShiftModifier, 96, 0x200, "Shift+96"},
+        {Qt::Key_F5, Qt::ShiftModifier, 96, 0x200, "Shift+F5"},
     };
     for (const auto& c : cases) {
         click(text());
