@@ -206,6 +206,24 @@ TEST(StyledImageRenderer, watermarkShowsOnlyOnTheCardAndInsideTheCanvas) {
     EXPECT_NEAR(label.cornerRadius(), 7.2, 1e-9);
 }
 
+// However small or narrow the screenshot, the label lies whole inside the canvas, below the
+// screenshot.
+TEST(StyledImageRenderer, watermarkFitsTheCanvasOfTinyScreenshots) {
+    for (const QSize size : {QSize(16, 16), QSize(1, 1), QSize(60, 12), QSize(12, 300)}) {
+        QImage shot(size, QImage::Format_RGB32);
+        shot.fill(Qt::darkCyan);
+        const StyleSettings s = defaults(shot);
+        const auto g = CanvasGeometry::of(s);
+        const auto label = tavelo::styling::WatermarkLabel::layout(g);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(g.canvas)).contains(label.labelRect()))
+            << size.width() << "x" << size.height() << ": label " << label.labelRect().x() << ","
+            << label.labelRect().y() << " " << label.labelRect().width() << "x"
+            << label.labelRect().height() << " canvas " << g.canvas.width() << "x"
+            << g.canvas.height();
+        EXPECT_GE(label.labelRect().top(), g.screenshot.y() + g.screenshot.height());
+    }
+}
+
 TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched) {
     QImage shot(400, 200, QImage::Format_RGB32);
     shot.fill(Qt::red);
