@@ -289,6 +289,10 @@ void ControlsPanelView::buildWatermark(QWidget* parent) {
     connect(watermarkToggle_, &QCheckBox::toggled, this,
             [this](bool on) { appState_.setShowWatermark(on); });
     box->content().addWidget(watermarkToggle_);
+    watermarkHint_ = new QLabel(QStringLiteral("Not drawn with the inset border"), box);
+    watermarkHint_->setObjectName(QStringLiteral("watermarkHint"));
+    watermarkHint_->setForegroundRole(QPalette::PlaceholderText);
+    box->content().addWidget(watermarkHint_);
     parent->layout()->addWidget(box);
     parent->layout()->setAlignment(box, Qt::AlignLeft);
 }
@@ -343,6 +347,9 @@ void ControlsPanelView::refresh() {
     redactionWell_->update();
     redactionStatus_->setText(redactionStatusText(redaction_));
     show(watermarkToggle_, appState_.showWatermark());
+    // The inset frame leaves no margin for the label: the switch would do nothing.
+    watermarkToggle_->setEnabled(!model_.useInset());
+    watermarkHint_->setVisible(model_.useInset());
 }
 
 QString ControlsPanelView::redactionStatusText(const styling::PreviewRedaction& redaction) {

@@ -122,6 +122,7 @@ private:
     QLabel* redactionStatus_ = nullptr;
     QToolButton* drawBoxButton_ = nullptr;
     QCheckBox* watermarkToggle_ = nullptr;
+    QLabel* watermarkHint_ = nullptr;
 };
 
 }  // namespace tavelo::editor

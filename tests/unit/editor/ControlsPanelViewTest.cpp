@@ -7,13 +7,17 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "editor/ColorWell.h"
 #include "editor/GradientArea.h"
@@ -86,6 +90,69 @@ protected:
     std::unique_ptr<PreviewRedaction> redaction;
     std::unique_ptr<ControlsPanelView> panel;
 };
+
+// A turn of the wheel anywhere over the panel scrolls it, over a slider and a preset strip too;
+// a slider takes the wheel only once it has the focus.
+TEST_F(ControlsPanelViewTest, theWheelScrollsThePanelAndMovesOnlyAFocusedSlider) {
+    build();
+    model->setUseBlurredBackground(false);
+    panel->resize(ControlsPanelView::columnWidth, 360);
+    QApplication::setActiveWindow(panel.get());
+    QScrollBar* bar = panel->scrollArea().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto turnWheelOver = [](QWidget& widget) {
+        const QPoint at = widget.rect().center();
+        QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&widget, &wheel);
+    };
+
+    SliderRow& corner = panel->slider("Corner Radius");
+    const double radius = model->cornerRadius();
+    turnWheelOver(corner.slider());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(model->cornerRadius(), radius);
+
+    bar->setValue(0);
+    QWidget& strip = *panel->gradientArea().linearStrip().viewport();
+    ASSERT_TRUE(strip.isVisible());
+    turnWheelOver(strip);
+    EXPECT_GT(bar->value(), 0);
+
+    corner.slider().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(corner.slider().hasFocus());
+    const int before = bar->value();
+    turnWheelOver(corner.slider());
+    EXPECT_NE(model->cornerRadius(), radius);
+    EXPECT_EQ(bar->value(), before);
+}
+
+// Each slider says its value, in the model's units, as it moves.
+TEST_F(ControlsPanelViewTest, eachSliderShowsItsValue) {
+    build();
+    SliderRow& corner = panel->slider("Corner Radius");
+    model->setCornerRadius(40);
+    EXPECT_EQ(corner.valueText(), "40");
+    drag(corner, SliderRow::steps / 2);
+    EXPECT_EQ(corner.valueText(), "75");
+    SliderRow& offset = panel->slider("Y Offset");
+    model->setShadowOffset({0, -5});
+    EXPECT_EQ(offset.valueText(), "-5");
+}
+
+// The inset frame leaves no margin for the watermark: its switch is off limits, and says why.
+TEST_F(ControlsPanelViewTest, theWatermarkSwitchWaitsWhileTheInsetIsOn) {
+    build();
+    auto* hint = panel->findChild<QLabel*>("watermarkHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(panel->watermarkToggle().isEnabled());
+    EXPECT_FALSE(hint->isVisibleTo(panel.get()));
+    model->setUseInset(true);
+    EXPECT_FALSE(panel->watermarkToggle().isEnabled());
+    EXPECT_TRUE(hint->isVisibleTo(panel.get()));
+    model->setUseInset(false);
+    EXPECT_TRUE(panel->watermarkToggle().isEnabled());
+}
 
 TEST_F(ControlsPanelViewTest, slidersCoverTheirRangesFinelyAndWriteTheirOwnProperty) {
     build();
