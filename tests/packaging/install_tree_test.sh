@@ -67,6 +67,38 @@ grep -qx "Name=$id" "$prefix/share/dbus-1/services/$id.service" || fail "service
 grep -qx "Exec=$prefix/bin/tavelo" "$prefix/share/dbus-1/services/$id.service" ||
     fail "service Exec: $(grep Exec= "$prefix/share/dbus-1/services/$id.service")"
 
+# A call to the name on a session bus that knows only this prefix's services starts the
+# installed program, which answers it. The bus passes its own environment on: a scratch home and
+# Qt's offscreen platform, so the program needs no display and touches no real settings.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work</listen>
+  <servicedir>$prefix/share/dbus-1/services</servicedir>
+  <policy context="default"><allow send_destination="*"/><allow own="*"/></policy>
+</busconfig>
+CONF
+bus_address=$(QT_QPA_PLATFORM=offscreen TAVELO_DISPLAY_SERVER=none \
+    dbus-daemon --config-file="$work/bus.conf" --fork --print-address=1 --print-pid=1 |
+    tr '\n' ' ')
+read -r address bus_pid <<<"$bus_address"
+answer=$(DBUS_SESSION_BUS_ADDRESS=$address dbus-send --session --print-reply --reply-timeout=20000 \
+    --dest=$id /dev/tavelo/Tavelo $id.Capture string:sideways 2>&1)
+grep -q "unknown capture mode 'sideways'" <<<"$answer" || fail "D-Bus activation: $answer"
+activated=$(DBUS_SESSION_BUS_ADDRESS=$address dbus-send --session --print-reply \
+    --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID string:$id \
+    2>/dev/null | awk '/uint32/ {print $2}')
+if [ -n "$activated" ]; then
+    [ "$(readlink "/proc/$activated/exe")" = "$prefix/bin/tavelo" ] ||
+        fail "the bus started $(readlink "/proc/$activated/exe"), not the installed program"
+    kill "$activated"
+fi
+kill "$bus_pid"
+
 # The manual page renders without a warning.
 man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tavelo.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man page warnings: $man_warnings"
