@@ -57,6 +57,11 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli validate"
+# The metainfo's launchable is the desktop file beside it.
+appstreamcli validate-tree --no-net "$prefix" >"$work/tree.log" 2>&1 || {
+    cat "$work/tree.log" >&2
+    fail "appstreamcli validate-tree"
+}
 # One main category: the menus list the program once.
 main_categories=$(grep '^Categories=' "$prefix/share/applications/$id.desktop" | tr ';=' '\n\n' |
     grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
