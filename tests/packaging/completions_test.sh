@@ -3,14 +3,9 @@
 # help lists, and each file is valid in its shell. Bash and fish are asked for their completions
 # as a user's Tab would; zsh's are read from the file.
 # Usage: completions_test.sh TAVELO_BINARY COMPLETIONS_DIR
-set -uo pipefail
+source "$(dirname "$0")/checks.sh"
 tavelo=$1
 dir=$(realpath "$2")
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # What the help lists: the words after "tavelo" in the overview, the capture modes, and every
 # option of `tavelo style --help` (long and short).
@@ -27,7 +22,7 @@ check() {
     local shell=$1 what=$2 wanted=$3 offered=$4
     local lacking
     lacking=$(missing "$wanted" "$offered")
-    [ -z "$lacking" ] || fail "$shell does not complete the $what:" $lacking
+    [ -z "$lacking" ] || fail "$shell does not complete the $what: ${lacking//$'\n'/ }"
 }
 
 # bash: the completion function fills COMPREPLY for the words typed so far.
@@ -60,4 +55,4 @@ check zsh commands "$commands" "$zsh_words"
 check zsh "capture modes" "$modes" "$zsh_words"
 check zsh "style options" "$options" "$zsh_words"
 
-exit $((failures > 0))
+finish

@@ -2,16 +2,9 @@
 # The Debian package as `scripts/package` builds it, made into a scratch folder: its name, the
 # packages it depends on, and the program unpacked into a scratch root (`dpkg -x`) running there.
 # Usage: debian_package_test.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
+source "$(dirname "$0")/checks.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log" >&2
@@ -63,10 +56,10 @@ grep -qx 'Exec=/usr/bin/tavelo' "$root/usr/share/dbus-1/services/dev.tavelo.Tave
 if dpkg-deb -c "$deb" | grep -q '_CPack_Packages'; then
     fail "the package holds the staging folder's path"
 fi
-cd "$work"
+cd "$work" || exit 1
 [ "$("$root/usr/bin/tavelo" --version)" = "tavelo $version" ] || fail "tavelo --version"
 "$root/usr/bin/tavelo" style "$source/resources/sample-screenshot.png" -o "$work/styled.png" \
     --preset Sunset || fail "tavelo style from the unpacked package"
 [ -s "$work/styled.png" ] || fail "tavelo style wrote nothing"
 
-exit $((failures > 0))
+finish

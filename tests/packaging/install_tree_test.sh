@@ -3,17 +3,10 @@
 # freedesktop validators, and a program that runs from there with nothing of the build or source
 # tree compiled in.
 # Usage: install_tree_test.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
+source "$(dirname "$0")/checks.sh"
 build=$(realpath "$1")
 source=$(realpath "$2")
 id=dev.tavelo.Tavelo
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 prefix=$work/opt/tavelo
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
@@ -110,7 +103,7 @@ man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tavelo.1.gz
 
 # The program runs from the prefix, from any folder, and says which version it is: the newest
 # release the metainfo lists.
-cd "$work"
+cd "$work" || exit 1
 version=$("$prefix/bin/tavelo" --version) || fail "tavelo --version"
 release=$(grep -o '<release version="[^"]*"' "$prefix/share/metainfo/$id.metainfo.xml" | head -n1 |
     cut -d'"' -f2)
@@ -128,4 +121,4 @@ for tree in "$build" "$source"; do
     fi
 done
 
-exit $((failures > 0))
+finish
