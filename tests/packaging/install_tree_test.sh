@@ -70,18 +70,11 @@ grep -qx "Exec=$prefix/bin/tavelo" "$prefix/share/dbus-1/services/$id.service" |
 # Qt's offscreen platform, so the program needs no display and touches no real settings.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=$work</listen>
-  <servicedir>$prefix/share/dbus-1/services</servicedir>
-  <policy context="default"><allow send_destination="*"/><allow own="*"/></policy>
-</busconfig>
-CONF
+# The tests' private bus configuration, with this prefix's services added.
+sed "s|</busconfig>|<servicedir>$prefix/share/dbus-1/services</servicedir></busconfig>|" \
+    "$source/tests/support/private-session-bus.conf" >"$work/bus.conf"
 bus_address=$(QT_QPA_PLATFORM=offscreen TAVELO_DISPLAY_SERVER=none \
-    dbus-daemon --config-file="$work/bus.conf" --fork --print-address=1 --print-pid=1 |
+    dbus-daemon --config-file="$work/bus.conf" --fork --print-address=1 --print-pid=1 </dev/null |
     tr '\n' ' ')
 read -r address bus_pid <<<"$bus_address"
 answer=$(DBUS_SESSION_BUS_ADDRESS=$address dbus-send --session --print-reply --reply-timeout=20000 \
