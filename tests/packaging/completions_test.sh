@@ -7,22 +7,17 @@ source "$(dirname "$0")/checks.sh"
 tavelo=$1
 dir=$(realpath "$2")
 
-# What the help lists: the words after "tavelo" in the overview, the capture modes, and every
-# option of `tavelo style --help` (long and short).
-commands=$("$tavelo" --help | sed -n 's/^  tavelo \([a-z-][a-z-]*\).*/\1/p' | sort -u)
-modes=$("$tavelo" --help | sed -n 's/^  tavelo capture \([a-z|]*\).*/\1/p' | tr '|' '\n' | sort -u)
-options=$("$tavelo" style --help | grep -E '^  -' | grep -oE '(^|[ ,])--?[a-z][a-z-]*' |
-    tr -d ' ,' | sort -u)
+commands=$(listed_commands "$tavelo")
+modes=$(listed_capture_modes "$tavelo")
+options=$(listed_style_options "$tavelo")
 [ -n "$commands" ] && [ -n "$modes" ] && [ "$(wc -l <<<"$options")" -gt 10 ] ||
     fail "could not read the help: commands '$commands', modes '$modes', options '$options'"
 
-# missing WANTED OFFERED: the wanted words the offered ones lack.
-missing() { comm -23 <(sort -u <<<"$1") <(sort -u <<<"$2"); }
 check() {
     local shell=$1 what=$2 wanted=$3 offered=$4
     local lacking
     lacking=$(missing "$wanted" "$offered")
-    [ -z "$lacking" ] || fail "$shell does not complete the $what: ${lacking//$'\n'/ }"
+    [ -z "$lacking" ] || fail "$shell does not complete the $what: $lacking"
 }
 
 # bash: the completion function fills COMPREPLY for the words typed so far.

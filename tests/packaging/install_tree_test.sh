@@ -90,9 +90,16 @@ if [ -n "$activated" ]; then
 fi
 kill "$bus_pid"
 
-# The manual page renders without a warning.
+# The manual page renders without a warning and describes every command and option the help
+# lists.
 man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tavelo.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man page warnings: $man_warnings"
+manual=$(MANWIDTH=200 man -l "$prefix/share/man/man1/tavelo.1.gz" 2>/dev/null |
+    grep -oE -- '(^|[^a-z-])--?[a-z][a-z-]*|[a-z]+' | sed 's/^[^a-z-]//' | sort -u)
+for listed in listed_commands listed_capture_modes listed_style_options; do
+    lacking=$(missing "$("$listed" "$prefix/bin/tavelo")" "$manual")
+    [ -z "$lacking" ] || fail "the manual page lacks: $lacking"
+done
 
 # The program runs from the prefix, from any folder, and says which version it is: the newest
 # release the metainfo lists.
