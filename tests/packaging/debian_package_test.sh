@@ -51,6 +51,8 @@ root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 [ -f "$root/usr/share/applications/dev.tavelo.Tavelo.desktop" ] || fail "no desktop file in /usr"
 [ -f "$root/usr/share/doc/tavelo/copyright" ] || fail "no copyright file"
+changelog_version=$(zcat "$root/usr/share/doc/tavelo/changelog.gz" | head -n1 | sed -n 's/^tavelo (\(.*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] || fail "the changelog's newest entry is '$changelog_version'"
 grep -qx 'Exec=/usr/bin/tavelo' "$root/usr/share/dbus-1/services/dev.tavelo.Tavelo.service" ||
     fail "the D-Bus service does not start /usr/bin/tavelo"
 if dpkg-deb -c "$deb" | grep -q '_CPack_Packages'; then

@@ -28,6 +28,7 @@ expected=(
     share/zsh/vendor-completions/_tavelo
     share/fish/vendor_completions.d/tavelo.fish
     share/doc/tavelo/copyright
+    share/doc/tavelo/changelog.gz
 )
 sizes=(16 22 24 32 48 64 128 256 512)
 for size in "${sizes[@]}"; do
