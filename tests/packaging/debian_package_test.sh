@@ -35,15 +35,16 @@ grep -qE '(^|, )grim \| maim \| scrot \| gnome-screenshot' <<<"$recommends" ||
     fail "Recommends lacks the capture tools as alternatives: $recommends"
 grep -qE '(^|, )xdg-desktop-portal(,|$)' <<<"$recommends" || fail "Recommends lacks the portal"
 
-# Every name is one the archive knows (a misspelt alternative would never be installed); the
-# check needs the package lists, which a machine that never ran apt-get update lacks.
-if apt-cache showpkg dpkg 2>/dev/null | grep -q '^Package: dpkg'; then
-    for name in $(field Depends; field Recommends; field Suggests); do
-        name=${name%,}
-        case $name in '|' | '('* | *')' | '>='* | '<'* | '=' | '') continue ;; esac
-        apt-cache showpkg "$name" 2>/dev/null | grep -q "^Package: $name\$" ||
-            fail "no package is named $name"
-    done
+# Every name is one the archive knows (a misspelt alternative would never be installed). Asked
+# in one query; without package lists (apt-get update never ran) or while apt rewrites its cache,
+# apt-cache cannot answer, and the check is left out rather than blame the package.
+names=$( (field Depends; field Recommends; field Suggests) | tr ',|' '\n\n' |
+    sed 's/([^)]*)//; s/^ *//; s/ *$//' | grep -v '^$' | sort -u)
+if known=$(apt-cache showpkg $names 2>/dev/null) && grep -q '^Package: ' <<<"$known"; then
+    lacking=$(missing "$names" "$(sed -n 's/^Package: //p' <<<"$known")")
+    [ -z "$lacking" ] || fail "no package is named: $lacking"
+else
+    echo "note: apt-cache cannot answer; the package names were not looked up" >&2
 fi
 
 # Unpacked into a scratch root, the program runs from there.
