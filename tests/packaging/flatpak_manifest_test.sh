@@ -3,10 +3,12 @@
 # property or source type is only a warning to it). Building it needs the network, so that is
 # not tried here.
 # Usage: flatpak_manifest_test.sh MANIFEST
-set -uo pipefail
-warnings=$(flatpak-builder --show-manifest "$1" 2>&1 >/dev/null)
+source "$(dirname "$0")/checks.sh"
+manifest=$(realpath "$1")
+# flatpak-builder keeps its state in the current folder.
+cd "$work" || exit 1
+warnings=$(flatpak-builder --show-manifest "$manifest" 2>&1 >/dev/null)
 status=$?
-if [ "$status" -ne 0 ] || [ -n "$warnings" ]; then
-    echo "FAIL: flatpak-builder --show-manifest exited $status: $warnings" >&2
-    exit 1
-fi
+[ "$status" -eq 0 ] && [ -z "$warnings" ] ||
+    fail "flatpak-builder --show-manifest exited $status: $warnings"
+finish
