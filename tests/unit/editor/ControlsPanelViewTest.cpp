@@ -127,6 +127,25 @@ TEST_F(ControlsPanelViewTest, theWheelScrollsThePanelAndMovesOnlyAFocusedSlider)
     EXPECT_EQ(bar->value(), before);
 }
 
+// On a short screen the panel says that Redact and Watermark lie further down, and takes the
+// user there.
+TEST_F(ControlsPanelViewTest, aShortPanelSaysWhereRedactAndWatermarkAre) {
+    build();
+    auto* hint = panel->findChild<QToolButton*>("moreBelow");
+    ASSERT_NE(hint, nullptr);
+    panel->resize(ControlsPanelView::columnWidth, 1400);
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->isVisible());
+
+    panel->resize(ControlsPanelView::columnWidth, 420);
+    QApplication::processEvents();
+    EXPECT_TRUE(hint->isVisible());
+    hint->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(panel->watermarkToggle().visibleRegion().boundingRect().height() > 0);
+}
+
 // Each slider says its value, in the model's units, as it moves.
 TEST_F(ControlsPanelViewTest, eachSliderShowsItsValue) {
     build();
