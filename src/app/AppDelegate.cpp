@@ -178,22 +178,8 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     window->show();
     window->raise();
     window->activateWindow();
+    window->fitInto(available);
     QPointer<PreviewWindow> weak(window);
-    QTimer::singleShot(0, this, [weak, available] {
-        if (!weak || !available.isValid()) {
-            return;
-        }
-        // The title bar is known only now; take it off so the whole frame fits the screen.
-        const QSize frameExtra = weak->frameGeometry().size() - weak->geometry().size();
-        const QSize fitting = weak->size().boundedTo(available.size() - frameExtra);
-        if (fitting != weak->size()) {
-            weak->setMinimumSize(weak->minimumSize().boundedTo(fitting));
-            weak->resize(fitting);
-        }
-        QRect frame = weak->frameGeometry();
-        frame.moveCenter(available.center());
-        weak->move(frame.topLeft());
-    });
     previewWindow_ = window;
 
     // The hooks hold the window weakly and act on a later turn, never inside the editor's own

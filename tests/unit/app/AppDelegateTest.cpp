@@ -306,14 +306,31 @@ TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
 
 TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {
     using tavelo::app::PreviewWindow;
-    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area.
-    EXPECT_EQ(PreviewWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 1000));
+    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area less
+    // room for the frame; the minimum never the whole screen.
+    EXPECT_EQ(PreviewWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 976));
     EXPECT_EQ(PreviewWindow::initialSize({800, 300}, {1920, 1040}), QSize(1200, 840));
-    EXPECT_EQ(PreviewWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1920, 1040));
+    EXPECT_EQ(PreviewWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1904, 976));
     EXPECT_EQ(PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(1200, 840));
-    EXPECT_EQ(PreviewWindow::initialSize({5120, 2880}, {1024, 740}), QSize(1024, 740));
-    EXPECT_EQ(PreviewWindow::minimumSizeFor({1920, 1040}), QSize(1200, 840));
-    EXPECT_EQ(PreviewWindow::minimumSizeFor({1024, 740}), QSize(1024, 740));
+    EXPECT_EQ(PreviewWindow::initialSize({5120, 2880}, {1366, 740}), QSize(1350, 676));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1920, 1040}), QSize(1200, 832));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1366, 740}), QSize(1093, 592));
+}
+
+// Esc and Ctrl+W close the editor, as they close a document window elsewhere.
+TEST_F(AppDelegateTest, EscapeAndCtrlWCloseTheEditor) {
+    for (const QKeySequence keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto delegate = makeDelegate();
+        delegate->captureScreenshotAndEdit();
+        settle();
+        QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        QTest::keySequence(window, keys);
+        settle();
+        EXPECT_EQ(delegate->previewWindow(), nullptr) << keys.toString().toStdString();
+    }
 }
 
 }  // namespace
