@@ -13,7 +13,7 @@
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
 #include "home/HomeView.h"
-#include "imageio/ImageFile.h"
+#include "imageio/BackgroundImageLoad.h"
 #include "intake/DesktopWatcher.h"
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
@@ -54,6 +54,8 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
             *platform_.workingDirectory);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
                 &AppDelegate::showPreviewWindow);
+        connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
+                &AppDelegate::captureEnded);
     }
     if (platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
@@ -293,19 +295,23 @@ void AppDelegate::captureSelectedAreaAndEdit() {
 void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
     if (!capture_) {
         logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
+        emit captureEnded();
         return;
     }
     capture_->capture(mode, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
                                        : intake::ScreenshotCapture::Trigger::menu);
 }
 
-std::optional<QString> AppDelegate::editFile(const QString& path) {
-    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(path);
-    if (loaded.image.isNull()) {
-        return loaded.error;
-    }
-    showPreviewWindow(loaded.image);
-    return std::nullopt;
+void AppDelegate::editFile(const QString& path, EditDone done) {
+    imageio::BackgroundImageLoad::start(
+        path, this, [this, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
+            if (loaded.image.isNull()) {
+                done(loaded.error);
+                return;
+            }
+            showPreviewWindow(loaded.image);
+            done(std::nullopt);
+        });
 }
 
 }  // namespace tavelo::app
