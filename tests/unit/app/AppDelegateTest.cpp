@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,15 @@ void settle() {
     }
 }
 
+// Runs a capture to its end: the captured file loads on a worker thread.
+void captureAndWait(AppDelegate& delegate, void (AppDelegate::*capture)()) {
+    QSignalSpy ended(&delegate, &AppDelegate::captureEnded);
+    (delegate.*capture)();
+    if (ended.isEmpty()) {
+        ASSERT_TRUE(ended.wait(10000));
+    }
+}
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     AppDelegateTest() : store(dir.filePath("Tavelo.conf")) {
@@ -181,12 +191,12 @@ TEST_F(AppDelegateTest, TheMenuListsItsItemsInOrderWithShortcuts) {
 
 TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
     auto delegate = makeDelegate();
-    delegate->captureScreenshotAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     QPointer<tavelo::app::PreviewWindow> first = delegate->previewWindow();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), "Style Screenshot");
     EXPECT_EQ(first->model().originalImage().size(), QSize(320, 200));
-    delegate->captureSelectedAreaAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureSelectedAreaAndEdit);
     settle();
     EXPECT_FALSE(first) << "the first window is released";
     EXPECT_NE(delegate->previewWindow(), nullptr);
@@ -196,7 +206,7 @@ TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
 TEST_F(AppDelegateTest, ACancelledCaptureOpensNothing) {
     tool.writes = false;
     auto delegate = makeDelegate();
-    delegate->captureScreenshotAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     EXPECT_EQ(delegate->previewWindow(), nullptr);
 }
 
@@ -218,7 +228,7 @@ TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
         store.setBool("closeOnSaveEnabled", c.closeOnSave);
         store.setBool("closeOnCopyEnabled", c.closeOnCopy);
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         ASSERT_NE(delegate->previewWindow(), nullptr);
         c.hook(delegate->previewWindow()->model());
         EXPECT_NE(delegate->previewWindow(), nullptr) << c.name << ": closed only on a later turn";
@@ -232,7 +242,7 @@ TEST_F(AppDelegateTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
     for (bool closeOnSave : {true, false}) {
         store.setBool("closeOnSaveEnabled", closeOnSave);
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
