@@ -1,7 +1,5 @@
 #include "imageio/PngEncoder.h"
 
-#include "imageio/RleDeflater.h"
-
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -11,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -31,13 +29,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Raw (filtered) bytes per independently deflated slice. Slices are what the threads share out;
-// their size, not the thread count, decides the bytes written, so output is the same everywhere.
-// Each slice restarts the LZ77 window, which costs little at this size.
-constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
-// Filtered rows are handed to the deflater in batches of about this many bytes.
+// Rows are converted from Qt's pixels in batches of about this many bytes.
 constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr int kMaxThreads = 4;
+// libdeflate at 6 matches ImageMagick's zlib at 7 in size on styled screenshots, several times as
+// fast; a whole 5K canvas deflates in about a tenth of a second.
+constexpr int kCompressionLevel = 6;
+constexpr std::size_t kImageDataChunkBytes = std::size_t{1} << 20;
 
 // Writes one straight ARGB32 (or RGB32) row as the PNG stores it: RGBA (or RGB) bytes.
 void convertRow(bool alpha, const QRgb* src, int width, std::uint8_t* dst) {
@@ -104,6 +102,10 @@ int paethPredictor(int a, int b, int c) {
 // which stand in for the pixels left of the image.
 void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, int bpp,
                     std::uint8_t* out) {
+    // The bytes one pixel to the left, indexed like the row: `cur[i - bpp]` with an unsigned `i`
+    // would wrap below zero, and `cur + i - bpp` would step outside the row before stepping back.
+    const std::uint8_t* curLeft = cur - bpp;
+    const std::uint8_t* prevLeft = prev - bpp;
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (const __m128i zero = _mm_setzero_si128(); i + 16 <= n; i += 16) {
@@ -111,9 +113,9 @@ void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         };
         const __m128i x = load(cur + i);
-        const __m128i a = load(cur + i - bpp);
+        const __m128i a = load(curLeft + i);
         const __m128i b = load(prev + i);
-        const __m128i c = load(prev + i - bpp);
+        const __m128i c = load(prevLeft + i);
         const __m128i lo = paethPredictor8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
                                            _mm_unpacklo_epi8(c, zero));
         const __m128i hi = paethPredictor8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
@@ -122,10 +124,6 @@ void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size
                          _mm_sub_epi8(x, _mm_packus_epi16(lo, hi)));
     }
 #endif
-    // The bytes one pixel to the left, indexed like the row: `cur[i - bpp]` would wrap the
-    // unsigned index below zero.
-    const std::uint8_t* curLeft = cur - bpp;
-    const std::uint8_t* prevLeft = prev - bpp;
     for (; i < n; ++i) {
         out[i] =
             static_cast<std::uint8_t>(cur[i] - paethPredictor(curLeft[i], prev[i], prevLeft[i]));
@@ -163,54 +161,40 @@ bool opaque(const QImage& rows) {
 // The filter type byte PNG puts before each row.
 constexpr std::uint8_t kPaethFilter = 4;
 
-struct Slice {
-    int firstRow = 0;
-    int endRow = 0;
-    Bytes deflated;
-    uLong adler = 1;
-    std::size_t rawBytes = 0;
-    std::atomic<bool> done{false};
-};
-
 struct Job {
     // Format_ARGB32_Premultiplied, Format_ARGB32 or Format_RGB32.
     const QImage* image = nullptr;
     bool alpha = true;
     int bpp = 4;
-    std::vector<Slice> slices;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
+    std::size_t stride = 0;  // filter byte and pixels
+    std::uint8_t* filtered = nullptr;
 };
 
-// Deflates rows into raw deflate streams, one per slice, each ending on a byte boundary with a
-// sync flush so that they can be concatenated into the single zlib stream PNG requires.
-class SliceWorker {
+// Filters a band of rows into their place in the job's buffer.
+class BandFilter {
 public:
-    explicit SliceWorker(Job& job) : job_(job) {}
-
-    // Deflates slices until none is left; `afterSlice` runs after each one.
-    bool run(const std::function<void()>& afterSlice) {
-        const int width = job_.image->width();
-        rowBytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(job_.bpp);
-        const std::size_t stride = rowBytes_ + 1;
-        cur_.assign(rowBytes_ + static_cast<std::size_t>(job_.bpp), 0);
+    explicit BandFilter(const Job& job) : job_(job) {
+        rowBytes_ =
+            static_cast<std::size_t>(job.image->width()) * static_cast<std::size_t>(job.bpp);
+        cur_.assign(rowBytes_ + static_cast<std::size_t>(job.bpp), 0);
         prev_.assign(cur_.size(), 0);
-        batch_.resize(std::max(stride, kBatchBytes / stride * stride));
+    }
 
-        for (;;) {
-            if (job_.failed.load(std::memory_order_relaxed)) {
-                return true;
-            }
-            const std::size_t index = job_.next.fetch_add(1);
-            if (index >= job_.slices.size()) {
-                return true;
-            }
-            if (!deflateSlice(job_.slices[index])) {
-                return false;
-            }
-            job_.slices[index].done.store(true, std::memory_order_release);
-            if (afterSlice) {
-                afterSlice();
+    void filter(int firstRow, int endRow) {
+        // Filters look one row up, across the band boundary too.
+        if (firstRow > 0) {
+            convert(straightRows(firstRow - 1, 1), 0, prevRow());
+        }
+        const int rowsPerBatch = std::max(1, static_cast<int>(kBatchBytes / (rowBytes_ + 1)));
+        for (int y = firstRow; y < endRow; y += rowsPerBatch) {
+            const int count = std::min(rowsPerBatch, endRow - y);
+            const QImage rows = straightRows(y, count);
+            for (int row = 0; row < count; ++row) {
+                std::uint8_t* out = job_.filtered + static_cast<std::size_t>(y + row) * job_.stride;
+                convert(rows, row, curRow());
+                out[0] = kPaethFilter;
+                filterRowPaeth(curRow(), prevRow(), rowBytes_, job_.bpp, out + 1);
+                std::swap(cur_, prev_);
             }
         }
     }
@@ -241,58 +225,43 @@ private:
                    dst);
     }
 
-    bool deflateSlice(Slice& slice) {
-        // Room for what a slice usually deflates to, so that the buffer is rarely moved.
-        slice.deflated.reserve(kSliceBytes / 4);
-        RleDeflater rle(slice.deflated);
-
-        // Filters look one row up, across the slice boundary too.
-        if (slice.firstRow > 0) {
-            convert(straightRows(slice.firstRow - 1, 1), 0, prevRow());
-        } else {
-            std::fill(prev_.begin(), prev_.end(), 0);
-        }
-
-        const std::size_t stride = rowBytes_ + 1;
-        const int rowsPerBatch = static_cast<int>(batch_.size() / stride);
-        for (int y = slice.firstRow; y < slice.endRow; y += rowsPerBatch) {
-            const int count = std::min(rowsPerBatch, slice.endRow - y);
-            const QImage rows = straightRows(y, count);
-            std::size_t filled = 0;
-            for (int row = 0; row < count; ++row, filled += stride) {
-                convert(rows, row, curRow());
-                batch_[filled] = kPaethFilter;
-                filterRowPaeth(curRow(), prevRow(), rowBytes_, job_.bpp,
-                               batch_.data() + filled + 1);
-                std::swap(cur_, prev_);
-            }
-            // libdeflate's checksum is SIMD and several times faster than zlib's.
-            slice.adler =
-                libdeflate_adler32(static_cast<std::uint32_t>(slice.adler), batch_.data(), filled);
-            slice.rawBytes += filled;
-            rle.write({batch_.data(), filled});
-        }
-        rle.syncFlush();
-        return true;
-    }
-
-    Job& job_;
+    const Job& job_;
     std::size_t rowBytes_ = 0;
     Bytes cur_;
     Bytes prev_;
-    Bytes batch_;
 };
 
-void runWorker(Job& job, const std::function<void()>& afterSlice = {}) {
-    try {
-        SliceWorker worker(job);
-        if (!worker.run(afterSlice)) {
-            job.failed = true;
+// Filters every row, in bands spread over `threads` threads. False when memory ran out.
+bool filterRows(const Job& job, int threads) {
+    const int height = job.image->height();
+    threads = std::clamp(threads, 1, height);
+    std::atomic<bool> failed{false};
+    const auto band = [&](int index) {
+        try {
+            BandFilter(job).filter(height * index / threads, height * (index + 1) / threads);
+        } catch (const std::exception&) {
+            failed = true;
         }
-    } catch (const std::exception&) {
-        job.failed = true;
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(band, i);
+        } catch (const std::exception&) {
+            // Without a thread, its band is filtered here.
+            band(i);
+        }
     }
+    band(0);
+    for (auto& helper : helpers) {
+        helper.join();
+    }
+    return !failed;
 }
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
 
 void putBigEndian(std::uint8_t* dst, std::uint32_t value) {
     dst[0] = static_cast<std::uint8_t>(value >> 24);
@@ -367,18 +336,43 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
             job.image = &converted;
             break;
     }
-    job.alpha = job.image->hasAlphaChannel();
+    // A canvas whose every pixel is opaque needs no alpha channel: a quarter less to store.
+    job.alpha = job.image->hasAlphaChannel() && !opaque(*job.image);
     job.bpp = job.alpha ? 4 : 3;
 
     const int width = job.image->width();
     const int height = job.image->height();
-    const std::size_t stride = static_cast<std::size_t>(width) * job.bpp + 1;
-    const int rowsPerSlice =
-        static_cast<int>(std::clamp<std::size_t>(kSliceBytes / stride, 1, height));
-    job.slices = std::vector<Slice>(static_cast<std::size_t>((height - 1) / rowsPerSlice + 1));
-    for (std::size_t i = 0; i < job.slices.size(); ++i) {
-        job.slices[i].firstRow = static_cast<int>(i) * rowsPerSlice;
-        job.slices[i].endRow = std::min(height, job.slices[i].firstRow + rowsPerSlice);
+    job.stride = static_cast<std::size_t>(width) * job.bpp + 1;
+    const std::size_t filteredBytes = job.stride * static_cast<std::size_t>(height);
+    // Left uninitialised: every byte is written by the filters, and zeroing would touch (and so
+    // map) every page once more.
+    const std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[filteredBytes]);
+    if (!filtered) {
+        return QStringLiteral("not enough memory to encode the image");
+    }
+    job.filtered = filtered.get();
+    const int threads =
+        settings.maxThreads > 0
+            ? settings.maxThreads
+            : std::min<int>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (!filterRows(job, threads)) {
+        return QStringLiteral("not enough memory to encode the image");
+    }
+
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    // The bound is never reached by pictures, but the pages past what is written stay untouched
+    // and cost no memory.
+    const std::size_t bound =
+        compressor ? libdeflate_zlib_compress_bound(compressor.get(), filteredBytes) : 0;
+    const std::unique_ptr<std::uint8_t[]> compressed(new (std::nothrow) std::uint8_t[bound]);
+    if (!compressor || !compressed) {
+        return QStringLiteral("not enough memory to encode the image");
+    }
+    const std::size_t compressedBytes = libdeflate_zlib_compress(
+        compressor.get(), job.filtered, filteredBytes, compressed.get(), bound);
+    if (compressedBytes == 0) {
+        return QStringLiteral("could not compress the image");
     }
 
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -391,58 +385,13 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
     header[11] = 0;                 // adaptive filtering
     header[12] = 0;                 // not interlaced
     bool ok = writeAll(out, kSignature, sizeof kSignature) && writeChunk(out, "IHDR", {header});
-
-    // The calling thread writes each slice as soon as it and those before it are done, so that
-    // only a few slices are held at a time; devices are not shared with the helper threads.
-    static constexpr std::uint8_t kZlibHeader[] = {0x78, 0x01};  // 32 KiB window, fastest
-    std::size_t written = 0;
-    uLong adler = 1;
-    const auto writeFinished = [&] {
-        while (ok && written < job.slices.size() &&
-               job.slices[written].done.load(std::memory_order_acquire)) {
-            Slice& slice = job.slices[written];
-            ok = writeChunk(out, "IDAT",
-                            {written == 0 ? std::span<const std::uint8_t>(kZlibHeader)
-                                          : std::span<const std::uint8_t>(),
-                             slice.deflated});
-            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.rawBytes));
-            Bytes().swap(slice.deflated);
-            ++written;
-        }
-        if (!ok) {
-            job.failed = true;
-        }
-    };
-
-    if (ok) {
-        int threads =
-            settings.maxThreads > 0
-                ? settings.maxThreads
-                : std::min<int>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-        threads = std::min<int>(threads, static_cast<int>(job.slices.size()));
-        std::vector<std::thread> helpers;
-        helpers.reserve(static_cast<std::size_t>(threads));
-        for (int i = 1; i < threads; ++i) {
-            try {
-                helpers.emplace_back(runWorker, std::ref(job), std::function<void()>());
-            } catch (const std::exception&) {
-                break;  // Fewer threads only make it slower.
-            }
-        }
-        runWorker(job, writeFinished);
-        for (auto& helper : helpers) {
-            helper.join();
-        }
-        writeFinished();
+    for (std::size_t at = 0; ok && at < compressedBytes; at += kImageDataChunkBytes) {
+        ok = writeChunk(
+            out, "IDAT",
+            {std::span<const std::uint8_t>(compressed.get() + at,
+                                           std::min(kImageDataChunkBytes, compressedBytes - at))});
     }
-    if (ok && written != job.slices.size()) {
-        return QStringLiteral("could not compress the image (out of memory?)");
-    }
-
-    // An empty final block with fixed codes closes the stream after the last sync flush.
-    std::uint8_t trailer[6] = {0x03, 0x00};
-    putBigEndian(trailer + 2, static_cast<std::uint32_t>(adler));
-    ok = ok && writeChunk(out, "IDAT", {trailer}) && writeChunk(out, "IEND", {});
+    ok = ok && writeChunk(out, "IEND", {});
     if (ok) {
         if (auto* file = qobject_cast<QFileDevice*>(&out)) {
             ok = file->flush();
