@@ -1,5 +1,7 @@
 #include "imageio/PngEncoder.h"
 
+#include "imageio/PieceDeflater.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -9,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
+#include <functional>
 #include <new>
 #include <optional>
 #include <span>
@@ -29,13 +31,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Raw (filtered) bytes per independently deflated slice. Slices are what the threads share out;
+// their size, not the thread count, decides the bytes written, so output is the same everywhere.
+// Each slice restarts the LZ77 window, which costs little at this size.
+constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
 // Rows are converted from Qt's pixels in batches of about this many bytes.
 constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr int kMaxThreads = 4;
-// libdeflate at 6 matches ImageMagick's zlib at 7 in size on styled screenshots, several times as
-// fast; a whole 5K canvas deflates in about a tenth of a second.
+// libdeflate at 6 writes files a little smaller than ImageMagick's zlib at 7 on styled screenshots,
+// in a fraction of its time.
 constexpr int kCompressionLevel = 6;
-constexpr std::size_t kImageDataChunkBytes = std::size_t{1} << 20;
 
 // Writes one straight ARGB32 (or RGB32) row as the PNG stores it: RGBA (or RGB) bytes.
 void convertRow(bool alpha, const QRgb* src, int width, std::uint8_t* dst) {
@@ -161,40 +166,54 @@ bool opaque(const QImage& rows) {
 // The filter type byte PNG puts before each row.
 constexpr std::uint8_t kPaethFilter = 4;
 
+struct Slice {
+    int firstRow = 0;
+    int endRow = 0;
+    Bytes deflated;
+    uLong adler = 1;
+    std::size_t rawBytes = 0;
+    std::atomic<bool> done{false};
+};
+
 struct Job {
     // Format_ARGB32_Premultiplied, Format_ARGB32 or Format_RGB32.
     const QImage* image = nullptr;
     bool alpha = true;
     int bpp = 4;
-    std::size_t stride = 0;  // filter byte and pixels
-    std::uint8_t* filtered = nullptr;
+    std::vector<Slice> slices;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
 };
 
-// Filters a band of rows into their place in the job's buffer.
-class BandFilter {
+// Deflates rows into raw deflate streams, one per slice, each but the last ending on a byte
+// boundary so that they can be concatenated into the single zlib stream PNG requires.
+class SliceWorker {
 public:
-    explicit BandFilter(const Job& job) : job_(job) {
-        rowBytes_ =
-            static_cast<std::size_t>(job.image->width()) * static_cast<std::size_t>(job.bpp);
-        cur_.assign(rowBytes_ + static_cast<std::size_t>(job.bpp), 0);
-        prev_.assign(cur_.size(), 0);
-    }
+    explicit SliceWorker(Job& job) : job_(job), deflater_(kCompressionLevel) {}
 
-    void filter(int firstRow, int endRow) {
-        // Filters look one row up, across the band boundary too.
-        if (firstRow > 0) {
-            convert(straightRows(firstRow - 1, 1), 0, prevRow());
-        }
-        const int rowsPerBatch = std::max(1, static_cast<int>(kBatchBytes / (rowBytes_ + 1)));
-        for (int y = firstRow; y < endRow; y += rowsPerBatch) {
-            const int count = std::min(rowsPerBatch, endRow - y);
-            const QImage rows = straightRows(y, count);
-            for (int row = 0; row < count; ++row) {
-                std::uint8_t* out = job_.filtered + static_cast<std::size_t>(y + row) * job_.stride;
-                convert(rows, row, curRow());
-                out[0] = kPaethFilter;
-                filterRowPaeth(curRow(), prevRow(), rowBytes_, job_.bpp, out + 1);
-                std::swap(cur_, prev_);
+    // Deflates slices until none is left; `afterSlice` runs after each one.
+    bool run(const std::function<void()>& afterSlice) {
+        const int width = job_.image->width();
+        rowBytes_ = static_cast<std::size_t>(width) * static_cast<std::size_t>(job_.bpp);
+        const std::size_t stride = rowBytes_ + 1;
+        cur_.assign(rowBytes_ + static_cast<std::size_t>(job_.bpp), 0);
+        prev_.assign(cur_.size(), 0);
+        rowsPerBatch_ = static_cast<int>(std::max<std::size_t>(1, kBatchBytes / stride));
+
+        for (;;) {
+            if (job_.failed.load(std::memory_order_relaxed)) {
+                return true;
+            }
+            const std::size_t index = job_.next.fetch_add(1);
+            if (index >= job_.slices.size()) {
+                return true;
+            }
+            if (!deflateSlice(job_.slices[index], index + 1 == job_.slices.size())) {
+                return false;
+            }
+            job_.slices[index].done.store(true, std::memory_order_release);
+            if (afterSlice) {
+                afterSlice();
             }
         }
     }
@@ -225,43 +244,53 @@ private:
                    dst);
     }
 
-    const Job& job_;
+    bool deflateSlice(Slice& slice, bool last) {
+        // Filters look one row up, across the slice boundary too.
+        if (slice.firstRow > 0) {
+            convert(straightRows(slice.firstRow - 1, 1), 0, prevRow());
+        } else {
+            std::fill(prev_.begin(), prev_.end(), 0);
+        }
+
+        const std::size_t stride = rowBytes_ + 1;
+        filtered_.resize(stride * static_cast<std::size_t>(slice.endRow - slice.firstRow));
+        std::size_t filled = 0;
+        for (int y = slice.firstRow; y < slice.endRow; y += rowsPerBatch_) {
+            const int count = std::min(rowsPerBatch_, slice.endRow - y);
+            const QImage rows = straightRows(y, count);
+            for (int row = 0; row < count; ++row, filled += stride) {
+                convert(rows, row, curRow());
+                filtered_[filled] = kPaethFilter;
+                filterRowPaeth(curRow(), prevRow(), rowBytes_, job_.bpp,
+                               filtered_.data() + filled + 1);
+                std::swap(cur_, prev_);
+            }
+        }
+        // libdeflate's checksum is SIMD and several times faster than zlib's.
+        slice.adler = libdeflate_adler32(1, filtered_.data(), filled);
+        slice.rawBytes = filled;
+        return deflater_.deflate({filtered_.data(), filled}, last, slice.deflated);
+    }
+
+    Job& job_;
+    PieceDeflater deflater_;
     std::size_t rowBytes_ = 0;
+    int rowsPerBatch_ = 1;
     Bytes cur_;
     Bytes prev_;
+    Bytes filtered_;
 };
 
-// Filters every row, in bands spread over `threads` threads. False when memory ran out.
-bool filterRows(const Job& job, int threads) {
-    const int height = job.image->height();
-    threads = std::clamp(threads, 1, height);
-    std::atomic<bool> failed{false};
-    const auto band = [&](int index) {
-        try {
-            BandFilter(job).filter(height * index / threads, height * (index + 1) / threads);
-        } catch (const std::exception&) {
-            failed = true;
+void runWorker(Job& job, const std::function<void()>& afterSlice = {}) {
+    try {
+        SliceWorker worker(job);
+        if (!worker.run(afterSlice)) {
+            job.failed = true;
         }
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(band, i);
-        } catch (const std::exception&) {
-            // Without a thread, its band is filtered here.
-            band(i);
-        }
+    } catch (const std::exception&) {
+        job.failed = true;
     }
-    band(0);
-    for (auto& helper : helpers) {
-        helper.join();
-    }
-    return !failed;
 }
-
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 
 void putBigEndian(std::uint8_t* dst, std::uint32_t value) {
     dst[0] = static_cast<std::uint8_t>(value >> 24);
@@ -342,37 +371,13 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
 
     const int width = job.image->width();
     const int height = job.image->height();
-    job.stride = static_cast<std::size_t>(width) * job.bpp + 1;
-    const std::size_t filteredBytes = job.stride * static_cast<std::size_t>(height);
-    // Left uninitialised: every byte is written by the filters, and zeroing would touch (and so
-    // map) every page once more.
-    const std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[filteredBytes]);
-    if (!filtered) {
-        return QStringLiteral("not enough memory to encode the image");
-    }
-    job.filtered = filtered.get();
-    const int threads =
-        settings.maxThreads > 0
-            ? settings.maxThreads
-            : std::min<int>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (!filterRows(job, threads)) {
-        return QStringLiteral("not enough memory to encode the image");
-    }
-
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(kCompressionLevel));
-    // The bound is never reached by pictures, but the pages past what is written stay untouched
-    // and cost no memory.
-    const std::size_t bound =
-        compressor ? libdeflate_zlib_compress_bound(compressor.get(), filteredBytes) : 0;
-    const std::unique_ptr<std::uint8_t[]> compressed(new (std::nothrow) std::uint8_t[bound]);
-    if (!compressor || !compressed) {
-        return QStringLiteral("not enough memory to encode the image");
-    }
-    const std::size_t compressedBytes = libdeflate_zlib_compress(
-        compressor.get(), job.filtered, filteredBytes, compressed.get(), bound);
-    if (compressedBytes == 0) {
-        return QStringLiteral("could not compress the image");
+    const std::size_t stride = static_cast<std::size_t>(width) * job.bpp + 1;
+    const int rowsPerSlice =
+        static_cast<int>(std::clamp<std::size_t>(kSliceBytes / stride, 1, height));
+    job.slices = std::vector<Slice>(static_cast<std::size_t>((height - 1) / rowsPerSlice + 1));
+    for (std::size_t i = 0; i < job.slices.size(); ++i) {
+        job.slices[i].firstRow = static_cast<int>(i) * rowsPerSlice;
+        job.slices[i].endRow = std::min(height, job.slices[i].firstRow + rowsPerSlice);
     }
 
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -385,13 +390,58 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
     header[11] = 0;                 // adaptive filtering
     header[12] = 0;                 // not interlaced
     bool ok = writeAll(out, kSignature, sizeof kSignature) && writeChunk(out, "IHDR", {header});
-    for (std::size_t at = 0; ok && at < compressedBytes; at += kImageDataChunkBytes) {
-        ok = writeChunk(
-            out, "IDAT",
-            {std::span<const std::uint8_t>(compressed.get() + at,
-                                           std::min(kImageDataChunkBytes, compressedBytes - at))});
+
+    // The calling thread writes each slice as soon as it and those before it are done, so that
+    // only a few slices are held at a time; devices are not shared with the helper threads.
+    static constexpr std::uint8_t kZlibHeader[] = {0x78, 0x9c};  // 32 KiB window, default level
+    std::size_t written = 0;
+    uLong adler = 1;
+    const auto writeFinished = [&] {
+        while (ok && written < job.slices.size() &&
+               job.slices[written].done.load(std::memory_order_acquire)) {
+            Slice& slice = job.slices[written];
+            ok = writeChunk(out, "IDAT",
+                            {written == 0 ? std::span<const std::uint8_t>(kZlibHeader)
+                                          : std::span<const std::uint8_t>(),
+                             slice.deflated});
+            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.rawBytes));
+            Bytes().swap(slice.deflated);
+            ++written;
+        }
+        if (!ok) {
+            job.failed = true;
+        }
+    };
+
+    if (ok) {
+        int threads =
+            settings.maxThreads > 0
+                ? settings.maxThreads
+                : std::min<int>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+        threads = std::min<int>(threads, static_cast<int>(job.slices.size()));
+        std::vector<std::thread> helpers;
+        helpers.reserve(static_cast<std::size_t>(threads));
+        for (int i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(runWorker, std::ref(job), std::function<void()>());
+            } catch (const std::exception&) {
+                break;  // Fewer threads only make it slower.
+            }
+        }
+        runWorker(job, writeFinished);
+        for (auto& helper : helpers) {
+            helper.join();
+        }
+        writeFinished();
     }
-    ok = ok && writeChunk(out, "IEND", {});
+    if (ok && written != job.slices.size()) {
+        return QStringLiteral("could not compress the image (out of memory?)");
+    }
+
+    // The last slice ends with the final block; the checksum of all the rows follows.
+    std::uint8_t trailer[4];
+    putBigEndian(trailer, static_cast<std::uint32_t>(adler));
+    ok = ok && writeChunk(out, "IDAT", {trailer}) && writeChunk(out, "IEND", {});
     if (ok) {
         if (auto* file = qobject_cast<QFileDevice*>(&out)) {
             ok = file->flush();
