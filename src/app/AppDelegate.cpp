@@ -14,6 +14,7 @@
 #include "app/TrayIconArt.h"
 #include "home/HomeView.h"
 #include "imageio/BackgroundImageLoad.h"
+#include "imageio/ImageAllocator.h"
 #include "intake/DesktopWatcher.h"
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
@@ -222,10 +223,22 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     };
 }
 
+namespace {
+constexpr int kStragglerDelayMs = 2000;
+}  // namespace
+
 void AppDelegate::previewWindowWillClose(QWidget* window) {
     if (window && window == previewWindow_) {
         previewWindow_ = nullptr;
         window->disconnect(this);
+        // Once the editor and its images are gone, their memory goes back to the system: the
+        // tray program lives on, idle, for hours.
+        connect(window, &QObject::destroyed, this, [this] {
+            imageio::returnFreedImageMemory();
+            // Renderings and saves still finishing on worker threads release theirs a moment
+            // later.
+            QTimer::singleShot(kStragglerDelayMs, this, [] { imageio::returnFreedImageMemory(); });
+        });
         window->deleteLater();
     }
     if (window && window == homeWindow_) {
