@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -208,6 +212,39 @@ TEST_F(AppDelegateTest, ACancelledCaptureOpensNothing) {
     auto delegate = makeDelegate();
     captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     EXPECT_EQ(delegate->previewWindow(), nullptr);
+}
+
+TEST_F(AppDelegateTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
+    const QString picture = dir.filePath("picture.png");
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    const QString fifo = dir.filePath("Screenshot.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        std::optional<QString> refusal;
+    } cases[] = {
+        // Refused without being opened: opening a FIFO would wait for a writer.
+        {fifo, "is a FIFO, not a regular file"},
+        {dir.filePath("missing.png"), "no such file"},
+        {QStringLiteral(TAVELO_FIXTURES_DIR "/truncated.png"),
+         "damaged PNG file: the file ends early"},
+        {picture, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto delegate = makeDelegate();
+        std::optional<std::optional<QString>> answer;
+        delegate->editFile(c.path,
+                           [&](const std::optional<QString>& refusal) { answer = refusal; });
+        EXPECT_FALSE(answer.has_value()) << "answered before the file was loaded";
+        for (int i = 0; i < 500 && !answer; ++i) {
+            QTest::qWait(10);
+        }
+        ASSERT_TRUE(answer.has_value()) << c.path.toStdString();
+        EXPECT_EQ(*answer, c.refusal) << c.path.toStdString();
+        EXPECT_EQ(delegate->previewWindow() != nullptr, !c.refusal.has_value());
+    }
 }
 
 TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
