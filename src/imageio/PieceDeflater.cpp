@@ -1,59 +1,15 @@
 #include "imageio/PieceDeflater.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <new>
 #include <optional>
 
+#include "imageio/DeflateBlocks.h"
+
 namespace tavelo::imageio {
 
-namespace {
-
-// Where the final block of a raw deflate stream starts, in bits, and how many bits of the last
-// byte it leaves unused; nothing if zlib cannot read the stream.
-struct FinalBlock {
-    std::size_t headerBit = 0;
-    int unusedBits = 0;
-};
-
-std::optional<FinalBlock> findFinalBlock(std::span<const std::uint8_t> stream,
-                                         std::vector<std::uint8_t>& scratch) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) {
-        return std::nullopt;
-    }
-    // Inflated bytes are not needed; zlib keeps its own window for back-references.
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    std::optional<FinalBlock> found;
-    std::size_t header = 0;
-    for (;;) {
-        z.next_out = scratch.data();
-        z.avail_out = static_cast<uInt>(scratch.size());
-        const int status = inflate(&z, Z_BLOCK);
-        // Bit 128: stopped at the end of a block; bit 64: that block is the final one; bits 0-2:
-        // how many bits of the last byte read are left.
-        if (z.data_type & 128) {
-            const int unused = z.data_type & 7;
-            if (z.data_type & 64) {
-                found = FinalBlock{header, unused};
-                break;
-            }
-            header = (stream.size() - z.avail_in) * 8 - static_cast<std::size_t>(unused);
-        }
-        if (status != Z_OK) {
-            break;  // damaged, or ended without the final block
-        }
-    }
-    inflateEnd(&z);
-    return found;
-}
-
-}  // namespace
-
-PieceDeflater::PieceDeflater(int level)
-    : compressor_(libdeflate_alloc_compressor(level)), scratch_(std::size_t{64} << 10) {}
+PieceDeflater::PieceDeflater(int level) : compressor_(libdeflate_alloc_compressor(level)) {}
 
 PieceDeflater::~PieceDeflater() {
     libdeflate_free_compressor(compressor_);
@@ -81,7 +37,7 @@ bool PieceDeflater::deflate(std::span<const std::uint8_t> raw, bool last,
     if (!last) {
         // The final block becomes an ordinary one, followed by an empty stored block that ends on
         // a byte boundary.
-        const std::optional<FinalBlock> block = findFinalBlock(piece, scratch_);
+        const std::optional<FinalBlock> block = findFinalBlock(piece);
         if (!block) {
             return false;
         }

@@ -12,7 +12,7 @@ namespace tavelo::imageio {
 // Compresses the pieces of one deflate stream independently with libdeflate, so that threads can
 // share the work. libdeflate compresses whole buffers only and ends each with a final block; every
 // piece but the last has that block's final bit cleared and an empty stored block appended (what
-// zlib's sync flush writes), so that the pieces join into one stream. zlib's inflate finds where
+// zlib's sync flush writes), so that the pieces join into one stream. findFinalBlock finds where
 // the final block starts.
 class PieceDeflater {
 public:
@@ -30,7 +30,6 @@ private:
     // Reused from piece to piece: fresh memory costs page faults on every piece.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
-    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace tavelo::imageio

@@ -38,9 +38,9 @@ constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
 // Rows are converted from Qt's pixels in batches of about this many bytes.
 constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr int kMaxThreads = 4;
-// libdeflate at 6 writes files a little smaller than ImageMagick's zlib at 7 on styled screenshots,
-// in a fraction of its time.
-constexpr int kCompressionLevel = 6;
+// libdeflate's fast levels already write files about as small as ImageMagick's zlib at 7 on styled
+// screenshots; 2 takes two thirds of the time of 6 for files 3 % larger (1 is slower on these).
+constexpr int kCompressionLevel = 2;
 
 // Writes one straight ARGB32 (or RGB32) row as the PNG stores it: RGBA (or RGB) bytes.
 void convertRow(bool alpha, const QRgb* src, int width, std::uint8_t* dst) {
