@@ -1,5 +1,6 @@
 // Every way a PNG is read: the decoder of common screenshots, the chunk filter, and what the
-// filter hands to Qt (libpng), under a small allocation limit so that runs stay fast.
+// filter hands to Qt (libpng), under a small allocation limit so that runs stay fast. The same
+// bytes also go to the deflate block walker the encoder uses.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "imageio/DeflateBlocks.h"
 #include "imageio/PngChunkFilter.h"
 #include "imageio/PngDecoder.h"
 
@@ -18,6 +20,7 @@ constexpr qint64 kLimitBytes = qint64(16) << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavelo::imageio;
+    findFinalBlock({data, size});
     const QByteArrayView file(data, qsizetype(size));
     decodeCommonPng(file, kLimitBytes, [](QSize s, QImage::Format f) { return QImage(s, f); });
 
