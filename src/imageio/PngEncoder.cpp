@@ -1,6 +1,7 @@
 #include "imageio/PngEncoder.h"
 
 #include "imageio/PieceDeflater.h"
+#include "imageio/RleDeflater.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -41,6 +42,9 @@ constexpr int kMaxThreads = 4;
 // libdeflate's fast levels already write files about as small as ImageMagick's zlib at 7 on styled
 // screenshots; 2 takes two thirds of the time of 6 for files 3 % larger (1 is slower on these).
 constexpr int kCompressionLevel = 2;
+// Slices with fewer non-zero filtered bytes than this (per thousand) are plain background; runs
+// compress them as well as LZ77 does.
+constexpr std::size_t kRunsOnlyPermille = 5;
 
 // Writes one straight ARGB32 (or RGB32) row as the PNG stores it: RGBA (or RGB) bytes.
 void convertRow(bool alpha, const QRgb* src, int width, std::uint8_t* dst) {
@@ -269,7 +273,28 @@ private:
         // libdeflate's checksum is SIMD and several times faster than zlib's.
         slice.adler = libdeflate_adler32(1, filtered_.data(), filled);
         slice.rawBytes = filled;
-        return deflater_.deflate({filtered_.data(), filled}, last, slice.deflated);
+        const std::span<const std::uint8_t> rows(filtered_.data(), filled);
+        if (!mostlyZero(rows)) {
+            return deflater_.deflate(rows, last, slice.deflated);
+        }
+        // Background rows filter to zeros: runs say as much as LZ77 does, several times faster.
+        RleDeflater rle(slice.deflated);
+        rle.write(rows);
+        rle.syncFlush();
+        if (last) {
+            // An empty final block with fixed codes closes the stream.
+            slice.deflated.insert(slice.deflated.end(), {0x03, 0x00});
+        }
+        return true;
+    }
+
+    // Whether fewer than kRunsOnlyPermille of the bytes are other than zero.
+    static bool mostlyZero(std::span<const std::uint8_t> bytes) {
+        std::size_t nonZero = 0;
+        for (const std::uint8_t b : bytes) {
+            nonZero += b != 0;
+        }
+        return nonZero * 1000 < bytes.size() * kRunsOnlyPermille;
     }
 
     Job& job_;

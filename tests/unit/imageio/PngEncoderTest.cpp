@@ -131,6 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
         // Several bands, each filtered on a thread of its own from the row above it.
         RoundTripCase{"ManySlices", [] { return translucent(640, 1500); }},
         RoundTripCase{"ManyOpaqueSlices", [] { return opaque(1000, 1200); }},
+        // Flat background slices take runs, the others LZ77, in one stream; either may end it.
+        RoundTripCase{"BackgroundThenContent",
+                      [] {
+                          QImage image = opaque(1000, 1200);
+                          for (int y = 0; y < 700; ++y) {
+                              std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), 1000,
+                                          qRgb(20, 30, 90));
+                          }
+                          return image;
+                      }},
+        RoundTripCase{"ContentThenBackground",
+                      [] {
+                          QImage image = opaque(1000, 1200);
+                          for (int y = 500; y < 1200; ++y) {
+                              std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), 1000,
+                                          qRgb(20, 30, 90));
+                          }
+                          return image;
+                      }},
         RoundTripCase{
             "OpaquePremultiplied",
             [] { return opaque(300, 900).convertToFormat(QImage::Format_ARGB32_Premultiplied); }},
