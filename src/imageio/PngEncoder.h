@@ -9,9 +9,10 @@ class QIODevice;
 
 namespace tavelo::imageio {
 
-// How encodePng spreads its work. Every row is Paeth filtered, then deflated by libdeflate in
-// independent slices of about 1 MiB of rows spread over a few threads (PieceDeflater joins them
-// into one stream). Full LZ77 finds the repeats of text and controls that runs alone miss: on
+// How encodePng spreads its work. Every row is Paeth filtered, then deflated in independent slices
+// of about 1 MiB of rows spread over a few threads and joined into one stream: slices of plain
+// background as runs of the previous byte (RleDeflater), the others by libdeflate
+// (PieceDeflater), whose full LZ77 finds the repeats of text and controls that runs miss. On
 // styled screenshots the files come out within 8 % of ImageMagick's (bench/compare-png.sh).
 struct PngEncodeSettings {
     // 0 uses every core, up to four. The bytes written do not depend on it.
