@@ -42,9 +42,10 @@ constexpr int kMaxThreads = 4;
 // libdeflate's fast levels already write files about as small as ImageMagick's zlib at 7 on styled
 // screenshots; 2 takes two thirds of the time of 6 for files 3 % larger (1 is slower on these).
 constexpr int kCompressionLevel = 2;
-// Slices with fewer non-zero filtered bytes than this (per thousand) are plain background; runs
-// compress them as well as LZ77 does.
-constexpr std::size_t kRunsOnlyPermille = 5;
+// Slices with fewer non-zero filtered bytes than this (per thousand) are mostly plain background;
+// runs compress them nearly as well as LZ77 does (about 2 % larger files overall) at a fraction of
+// the time.
+constexpr std::size_t kRunsOnlyPermille = 15;
 
 // Writes one straight ARGB32 (or RGB32) row as the PNG stores it: RGBA (or RGB) bytes.
 void convertRow(bool alpha, const QRgb* src, int width, std::uint8_t* dst) {
