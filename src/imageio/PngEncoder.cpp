@@ -234,7 +234,7 @@ private:
         const QImage& image = *job_.image;
         const QImage view(image.constScanLine(first), image.width(), count, image.bytesPerLine(),
                           image.format());
-        if (image.format() != QImage::Format_ARGB32_Premultiplied || opaque(view)) {
+        if (image.format() != QImage::Format_ARGB32_Premultiplied || !job_.alpha || opaque(view)) {
             return view;  // opaque premultiplied pixels are already straight
         }
         QImage straight = view.convertToFormat(QImage::Format_ARGB32);
