@@ -5,8 +5,11 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <functional>
 #include <random>
 #include <vector>
+
+#include "support/DeflateInput.h"
 
 namespace tavelo::imageio {
 namespace {
@@ -40,18 +43,6 @@ std::optional<FinalBlock> zlibFinalBlock(const Bytes& stream) {
     }
     inflateEnd(&z);
     return found;
-}
-
-Bytes content(std::size_t size, unsigned seed, int noisePercent) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned r = random();
-        bytes[i] = int(r % 100) < noisePercent ? std::uint8_t(r >> 8)
-                   : i >= 40 && r % 3 == 0     ? bytes[i - 40]
-                                               : std::uint8_t(i % 7 == 0);
-    }
-    return bytes;
 }
 
 Bytes zlibDeflate(const Bytes& raw, int level, int strategy) {
@@ -95,7 +86,8 @@ TEST(DeflateBlocks, FindsTheFinalBlockWhereZlibDoesForEveryKindOfBlock) {
         for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(300),
                                        std::size_t(70000), std::size_t(600000)}) {
             for (const int noise : {0, 5, 100}) {
-                const Bytes stream = encoder.deflate(content(size, unsigned(size + noise), noise));
+                const Bytes stream =
+                    encoder.deflate(test::deflateInput(size, unsigned(size + noise), noise));
                 const std::optional<FinalBlock> expected = zlibFinalBlock(stream);
                 ASSERT_TRUE(expected.has_value()) << encoder.name;
                 const std::optional<FinalBlock> found = findFinalBlock(stream);
@@ -108,7 +100,7 @@ TEST(DeflateBlocks, FindsTheFinalBlockWhereZlibDoesForEveryKindOfBlock) {
 }
 
 TEST(DeflateBlocks, AnythingButOneWholeStreamIsRefused) {
-    const Bytes stream = libdeflateDeflate(content(100000, 7, 5), 6);
+    const Bytes stream = libdeflateDeflate(test::deflateInput(100000, 7, 5), 6);
     Bytes longer = stream;
     longer.push_back(0);
     const struct {
@@ -128,7 +120,7 @@ TEST(DeflateBlocks, AnythingButOneWholeStreamIsRefused) {
 }
 
 TEST(DeflateBlocks, DamagedStreamsNeverReadOutOfBounds) {
-    const Bytes stream = libdeflateDeflate(content(50000, 3, 10), 6);
+    const Bytes stream = libdeflateDeflate(test::deflateInput(50000, 3, 10), 6);
     std::mt19937 random(11);
     for (int trial = 0; trial < 2000; ++trial) {
         Bytes damaged = stream;

@@ -5,8 +5,9 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
+
+#include "support/DeflateInput.h"
 
 namespace tavelo::imageio {
 namespace {
@@ -29,22 +30,6 @@ Bytes inflateRaw(const Bytes& deflated, std::size_t expected) {
     return out;
 }
 
-// Runs of zeros, text-like repeats and noise, so the pieces end in blocks of every kind and with
-// every number of bits left in their last byte.
-Bytes content(std::size_t size, unsigned seed, int noisePercent) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned r = random();
-        if (int(r % 100) < noisePercent) {
-            bytes[i] = std::uint8_t(r >> 8);
-        } else {
-            bytes[i] = i >= 64 && r % 3 == 0 ? bytes[i - 64] : 0;
-        }
-    }
-    return bytes;
-}
-
 TEST(PieceDeflater, PiecesJoinIntoOneStreamThatInflatesToTheWhole) {
     const struct {
         const char* name;
@@ -64,7 +49,8 @@ TEST(PieceDeflater, PiecesJoinIntoOneStreamThatInflatesToTheWhole) {
             Bytes whole;
             Bytes stream;
             for (std::size_t i = 0; i < c.sizes.size(); ++i) {
-                const Bytes piece = content(c.sizes[i], seed * 31 + unsigned(i), c.noisePercent);
+                const Bytes piece =
+                    test::deflateInput(c.sizes[i], seed * 31 + unsigned(i), c.noisePercent);
                 whole.insert(whole.end(), piece.begin(), piece.end());
                 ASSERT_TRUE(deflater.deflate(piece, i + 1 == c.sizes.size(), stream)) << c.name;
             }
