@@ -13,7 +13,8 @@
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
 #include "home/HomeView.h"
-#include "imageio/ImageFile.h"
+#include "imageio/BackgroundImageLoad.h"
+#include "imageio/ImageAllocator.h"
 #include "intake/DesktopWatcher.h"
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
@@ -56,6 +57,8 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
             *platform_.workingDirectory);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
                 &AppDelegate::showPreviewWindow);
+        connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
+                &AppDelegate::captureEnded);
     }
     if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
@@ -208,10 +211,22 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     };
 }
 
+namespace {
+constexpr int kStragglerDelayMs = 2000;
+}  // namespace
+
 void AppDelegate::previewWindowWillClose(QWidget* window) {
     if (window && window == previewWindow_) {
         previewWindow_ = nullptr;
         window->disconnect(this);
+        // Once the editor and its images are gone, their memory goes back to the system: the
+        // tray program lives on, idle, for hours.
+        connect(window, &QObject::destroyed, this, [this] {
+            imageio::returnFreedImageMemory();
+            // Renderings and saves still finishing on worker threads release theirs a moment
+            // later.
+            QTimer::singleShot(kStragglerDelayMs, this, [] { imageio::returnFreedImageMemory(); });
+        });
         window->deleteLater();
     }
     if (window && window == homeWindow_) {
@@ -279,19 +294,23 @@ void AppDelegate::captureSelectedAreaAndEdit() {
 void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
     if (!capture_) {
         logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
+        emit captureEnded();
         return;
     }
     capture_->capture(mode, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
                                        : intake::ScreenshotCapture::Trigger::menu);
 }
 
-std::optional<QString> AppDelegate::editFile(const QString& path) {
-    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(path);
-    if (loaded.image.isNull()) {
-        return loaded.error;
-    }
-    showPreviewWindow(loaded.image);
-    return std::nullopt;
+void AppDelegate::editFile(const QString& path, EditDone done) {
+    imageio::BackgroundImageLoad::start(
+        path, this, [this, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
+            if (loaded.image.isNull()) {
+                done(loaded.error);
+                return;
+            }
+            showPreviewWindow(loaded.image);
+            done(std::nullopt);
+        });
 }
 
 }  // namespace tavelo::app

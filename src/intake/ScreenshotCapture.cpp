@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "imageio/ImageFile.h"
+#include "imageio/BackgroundImageLoad.h"
 #include "ocr/TextReading.h"
 #include "platform/LogLine.h"
 #include "platform/capture/ScreenCaptureTool.h"
@@ -69,6 +69,7 @@ void ScreenshotCapture::captureSelectedAreaAndEdit() {
 
 void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
     if (workingDirectory_.isEmpty()) {
+        emit captureEnded();
         return;
     }
     const QString path = QDir(workingDirectory_).filePath(outputFileName(mode));
@@ -76,15 +77,24 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
     QFile::remove(path);
     if (pathIsTaken(path)) {
+        emit captureEnded();
         return;
     }
     tool_.capture(isAreaMode(mode) ? platform::ScreenCaptureTool::Region::interactiveArea
                                    : platform::ScreenCaptureTool::Region::primaryScreen,
                   path);
     if (!QFileInfo(path).isFile()) {
+        emit captureEnded();
         return;  // cancelled, or no tool
     }
-    const QImage image = imageio::ImageFile::load(path).image;
+    imageio::BackgroundImageLoad::start(
+        path, this, [this, mode, trigger](const imageio::ImageFile::Loaded& loaded) {
+            deliver(loaded.image, mode, trigger);
+            emit captureEnded();
+        });
+}
+
+void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger trigger) {
     if (image.isNull()) {
         return;
     }

@@ -18,7 +18,7 @@ class SettingsStore;
 namespace tavelo::intake {
 
 // The three capture modes: run the capture tool into a fixed file of the private directory,
-// load what it wrote, play the sound, and hand the image on.
+// load what it wrote (on a worker thread), play the sound, and hand the image on.
 class ScreenshotCapture : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ public:
     void captureScreenshotAndEdit();
     void captureScreenshotToClipboard(Trigger trigger);
     void captureSelectedAreaAndEdit();
+    // Returns when the tool is done; the image follows from the event loop, then captureEnded().
     void capture(CaptureMode mode, Trigger trigger);
 
     // Reads the lines of text of a picture; absent when recognition failed. The text capture
@@ -42,6 +43,8 @@ public:
 signals:
     // An edit-mode capture succeeded: open the editor with the image.
     void imageCaptured(const QImage& image);
+    // A capture is over, whether or not it delivered anything.
+    void captureEnded();
 
 private:
     platform::SettingsStore& settings_;
@@ -51,6 +54,7 @@ private:
     QString workingDirectory_;
     TextReader readText_;
 
+    void deliver(const QImage& image, CaptureMode mode, Trigger trigger);
     void copyText(const QImage& image);
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -7,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +102,15 @@ void settle() {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Runs a capture to its end: the captured file loads on a worker thread.
+void captureAndWait(AppDelegate& delegate, void (AppDelegate::*capture)()) {
+    QSignalSpy ended(&delegate, &AppDelegate::captureEnded);
+    (delegate.*capture)();
+    if (ended.isEmpty()) {
+        ASSERT_TRUE(ended.wait(10000));
     }
 }
 
@@ -206,12 +220,12 @@ TEST_F(AppDelegateTest, TheMenuListsItsItemsInOrderWithShortcuts) {
 
 TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
     auto delegate = makeDelegate();
-    delegate->captureScreenshotAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     QPointer<tavelo::app::PreviewWindow> first = delegate->previewWindow();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), "Style Screenshot");
     EXPECT_EQ(first->model().originalImage().size(), QSize(320, 200));
-    delegate->captureSelectedAreaAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureSelectedAreaAndEdit);
     settle();
     EXPECT_FALSE(first) << "the first window is released";
     EXPECT_NE(delegate->previewWindow(), nullptr);
@@ -221,8 +235,41 @@ TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
 TEST_F(AppDelegateTest, ACancelledCaptureOpensNothing) {
     tool.writes = false;
     auto delegate = makeDelegate();
-    delegate->captureScreenshotAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     EXPECT_EQ(delegate->previewWindow(), nullptr);
+}
+
+TEST_F(AppDelegateTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
+    const QString picture = dir.filePath("picture.png");
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    const QString fifo = dir.filePath("Screenshot.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        std::optional<QString> refusal;
+    } cases[] = {
+        // Refused without being opened: opening a FIFO would wait for a writer.
+        {fifo, "is a FIFO, not a regular file"},
+        {dir.filePath("missing.png"), "no such file"},
+        {QStringLiteral(TAVELO_FIXTURES_DIR "/truncated.png"),
+         "damaged PNG file: the file ends early"},
+        {picture, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto delegate = makeDelegate();
+        std::optional<std::optional<QString>> answer;
+        delegate->editFile(c.path,
+                           [&](const std::optional<QString>& refusal) { answer = refusal; });
+        EXPECT_FALSE(answer.has_value()) << "answered before the file was loaded";
+        for (int i = 0; i < 500 && !answer; ++i) {
+            QTest::qWait(10);
+        }
+        ASSERT_TRUE(answer.has_value()) << c.path.toStdString();
+        EXPECT_EQ(*answer, c.refusal) << c.path.toStdString();
+        EXPECT_EQ(delegate->previewWindow() != nullptr, !c.refusal.has_value());
+    }
 }
 
 TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
@@ -243,7 +290,7 @@ TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
         store.setBool("closeOnSaveEnabled", c.closeOnSave);
         store.setBool("closeOnCopyEnabled", c.closeOnCopy);
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         ASSERT_NE(delegate->previewWindow(), nullptr);
         c.hook(delegate->previewWindow()->model());
         EXPECT_NE(delegate->previewWindow(), nullptr) << c.name << ": closed only on a later turn";
@@ -257,7 +304,7 @@ TEST_F(AppDelegateTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
     for (bool closeOnSave : {true, false}) {
         store.setBool("closeOnSaveEnabled", closeOnSave);
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));

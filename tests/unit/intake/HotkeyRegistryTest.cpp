@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/files/SettingsStore.h"
+#include "support/LogCapture.h"
 
 using namespace tavelo::intake;
 using tavelo::platform::GlobalHotkeyService;
@@ -198,7 +199,11 @@ TEST_F(HotkeyRegistryTest, undecodableStoredValuesFallBackToTheirDefaultAndStayS
                          R"({"keyCode":1,"modifierFlags":256})");
         FakeHotkeyService fresh;
         HotkeyRegistry registry(settings, fresh);
+        tavelo::test::LogCapture log;
         registry.registerHotkeys();
+        EXPECT_EQ(log.lines(),
+                  QStringList{"⚠️ The stored hot key customScreenshotHotkey cannot be "
+                              "read; using the default"});
         const std::vector<FakeHotkeyService::Registration> expected{
             {22, 0x300, VOKS, 1}, {1, 0x100, VCOP, 2}, {28, 0x300, VSEL, 3}};
         EXPECT_EQ(fresh.registered(), expected);

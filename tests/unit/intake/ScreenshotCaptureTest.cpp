@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "platform/capture/ScreenCaptureTool.h"
@@ -78,6 +81,16 @@ protected:
                          [this](const QImage& image) { opened.push_back(image); });
     }
 
+    // Starts a capture and lets the event loop run until it is over: the file loads on a
+    // worker thread.
+    static void run(ScreenshotCapture& target, const std::function<void()>& start) {
+        QSignalSpy ended(&target, &ScreenshotCapture::captureEnded);
+        start();
+        if (ended.isEmpty()) {
+            ASSERT_TRUE(ended.wait(10000));
+        }
+    }
+
     QString outputPath(const QString& name) const { return workDir + QLatin1Char('/') + name; }
 
     // Nothing reached the user: no editor, no sound, no clipboard, no log line.
@@ -88,6 +101,10 @@ protected:
         EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join('\n').toStdString();
     }
 
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
     QTemporaryDir root;
     QString workDir = root.filePath(QStringLiteral("work"));
     platform::SettingsStore settings{root.filePath(QStringLiteral("settings.ini"))};
@@ -119,7 +136,7 @@ TEST_F(ScreenshotCaptureTest, EachModeCapturesIntoItsFileAndHandsTheImageOn) {
         SCOPED_TRACE(c.fileName.toStdString());
         opened.clear();
         clipboard.images.clear();
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
 
         ASSERT_EQ(tool.paths.size(), tool.regions.size());
         EXPECT_EQ(tool.paths.back(), outputPath(c.fileName));
@@ -157,7 +174,8 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
             asked.push_back(image.size());
             return c.read;
         });
-        capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+        run(capture,
+            [&] { capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu); });
         EXPECT_EQ(tool.regions.back(), Region::interactiveArea);
         EXPECT_EQ(tool.paths.back(), outputPath(QStringLiteral("hotkey_text_area_screenshot.png")));
         EXPECT_EQ(asked, std::vector<QSize>{tool.size});
@@ -176,7 +194,8 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
         read = true;
         return std::optional<QStringList>(QStringList{"x"});
     });
-    capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+    run(capture,
+        [&] { capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu); });
     EXPECT_FALSE(read);
 }
 
@@ -207,7 +226,7 @@ TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
             settings.remove(QStringLiteral("playSoundOnScreenshot"));
         }
         sound.plays = 0;
-        capture.capture(c.mode, ScreenshotCapture::Trigger::menu);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::menu); });
         EXPECT_EQ(sound.plays, c.plays ? 1 : 0);
     }
 }
@@ -217,7 +236,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
         SCOPED_TRACE(c.fileName.toStdString());
         // A real earlier capture of the same mode left its file...
         tool.writes = FakeTool::Writes::image;
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
         ASSERT_TRUE(QFileInfo::exists(outputPath(c.fileName)));
         opened.clear();
         clipboard.images.clear();
@@ -227,7 +246,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
 
         // ...then the user presses Escape, or the tool fails: the old file must not come back.
         tool.writes = FakeTool::Writes::nothing;
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
         EXPECT_FALSE(tool.foundOldFile) << "the tool started with the old file still there";
         expectNothingHappened();
     }
@@ -236,7 +255,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
 TEST_F(ScreenshotCaptureTest, AnUnreadableFileOpensNothing) {
     tool.writes = FakeTool::Writes::garbage;
     for (const ModeCase& c : kModes) {
-        capture.capture(c.mode, ScreenshotCapture::Trigger::menu);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::menu); });
     }
     expectNothingHappened();
 }
@@ -245,7 +264,7 @@ TEST_F(ScreenshotCaptureTest, AnOutputPathThatCannotBeClearedIsNotCapturedInto) 
     // Something that is not a file of ours sits where the output goes and cannot be removed.
     const QString path = outputPath(QStringLiteral("hotkey_screenshot.png"));
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_TRUE(tool.paths.isEmpty());
     expectNothingHappened();
 }
@@ -270,26 +289,27 @@ TEST_F(ScreenshotCaptureTest, ClipboardCaptureLogsOneLinePerTriggerAndResult) {
         SCOPED_TRACE(c.line.toStdString());
         logs.clear();
         clipboard.accepts = c.accepted;
-        capture.captureScreenshotToClipboard(c.trigger);
+        run(capture, [&] { capture.captureScreenshotToClipboard(c.trigger); });
         EXPECT_EQ(logs.lines(), QStringList{c.line});
     }
     EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(ScreenshotCaptureTest, TheSoundSettingIsReadAtEveryCapture) {
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 1);
     settings.setBool(QStringLiteral("playSoundOnScreenshot"), false);
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 1);
     settings.setBool(QStringLiteral("playSoundOnScreenshot"), true);
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 2);
 }
 
 TEST_F(ScreenshotCaptureTest, WithoutAWorkingDirectoryNothingRuns) {
     ScreenshotCapture homeless(settings, tool, sound, clipboard, QString());
-    homeless.captureScreenshotToClipboard(ScreenshotCapture::Trigger::hotkey);
+    run(homeless,
+        [&] { homeless.captureScreenshotToClipboard(ScreenshotCapture::Trigger::hotkey); });
     EXPECT_TRUE(tool.paths.isEmpty());
     expectNothingHappened();
 }
