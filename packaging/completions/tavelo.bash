@@ -16,7 +16,7 @@ _tavelo() {
     local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
-        --json --help -h'
+        --overwrite --json --help -h'
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))

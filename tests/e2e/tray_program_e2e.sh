@@ -86,9 +86,9 @@ before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
 changes=$(count "🗂 Desktop folder changed")
 mkfifo "$HOME/Desktop/Screenshot 2026-12-16 at 09.00.00.png"
 wait_for "[ \$(count \"🗂 Desktop folder changed\") -gt $changes ]" "the Desktop watcher to see the FIFO"
-homes=$(count "🏠 Home window opened, app shown in Dock")
+homes=$(count "🏠 Home window opened")
 timeout 10 "$TAVELO" || fail "the program did not answer after a FIFO appeared on the Desktop"
-wait_for "[ \$(count \"🏠 Home window opened, app shown in Dock\") -gt $homes ]" "home window after the FIFO"
+wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window after the FIFO"
 rm "$HOME/Desktop/Screenshot 2026-12-16 at 09.00.00.png"
 
 # A second plain start asks the running one to show its home window and exits 0.

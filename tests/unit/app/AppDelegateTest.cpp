@@ -369,8 +369,7 @@ TEST_F(AppDelegateTest, EscapeAndCtrlWCloseTheEditor) {
     for (const QKeySequence keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
-        settle();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
         ASSERT_NE(window, nullptr);
         QApplication::setActiveWindow(window);
