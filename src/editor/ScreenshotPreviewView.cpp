@@ -73,7 +73,7 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
       saveTip_(services_.tips),
       dragTip_(services_.tips) {
     setObjectName(QStringLiteral("ScreenshotPreviewView"));
-    dragRunner_ = [](QDrag* drag) { drag->exec(Qt::CopyAction, Qt::CopyAction); };
+    dragRunner_ = [](QDrag* drag) { return drag->exec(Qt::CopyAction, Qt::CopyAction); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -432,9 +432,14 @@ void ScreenshotPreviewView::dragStyledImage() {
     // The window closes only after the drop target has the data: closing the source window in
     // mid-drag cancels the drag on some display servers.
     QPointer<QDrag> running(drag);
-    dragRunner_(drag);
+    const Qt::DropAction done = dragRunner_(drag);
     if (running) {
         running->deleteLater();
+    }
+    // Esc, or a drop that nothing took: the editor stays, with its styling, for another try.
+    if (done == Qt::IgnoreAction) {
+        platform::logLine(QStringLiteral("ℹ️ Drag cancelled; the editor stays open"));
+        return;
     }
     if (model_->onDrag) {
         model_->onDrag();

@@ -26,6 +26,7 @@
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 #include "support/EditorDoubles.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -327,6 +328,7 @@ TEST_F(ScreenshotPreviewViewTest, ADragCarriesTheImageAndAFileAndClosesOnlyAfter
         EXPECT_EQ(dragHooks, 0) << "the window stays until the drop target has the data";
         carried = qvariant_cast<QImage>(drag->mimeData()->imageData());
         urls = drag->mimeData()->urls();
+        return Qt::CopyAction;
     });
     view->dragStyledImage();
     EXPECT_TRUE(dragRan);
@@ -336,6 +338,20 @@ TEST_F(ScreenshotPreviewViewTest, ADragCarriesTheImageAndAFileAndClosesOnlyAfter
     const QString file = urls[0].toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("run/tavelo/")));
     EXPECT_EQ(tavelo::imageio::ImageFile::load(file).image.size(), carried.size());
+}
+
+// Esc during a drag, or a drop nothing accepted, leaves the editor open with its styling.
+TEST_F(ScreenshotPreviewViewTest, ACancelledDragKeepsTheEditor) {
+    auto view = makeView();
+    int dragHooks = 0;
+    view->viewModel().onDrag = [&] { ++dragHooks; };
+    view->viewModel().setCornerRadius(42);
+    view->setDragRunner([](QDrag*) { return Qt::IgnoreAction; });
+    tavelo::test::LogCapture log;
+    view->dragStyledImage();
+    EXPECT_EQ(dragHooks, 0);
+    EXPECT_EQ(view->viewModel().cornerRadius(), 42);
+    EXPECT_TRUE(log.lines().contains("ℹ️ Drag cancelled; the editor stays open"));
 }
 
 TEST_F(ScreenshotPreviewViewTest, ShareSendsAFileOfTheStyledImageToTheChosenTarget) {
