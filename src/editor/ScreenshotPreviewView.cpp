@@ -318,16 +318,19 @@ void ScreenshotPreviewView::fillShareMenu() {
         const QString id = app.id;
         connect(action, &QAction::triggered, this, [this, id] { shareWith(id); });
     }
-    if (services_.shareTargets.canEmail()) {
-        if (!shareMenu_->isEmpty()) {
-            shareMenu_->addSeparator();
-        }
-        QAction* mail = shareMenu_->addAction(QIcon::fromTheme(QStringLiteral("mail-send")),
-                                              QStringLiteral("Email"));
-        connect(mail, &QAction::triggered, this, &ScreenshotPreviewView::shareByEmail);
-    }
     if (shareMenu_->isEmpty()) {
         shareMenu_->addAction(QStringLiteral("No applications to share with"))->setEnabled(false);
+    }
+    shareMenu_->addSeparator();
+    QAction* mail = shareMenu_->addAction(QIcon::fromTheme(QStringLiteral("mail-send")),
+                                          QStringLiteral("Email"));
+    mail->setObjectName(QStringLiteral("shareByEmail"));
+    if (services_.shareTargets.canEmail()) {
+        connect(mail, &QAction::triggered, this, &ScreenshotPreviewView::shareByEmail);
+    } else {
+        // Said where the user looks for it, rather than left out without a word.
+        mail->setText(QStringLiteral("Email (no mail program is set up)"));
+        mail->setEnabled(false);
     }
 }
 

@@ -58,6 +58,11 @@ public:
     ConfirmationCard& card() { return *card_; }
     QToolBar& toolbar() { return *toolbar_; }
     QMenu& moreMenu() { return *moreMenu_; }
+    // The share menu as it is about to show.
+    QMenu& shareMenu() {
+        fillShareMenu();
+        return *shareMenu_;
+    }
     // The column the controls panel fills.
     QWidget& controlsColumn() { return *controlsColumn_; }
     TipBubble* dragTipView() const { return dragTipView_; }

@@ -354,6 +354,20 @@ TEST_F(ScreenshotPreviewViewTest, ACancelledDragKeepsTheEditor) {
     EXPECT_TRUE(log.lines().contains("ℹ️ Drag cancelled; the editor stays open"));
 }
 
+// Without a mail program, the share menu says so instead of leaving e-mail out without a word.
+TEST_F(ScreenshotPreviewViewTest, TheShareMenuSaysWhenThereIsNoMailProgram) {
+    auto view = makeView();
+    QAction* mail = view->shareMenu().findChild<QAction*>("shareByEmail");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->isEnabled());
+    EXPECT_EQ(mail->text(), "Email");
+    share.mailProgram = false;
+    mail = view->shareMenu().findChild<QAction*>("shareByEmail");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_FALSE(mail->isEnabled());
+    EXPECT_EQ(mail->text(), "Email (no mail program is set up)");
+}
+
 TEST_F(ScreenshotPreviewViewTest, ShareSendsAFileOfTheStyledImageToTheChosenTarget) {
     auto view = makeView();
     view->shareWith("org.example.Viewer.desktop");
