@@ -39,9 +39,18 @@ void ClickableTextField::setBorderColor(const QColor& color) {
     }
 }
 
+void ClickableTextField::setArmedLook(bool armed) {
+    if (armed != armed_) {
+        armed_ = armed;
+        setToolTip(armed ? QStringLiteral("Press the keys of the new shortcut") : QString());
+        update();
+    }
+}
+
 QSize ClickableTextField::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+Super+W")) + 16, metrics.height() + 10};
+    return {metrics.horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+Super+W")) + 16,
+            metrics.height() + 10};
 }
 
 QSize ClickableTextField::minimumSizeHint() const {
@@ -125,6 +134,16 @@ void ClickableTextField::paintEvent(QPaintEvent*) {
     frame.state |= QStyle::State_Sunken;
     frame.state &= ~QStyle::State_HasFocus;  // no focus ring
     style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter, this);
+    if (armed_ && borderColor_.alpha() > 0) {
+        QColor tint = borderColor_;
+        tint.setAlphaF(0.22f);
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(inside, tint);
+        painter.restore();
+    }
 
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter,

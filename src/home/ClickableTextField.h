@@ -27,6 +27,10 @@ public:
     // Drawn as a 2-point rounded border; transparent when not listening.
     QColor borderColor() const { return borderColor_; }
     void setBorderColor(const QColor& color);
+    // Armed, the field waits for keys: it is filled with a tint of the border colour and says
+    // so, where merely marked it only has the border.
+    bool isArmedLook() const { return armed_; }
+    void setArmedLook(bool armed);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,6 +59,7 @@ private:
     std::optional<KeyIdentity> pendingKeyEquivalent_;
     QString text_;
     QColor borderColor_ = Qt::transparent;
+    bool armed_ = false;
 };
 
 }  // namespace tavelo::home

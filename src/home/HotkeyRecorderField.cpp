@@ -95,8 +95,7 @@ void HotkeyRecorderField::refresh() {
     if (!parentField_) {
         return;
     }
-    parentField_->setText(
-        intake::hotkeyText(keyCode_, heldModifiers_.value_or(modifierFlags_)));
+    parentField_->setText(intake::hotkeyText(keyCode_, heldModifiers_.value_or(modifierFlags_)));
     parentField_->setBorderColor(isListening() ? systemBlue() : QColor(Qt::transparent));
 }
 
@@ -111,12 +110,16 @@ void HotkeyRecorderField::startListening() {
     parentField_->setBorderColor(systemBlue());
     qApp->installEventFilter(this);
     monitor_ = true;
+    parentField_->setArmedLook(true);
 }
 
 void HotkeyRecorderField::removeMonitor() {
     if (monitor_) {
         qApp->removeEventFilter(this);
         monitor_ = false;
+    }
+    if (parentField_) {
+        parentField_->setArmedLook(false);
     }
     heldModifiers_.reset();
 }

@@ -89,15 +89,24 @@ TEST_F(RecorderFieldTest, firstClickMarksSecondArmsAndAKeyIsRecordedAndApplied) 
     EXPECT_EQ(text()->text(), QStringLiteral("Ctrl+Shift+6"));
     EXPECT_EQ(text()->borderColor().alpha(), 0);
 
+    // Marked and armed look different: only armed, the field is filled with the blue tint.
+    const auto middle = [this] {
+        const QImage shot = text()->grab().toImage();
+        return shot.pixelColor(6, shot.height() / 2);
+    };
+    const QColor unmarked = middle();
+
     click(text());
     EXPECT_EQ(current, HotkeyType::screenshot);
     EXPECT_FALSE(field->isArmed());
     EXPECT_TRUE(isBlue(text()->borderColor()));
     EXPECT_EQ(log.lines(), QStringList{"ClickableTextField mouseDown: will invoke onClick"});
+    EXPECT_EQ(middle(), unmarked);
 
     log.clear();
     click(text());
     EXPECT_TRUE(field->isArmed());
+    EXPECT_NE(middle(), unmarked);
     EXPECT_EQ(log.lines(), (QStringList{"ClickableTextField mouseDown: will invoke onClick",
                                         "Start listening for hotkey"}));
 
@@ -108,6 +117,7 @@ TEST_F(RecorderFieldTest, firstClickMarksSecondArmsAndAKeyIsRecordedAndApplied) 
     EXPECT_EQ(field->modifierFlags(), 0x300u);
     EXPECT_EQ(text()->text(), QStringLiteral("Ctrl+Shift+9"));
     EXPECT_EQ(text()->borderColor().alpha(), 0);
+    EXPECT_EQ(middle(), unmarked);
     EXPECT_EQ(delegate.calls, QStringList{FakeHomeDelegate::updateLine("screenshot", 25, 0x300)});
 }
 
