@@ -266,6 +266,22 @@ void AppDelegate::updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlag
 
 void AppDelegate::launchAtLoginChangedFromHome(bool enabled) {
     launchAtLogin_.applyFromHome(enabled);
+    // The tray menu's tick follows at once, not at the next rebuild.
+    if (statusMenu_) {
+        for (QAction* item : statusMenu_->actions()) {
+            if (item->isCheckable() && item->text() == QStringLiteral("Launch at Login")) {
+                item->setChecked(launchAtLogin_.isEnabled());
+            }
+        }
+    }
+}
+
+void AppDelegate::promptForSaveFolder() {
+    saveFolder_.promptForSaveFolder();
+    // An editor may ask while the home window is open: its label follows.
+    if (homeWindow_) {
+        homeWindow_->view().refreshSaveFolder();
+    }
 }
 
 void AppDelegate::copyLaunchAtLoginStatusIntoSetting() {

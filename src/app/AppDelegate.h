@@ -92,7 +92,7 @@ public:
     void captureSelectedAreaAndEdit();
     void capture(intake::CaptureMode mode, bool fromHotkey);
 
-    void promptForSaveFolder() override { saveFolder_.promptForSaveFolder(); }
+    void promptForSaveFolder() override;
     std::optional<QString> resolveSaveFolderURL() override {
         return saveFolder_.resolveSaveFolderURL();
     }

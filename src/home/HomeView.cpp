@@ -460,6 +460,10 @@ void HomeView::onHomeAppear() {
     setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
 }
 
+void HomeView::refreshSaveFolder() {
+    setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
+}
+
 void HomeView::chooseSaveLocation() {
     appDelegate_.promptForSaveFolder();
     setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));

@@ -34,6 +34,8 @@ public:
     // Re-reads the switches from the settings (another part of the program may have changed
     // one).
     void refreshSwitches();
+    // Re-reads the save folder (an editor may have asked for one).
+    void refreshSaveFolder();
 
     std::optional<intake::HotkeyType> currentlyListeningType() const {
         return currentlyListeningType_;

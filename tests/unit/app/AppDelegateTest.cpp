@@ -22,6 +22,7 @@
 #include "editor/ConfirmationCard.h"
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/TipStore.h"
+#include "home/HomeView.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -93,9 +94,13 @@ public:
 
 class FakeLoginItems : public tavelo::platform::LoginItemService {
 public:
-    bool isEnabled() const override { return false; }
-    bool registerItem(QString*) override { return true; }
-    bool unregisterItem(QString*) override { return true; }
+    bool isEnabled() const override { return enabled; }
+    bool registerItem(QString*) override { return enabled = true; }
+    bool unregisterItem(QString*) override {
+        enabled = false;
+        return true;
+    }
+    bool enabled = false;
 };
 
 void settle() {
@@ -129,7 +134,7 @@ protected:
                                   dir.filePath("run"), dir.filePath("Desktop"),
                                   [this]() -> std::optional<QString> {
                                       ++prompts;
-                                      return std::nullopt;
+                                      return chosenFolder;
                                   },
                                   notifier, shareTargets, tips, documentStore});
     }
@@ -146,6 +151,7 @@ protected:
     NoShareTargets shareTargets;
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
     int prompts = 0;
+    std::optional<QString> chosenFolder;
 };
 
 // A fresh start opens no network connection: the update check waits until the user turns it on.
@@ -164,6 +170,25 @@ TEST_F(AppDelegateTest, TheUpdateCheckAsksNothingUntilTheUserTurnsItOn) {
     // Had the first call asked, its answer would have come before or just after this one.
     QTest::qWait(300);
     EXPECT_EQ(releases.answers(), 1);
+}
+
+// What is changed in one place shows in the other at once: the home window's folder after an
+// editor asked for one, the tray's tick after the home window's switch.
+TEST_F(AppDelegateTest, TheHomeWindowAndTheTrayFollowChangesMadeElsewhere) {
+    auto delegate = makeDelegate();
+    delegate->setupStatusItem();
+    delegate->showHomeWindow();
+    settle();
+    ASSERT_NE(delegate->homeWindow(), nullptr);
+    QAction* login = delegate->statusMenu()->actions()[1];
+    ASSERT_EQ(login->text(), "Launch at Login");
+    EXPECT_FALSE(login->isChecked());
+    delegate->launchAtLoginChangedFromHome(true);
+    EXPECT_TRUE(login->isChecked());
+
+    chosenFolder = dir.filePath("Styled");
+    delegate->promptForSaveFolder();
+    EXPECT_EQ(delegate->homeWindow()->view().saveFolderPath(), dir.filePath("Styled"));
 }
 
 TEST_F(AppDelegateTest, FirstLaunchShowsHomeAndAsksForAFolder) {
