@@ -1,6 +1,7 @@
 #include "editor/ExportActions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -187,8 +188,11 @@ void ExportActions::writeStyledImageNow() {
         model_.onSave();
     }
     logLine(QStringLiteral("Saved styled image to ") + written.path);
+    // Where it really went: the chosen save folder, or the Desktop only when that is the one.
+    const QFileInfo saved(written.path);
     postSaveNotification(QStringLiteral("Image Saved"),
-                         QStringLiteral("Your styled image was saved to the Desktop."));
+                         QStringLiteral("“%1” was saved in %2.")
+                             .arg(saved.fileName(), QDir::toNativeSeparators(saved.path())));
     if (!services_.host.closeOnSaveEnabled()) {
         flashSaveCard();
     }

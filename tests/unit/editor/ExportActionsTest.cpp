@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -124,9 +125,10 @@ TEST_F(ExportActionsTest, AStyledSaveWritesLogsInOrderCallsTheHookAndNotifies) {
               model.styledImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     EXPECT_EQ(saves, 1);
     ASSERT_EQ(notifier.notifications.size(), 1u);
-    EXPECT_EQ(notifier.notifications[0],
-              std::make_pair(QString("Image Saved"),
-                             QString("Your styled image was saved to the Desktop.")));
+    EXPECT_EQ(
+        notifier.notifications[0],
+        std::make_pair(QString("Image Saved"),
+                       QString("“%1” was saved in %2.").arg(QFileInfo(path).fileName(), folder())));
     EXPECT_FALSE(exports->showSavePopup()) << "the window closes, so no card";
     EXPECT_TRUE(scheduled.empty());
     EXPECT_EQ(host.prompts, 0);
