@@ -99,6 +99,9 @@ void setApplicationIdentity() {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
     // Outside a desktop session Qt knows no icon theme; the symbols then come from Adwaita.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // The installed icon where the theme has it, else the logo built into the program.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(applicationId),
+                                                    QIcon(QStringLiteral(":/tavelo/logo.png"))));
 }
 
 // Hands a request to the running instance. Absent when none runs; otherwise the exit code.
