@@ -1,5 +1,5 @@
 // The stored hot keys: whatever decodes encodes to data that decodes to the same combination,
-// and every set combination has a menu text and a recorder text.
+// and every set combination has a text to show; a key sequence, where it has one, has a key.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (HotkeyConfig::decoded(config->encoded()) != config) {
         std::abort();
     }
-    if (config->isAssigned() &&
-        (menuShortcutText(*config).isEmpty() ||
-         hotkeyDisplayText(config->keyCode, config->modifierFlags).isEmpty())) {
+    if (config->isAssigned() && hotkeyText(*config).isEmpty()) {
+        std::abort();
+    }
+    const QKeySequence sequence = hotkeySequence(*config);
+    if (!sequence.isEmpty() && sequence[0].key() == Qt::Key_unknown) {
         std::abort();
     }
     return 0;
