@@ -39,13 +39,27 @@ QSize ConfirmationCard::sizeHint() const {
 }
 
 QString ConfirmationCard::title() const {
-    return shownKind_ == Kind::saved ? QStringLiteral("Image Saved!")
-                                     : QStringLiteral("Image Copied!");
+    switch (shownKind_) {
+        case Kind::saved:
+            return QStringLiteral("Image Saved!");
+        case Kind::copied:
+            return QStringLiteral("Image Copied!");
+        case Kind::notSaved:
+            return QStringLiteral("Image Not Saved");
+    }
+    return {};
 }
 
 QString ConfirmationCard::symbol() const {
-    return shownKind_ == Kind::saved ? QStringLiteral("checkmark")
-                                     : QStringLiteral("doc.on.clipboard");
+    switch (shownKind_) {
+        case Kind::saved:
+            return QStringLiteral("checkmark");
+        case Kind::copied:
+            return QStringLiteral("doc.on.clipboard");
+        case Kind::notSaved:
+            return QStringLiteral("exclamationmark.triangle");
+    }
+    return {};
 }
 
 void ConfirmationCard::present(std::optional<Kind> kind) {

@@ -9,14 +9,15 @@ class QPropertyAnimation;
 
 namespace tavelo::editor {
 
-// The short confirmation over the editor after a save or a copy: a 220 × 220 frosted card with a
-// large symbol and a title, fading in and out. It never takes mouse input.
+// The short confirmation over the editor after a save or a copy, or the word that a save failed
+// (which shows even where no notification service runs): a 220 × 220 frosted card with a large
+// symbol and a title, fading in and out. It never takes mouse input.
 class ConfirmationCard : public QWidget {
     Q_OBJECT
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
 
 public:
-    enum class Kind { saved, copied };
+    enum class Kind { saved, copied, notSaved };
 
     static constexpr int cardSide = 220;
     static constexpr int fadeMs = 250;

@@ -172,6 +172,7 @@ void ExportActions::reportFailedSave(const QString& what, const Written& written
     postSaveNotification(QStringLiteral("Image Not Saved"),
                          QStringLiteral("The %1 could not be saved to %2: %3")
                              .arg(what, QDir::toNativeSeparators(written.path), *written.error));
+    flash(&ExportActions::showFailurePopup_);
 }
 
 void ExportActions::saveStyledImage() {

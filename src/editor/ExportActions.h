@@ -89,6 +89,8 @@ public:
 
     bool showSavePopup() const { return showSavePopup_; }
     bool showCopyPopup() const { return showCopyPopup_; }
+    // A save failed: the window says so, whether or not a notification could be shown.
+    bool showFailurePopup() const { return showFailurePopup_; }
 
     // The log lines of one kind of save.
     struct LogTexts;
@@ -118,6 +120,7 @@ private:
     Scheduler scheduler_;
     bool showSavePopup_ = false;
     bool showCopyPopup_ = false;
+    bool showFailurePopup_ = false;
     std::function<void()> waiting_;
 };
 

@@ -84,7 +84,9 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
 
     card_ = new ConfirmationCard(this);
     connect(exports_, &ExportActions::cardsChanged, this, [this] {
-        if (exports_->showSavePopup()) {
+        if (exports_->showFailurePopup()) {
+            card_->present(ConfirmationCard::Kind::notSaved);
+        } else if (exports_->showSavePopup()) {
             card_->present(ConfirmationCard::Kind::saved);
         } else if (exports_->showCopyPopup()) {
             card_->present(ConfirmationCard::Kind::copied);

@@ -64,6 +64,18 @@ void checkmark(QPainter& p) {
     p.drawPath(tick);
 }
 
+// A warning triangle with an exclamation mark.
+void warning(QPainter& p) {
+    QPainterPath triangle;
+    triangle.moveTo(12, 3.5);
+    triangle.lineTo(21, 19.5);
+    triangle.lineTo(3, 19.5);
+    triangle.closeSubpath();
+    p.drawPath(triangle);
+    p.drawLine(QPointF(12, 9), QPointF(12, 13.5));
+    p.drawPoint(QPointF(12, 16.5));
+}
+
 void pointerWithMotion(QPainter& p, const QColor& color) {
     QPainterPath arrow;
     arrow.moveTo(10, 4);
@@ -91,7 +103,7 @@ void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center().x() - side / 2, box.center().y() - side / 2);
     painter.scale(side / kGrid, side / kGrid);
-    const bool bold = name == u"checkmark";
+    const bool bold = name == u"checkmark" || name == u"exclamationmark.triangle";
     QPen pen(color, bold ? 2.6 : 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -105,6 +117,8 @@ void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
         ellipsisCircle(painter, color);
     } else if (name == u"checkmark") {
         checkmark(painter);
+    } else if (name == u"exclamationmark.triangle") {
+        warning(painter);
     } else if (name == u"pointer.arrow.motionlines") {
         pointerWithMotion(painter, color);
     }

@@ -244,11 +244,14 @@ TEST_F(ExportActionsTest, AFailedWriteIsNeverReportedAsASave) {
         EXPECT_FALSE(reason.trimmed().isEmpty()) << "the system's reason is given";
         EXPECT_EQ(saves, 0) << "no hook: the window must stay open with the work";
         EXPECT_FALSE(exports->showSavePopup());
+        // The window says so too, for desktops where no notification shows.
+        EXPECT_TRUE(exports->showFailurePopup());
         ASSERT_EQ(notifier.notifications.size(), 1u);
         EXPECT_EQ(notifier.notifications[0].first, "Image Not Saved");
         EXPECT_TRUE(notifier.notifications[0].second.contains(reason));
     }
-    EXPECT_TRUE(scheduled.empty());
+    // Only the two failure cards wait to fade; no success card was ever shown.
+    EXPECT_EQ(scheduled.size(), 2u);
 }
 
 TEST_F(ExportActionsTest, WithoutASaveFolderEverySavePromptsAndFallsBackToTheDesktop) {
