@@ -5,9 +5,11 @@
 #include <QFileInfo>
 
 #include "imageio/ImageFile.h"
+#include "intake/AreaSelector.h"
 #include "ocr/TextReading.h"
 #include "platform/LogLine.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/notify/CaptureSound.h"
@@ -68,9 +70,52 @@ void ScreenshotCapture::captureSelectedAreaAndEdit() {
 }
 
 void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
-    if (workingDirectory_.isEmpty()) {
+    if (workingDirectory_.isEmpty() || selector_) {
         return;
     }
+    if (!captureInProcess(mode, trigger)) {
+        captureWithTool(mode, trigger);
+    }
+}
+
+bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
+    if (!reader_) {
+        return false;
+    }
+    if (!isAreaMode(mode)) {
+        const QImage image = reader_->readPrimaryScreen();
+        if (image.isNull()) {
+            return false;
+        }
+        deliver(mode, trigger, image);
+        return true;
+    }
+    if (!AreaSelector::canCoverScreens()) {
+        return false;
+    }
+    // The windows first: once the selector is up, it is the top-most window everywhere.
+    std::vector<QRect> windows = reader_->windowRects();
+    std::vector<platform::ScreenPixels> screens = reader_->readScreens();
+    if (screens.empty()) {
+        return false;
+    }
+    selector_ = new AreaSelector(std::move(screens), std::move(windows), this);
+    connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
+        selector_->deleteLater();
+        selector_ = nullptr;
+        deliver(mode, trigger, image);
+        emit selectionEnded();
+    });
+    connect(selector_, &AreaSelector::cancelled, this, [this] {
+        selector_->deleteLater();
+        selector_ = nullptr;
+        emit selectionEnded();
+    });
+    selector_->start();
+    return true;
+}
+
+void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
     const QString path = QDir(workingDirectory_).filePath(outputFileName(mode));
     // The file of an earlier capture goes first: whatever is there after the tool has run was
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
@@ -84,10 +129,15 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
     if (!QFileInfo(path).isFile()) {
         return;  // cancelled, or no tool
     }
+    // Read by its content: a tool may write an uncompressed format under the .png name.
     const QImage image = imageio::ImageFile::load(path).image;
     if (image.isNull()) {
         return;
     }
+    deliver(mode, trigger, image);
+}
+
+void ScreenshotCapture::deliver(CaptureMode mode, Trigger trigger, const QImage& image) {
     if (!isAreaMode(mode) && settings_.boolValue(QStringLiteral("playSoundOnScreenshot"), true)) {
         sound_.play();
     }

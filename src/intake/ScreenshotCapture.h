@@ -12,13 +12,17 @@ namespace tavelo::platform {
 class CaptureSound;
 class ClipboardWriter;
 class ScreenCaptureTool;
+class ScreenReader;
 class SettingsStore;
 }  // namespace tavelo::platform
 
 namespace tavelo::intake {
 
-// The three capture modes: run the capture tool into a fixed file of the private directory,
-// load what it wrote, play the sound, and hand the image on.
+class AreaSelector;
+
+// The capture modes: read the screen in process where a screen reader works (an area through
+// Tavelo's own selector over the screens read), else run the capture tool into a fixed file of
+// the private directory and load what it wrote; then play the sound and hand the image on.
 class ScreenshotCapture : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +38,14 @@ public:
     void captureSelectedAreaAndEdit();
     void capture(CaptureMode mode, Trigger trigger);
 
+    // Reads the screen in process before any capture tool is run; null (the default) runs the
+    // tool every time. The reader outlives this object.
+    void setScreenReader(platform::ScreenReader* reader) { reader_ = reader; }
+    // Whether an area selection of ours is on screen; captures asked for meanwhile are dropped,
+    // so captures never overlap.
+    bool selecting() const { return selector_ != nullptr; }
+    AreaSelector* selector() const { return selector_; }
+
     // Reads the lines of text of a picture; absent when recognition failed. The text capture
     // uses the shared recogniser unless tests give another.
     using TextReader = std::function<std::optional<QStringList>(const QImage&)>;
@@ -42,6 +54,8 @@ public:
 signals:
     // An edit-mode capture succeeded: open the editor with the image.
     void imageCaptured(const QImage& image);
+    // A capture that waited for the user's selection has ended, with or without an image.
+    void selectionEnded();
 
 private:
     platform::SettingsStore& settings_;
@@ -50,7 +64,13 @@ private:
     platform::ClipboardWriter& clipboard_;
     QString workingDirectory_;
     TextReader readText_;
+    platform::ScreenReader* reader_ = nullptr;
+    AreaSelector* selector_ = nullptr;
 
+    // Reads the screen in process; false when there is no reader or it failed.
+    bool captureInProcess(CaptureMode mode, Trigger trigger);
+    void captureWithTool(CaptureMode mode, Trigger trigger);
+    void deliver(CaptureMode mode, Trigger trigger, const QImage& image);
     void copyText(const QImage& image);
 };
 
