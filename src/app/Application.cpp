@@ -18,9 +18,11 @@
 #include "cli/CommandLine.h"
 #include "editor/TipStore.h"
 #include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsStore.h"
@@ -50,6 +52,8 @@ struct SessionPlatform {
         platform::PlatformLoader::createHotkeyService();
     std::unique_ptr<platform::ScreenCaptureTool> tool =
         platform::PlatformLoader::createCaptureTool();
+    std::unique_ptr<platform::ScreenReader> screenReader =
+        platform::PlatformLoader::createScreenReader();
     std::unique_ptr<platform::CaptureSound> sound =
         platform::CaptureSound::create(ResourceLocator::captureSound());
     std::unique_ptr<platform::ClipboardWriter> clipboard =
@@ -83,7 +87,8 @@ struct SessionPlatform {
                                      notifier,
                                      *shareTargets,
                                      tips,
-                                     documentStore.get()};
+                                     documentStore.get(),
+                                     screenReader.get()};
     }
 };
 
@@ -169,6 +174,32 @@ int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) 
     return application.exec();
 }
 
+// What a capture of `tavelo capture` leaves running once its image is taken (or not): the
+// clipboard served, or the editor until it closes. Non-zero when nothing was taken.
+int afterCapture(intake::CaptureMode mode, AppDelegate& delegate) {
+    if (mode == intake::CaptureMode::clipboard || mode == intake::CaptureMode::textFromArea) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
+            // Elsewhere the clipboard writer leaves a server of its own behind.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return 0;
+        }
+        if (!clipboard->ownsClipboard()) {
+            return failure(QStringLiteral("no screenshot was copied"));
+        }
+        // X11 hands the picture over only while its owner lives: serve it until another
+        // program takes the clipboard.
+        QObject::connect(clipboard, &QClipboard::dataChanged, qApp, &QCoreApplication::quit);
+        return 0;
+    }
+    if (!delegate.previewWindow()) {
+        return failure(QStringLiteral("no screenshot was taken"));
+    }
+    QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
+    return 0;
+}
+
 int runCapture(int argc, char** argv, const QString& modeName) {
     const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(modeName);
     if (!mode) {
@@ -183,27 +214,20 @@ int runCapture(int argc, char** argv, const QString& modeName) {
     }
     return runOnce(argc, argv, [mode](AppDelegate& delegate) {
         delegate.capture(*mode, true);
-        if (*mode == intake::CaptureMode::clipboard || *mode == intake::CaptureMode::textFromArea) {
-            QClipboard* clipboard = QGuiApplication::clipboard();
-            if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
-                // Elsewhere the clipboard writer leaves a server of its own behind.
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                return 0;
-            }
-            if (!clipboard->ownsClipboard()) {
-                return failure(QStringLiteral("no screenshot was copied"));
-            }
-            // X11 hands the picture over only while its owner lives: serve it until another
-            // program takes the clipboard.
-            QObject::connect(clipboard, &QClipboard::dataChanged, qApp, &QCoreApplication::quit);
+        intake::ScreenshotCapture* capture = delegate.screenshotCapture();
+        if (capture && capture->selecting()) {
+            // The user is still picking: what follows waits for the selection's end.
+            QObject::connect(
+                capture, &intake::ScreenshotCapture::selectionEnded, qApp,
+                [mode, &delegate] {
+                    if (const int failed = afterCapture(*mode, delegate)) {
+                        QCoreApplication::exit(failed);
+                    }
+                },
+                Qt::QueuedConnection);
             return 0;
         }
-        if (!delegate.previewWindow()) {
-            return failure(QStringLiteral("no screenshot was taken"));
-        }
-        QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
-                         &QCoreApplication::quit, Qt::QueuedConnection);
-        return 0;
+        return afterCapture(*mode, delegate);
     });
 }
 
