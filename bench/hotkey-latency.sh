@@ -23,7 +23,6 @@ fi
 cat >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf" <<CONF
 [General]
 showHomeOnLogin=false
-playSoundOnScreenshot=false
 saveFolderBookmark4=@ByteArray($HOME/Pictures/Styled)
 CONF
 

@@ -71,7 +71,10 @@ private:
 // not start.
 class XvfbGuiApplication {
 public:
-    explicit XvfbGuiApplication(const char* name) : name_(name) {
+    explicit XvfbGuiApplication(const char* name,
+                                const QString& screen = QStringLiteral("640x480x24"),
+                                const QStringList& options = {})
+        : server_(screen, options), name_(name) {
         // An X11 session whatever desktop the tests were started from.
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("XDG_SESSION_TYPE");

@@ -5,9 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -45,44 +42,9 @@ int channelShift(std::uint32_t mask) {
     return (mask >> shift) == 0xffu ? shift : -1;
 }
 
-// A shared-memory segment, removed whatever way the read ends.
-class SharedSegment {
-public:
-    explicit SharedSegment(std::size_t size) {
-        id_ = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (id_ < 0) {
-            return;
-        }
-        void* address = shmat(id_, nullptr, SHM_RDONLY);
-        if (address != reinterpret_cast<void*>(-1)) {
-            address_ = static_cast<const std::uint8_t*>(address);
-        }
-    }
-    ~SharedSegment() {
-        if (address_) {
-            shmdt(address_);
-        }
-        markRemoved();
-    }
-    SharedSegment(const SharedSegment&) = delete;
-    SharedSegment& operator=(const SharedSegment&) = delete;
-
-    // The segment goes once the last process detaches; the server holds it from its attach on.
-    void markRemoved() {
-        if (id_ >= 0) {
-            shmctl(id_, IPC_RMID, nullptr);
-            id_ = -1;
-        }
-    }
-    int id() const { return id_; }
-    const std::uint8_t* data() const { return address_; }
-
-private:
-    int id_ = -1;
-    const std::uint8_t* address_ = nullptr;
-};
-
 }  // namespace
+
+XcbImageGrab::~XcbImageGrab() = default;
 
 XcbImageGrab::XcbImageGrab(xcb_connection_t* connection, std::uint32_t rootWindow)
     : connection_(connection), root_(rootWindow) {
@@ -145,31 +107,26 @@ int XcbImageGrab::strideFor(int width) const {
 
 QImage XcbImageGrab::readShared(const QRect& area) {
     const int stride = strideFor(area.width());
-    SharedSegment segment(std::size_t(stride) * std::size_t(area.height()));
-    if (!segment.data()) {
-        return QImage();
-    }
-    const xcb_shm_seg_t id = xcb_generate_id(connection_);
-    // A server on another machine (or in another IPC namespace) cannot attach: then GetImage.
-    auto attachError = owned(xcb_request_check(
-        connection_, xcb_shm_attach_checked(connection_, id, std::uint32_t(segment.id()), 0)));
-    segment.markRemoved();
-    if (attachError) {
-        sharedMemory_ = false;
-        return QImage();
+    const std::size_t size = std::size_t(stride) * std::size_t(area.height());
+    if (!segment_ || segment_->size() < size) {
+        segment_.reset();
+        segment_ = XcbSharedSegment::attach(connection_, size);
+        if (!segment_) {
+            // Not for this server: every later read goes the plain way.
+            sharedMemory_ = false;
+            return QImage();
+        }
     }
     auto reply = owned(xcb_shm_get_image_reply(
         connection_,
         xcb_shm_get_image(connection_, root_, std::int16_t(area.x()), std::int16_t(area.y()),
                           std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0),
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment_->id(), 0),
         nullptr));
-    xcb_shm_detach(connection_, id);
-    xcb_flush(connection_);
     if (!reply) {
         return QImage();
     }
-    return convert(segment.data(), stride, area.size());
+    return convert(segment_->data(), stride, area.size());
 }
 
 QImage XcbImageGrab::readPlain(const QRect& area) {
@@ -202,6 +159,19 @@ QImage XcbImageGrab::convert(const std::uint8_t* data, int stride, QSize size) c
         if (image.isNull()) {
             return image;
         }
+        if (!swap && red == 16 && green == 8 && blue == 0) {
+            // The server's own layout is RGB32's but for the unused top byte, which may hold
+            // anything; RGB32 wants 0xff there. A plain loop the compiler vectorises.
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* source = reinterpret_cast<const std::uint32_t*>(
+                    data + std::size_t(y) * std::size_t(stride));
+                auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    target[x] = source[x] | 0xff000000u;
+                }
+            }
+            return image;
+        }
         for (int y = 0; y < size.height(); ++y) {
             const std::uint8_t* source = data + std::size_t(y) * std::size_t(stride);
             auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
@@ -211,7 +181,6 @@ QImage XcbImageGrab::convert(const std::uint8_t* data, int stride, QSize size) c
                 if (swap) {
                     pixel = __builtin_bswap32(pixel);
                 }
-                // The unused top byte of a depth-24 pixel may hold anything; RGB32 wants 0xff.
                 target[x] = 0xff000000u | (((pixel >> red) & 0xffu) << 16) |
                             (((pixel >> green) & 0xffu) << 8) | ((pixel >> blue) & 0xffu);
             }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QImage>
 #include <QRect>
+
+#include "platform/capture/XcbSharedSegment.h"
 
 struct xcb_connection_t;
 
@@ -16,7 +19,11 @@ class XcbImageGrab {
 public:
     enum class Transfer { sharedMemory, getImage };
 
+    // `connection` must outlive this object.
     XcbImageGrab(xcb_connection_t* connection, std::uint32_t rootWindow);
+    ~XcbImageGrab();
+    XcbImageGrab(const XcbImageGrab&) = delete;
+    XcbImageGrab& operator=(const XcbImageGrab&) = delete;
 
     // The pixels of `area` (root-window pixels) as RGB32, or a null image when the area is not on
     // the root window or the server's pixel format is one this reader does not know.
@@ -46,6 +53,7 @@ private:
     QRect rootRect_;
     PixelFormat format_;
     bool sharedMemory_ = false;
+    std::unique_ptr<XcbSharedSegment> segment_;  // kept for the next read
     Transfer lastTransfer_ = Transfer::getImage;
 };
 

@@ -149,7 +149,7 @@ TEST_P(AreaSelectorTest, TheUsersGestureEndsInTheRightAreaAndReleasesTheKeyboard
     ASSERT_TRUE(waitFor([&] { return xdotool.state() == QProcess::NotRunning; }));
     ASSERT_TRUE(waitFor([&] { return picked || cancelled; })) << "the selector did not end";
 
-    EXPECT_FALSE(other.keyboardTaken()) << "the keyboard is still grabbed";
+    EXPECT_TRUE(waitFor([&] { return !other.keyboardTaken(); })) << "the keyboard is still grabbed";
     if (!c.picked) {
         EXPECT_TRUE(cancelled);
         EXPECT_FALSE(picked);
@@ -161,6 +161,25 @@ TEST_P(AreaSelectorTest, TheUsersGestureEndsInTheRightAreaAndReleasesTheKeyboard
         expected.fill(QColor::fromRgb(0xff000000u | kWindowColour));
     }
     EXPECT_TRUE(test::identicalPixels(expected, *picked));
+}
+
+TEST(AreaSelector, ASelectorDestroyedWhileUpReleasesTheKeyboard) {
+    test::XvfbGuiApplication app("AreaSelectorTest");
+    ASSERT_NE(app.application(), nullptr) << "Xvfb did not start";
+    OtherClient other(qgetenv("DISPLAY"));
+    auto reader =
+        platform::X11ScreenReader::forConnection(platform::PlatformLoader::x11Connection());
+    ASSERT_NE(reader, nullptr);
+    bool ended = false;
+    {
+        AreaSelector selector(reader->readScreens(), reader->windowRects());
+        QObject::connect(&selector, &AreaSelector::cancelled, [&] { ended = true; });
+        selector.start();
+        ASSERT_TRUE(waitFor([&] { return other.keyboardTaken(); }));
+    }
+    // The program quitting mid-selection goes this way.
+    EXPECT_TRUE(waitFor([&] { return !other.keyboardTaken(); }));
+    EXPECT_FALSE(ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, AreaSelectorTest, testing::ValuesIn(kCases),
