@@ -14,7 +14,7 @@ namespace {
 // A keyboard grab fails while another program holds one (an open menu); it is tried again for
 // this long, and Escape still works through the focus meanwhile.
 constexpr int kGrabRetryMilliseconds = 25;
-constexpr int kGrabAttempts = 40;
+constexpr int kGrabAttempts = 200;
 
 // The pointer as a device pixel of the desktop; Qt reports it in logical pixels.
 QPoint pointerPixel(const std::vector<platform::ScreenPixels>& screens) {
@@ -102,7 +102,7 @@ void AreaSelector::grabKeyboard() {
 
 void AreaSelector::repaint() {
     for (const auto& window : windows_) {
-        window->requestUpdate();
+        window->update();
     }
 }
 

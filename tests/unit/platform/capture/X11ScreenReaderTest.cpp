@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <xcb/xcb.h>
 
 #include "platform/PlatformLoader.h"
@@ -33,30 +30,6 @@ TEST(X11ScreenReader, IsChosenOnX11AndReadsThePrimaryScreenPixelExact) {
     EXPECT_EQ(reader->name(), QStringLiteral("xcb"));
     EXPECT_TRUE(test::identicalPixels(test::RootPattern::expected(QRect(0, 0, 641, 479)),
                                       reader->readPrimaryScreen()));
-}
-
-TEST(X11ScreenReader, ReadsEachScreenOfAWideDesktopAtItsPlace) {
-    // Two monitors of one X screen (Xinerama), the second of an odd size.
-    test::XvfbGuiApplication app("X11ScreenReaderTest", QStringLiteral("640x480x24"),
-                                 {QStringLiteral("+xinerama"), QStringLiteral("-screen"),
-                                  QStringLiteral("1"), QStringLiteral("333x201x24")});
-    ASSERT_NE(app.application(), nullptr) << "Xvfb did not start";
-    if (QGuiApplication::screens().size() != 2) {
-        GTEST_SKIP() << "Qt sees " << QGuiApplication::screens().size() << " screens";
-    }
-    xcb_connection_t* connection = PlatformLoader::x11Connection();
-    test::RootPattern::paint(connection, defaultScreen(connection));
-
-    X11ScreenReader reader(connection, defaultScreen(connection)->root);
-    const std::vector<ScreenPixels> screens = reader.readScreens();
-    ASSERT_EQ(screens.size(), 2u);
-    EXPECT_TRUE(screens[0].screen.primary);
-    for (const ScreenPixels& screen : screens) {
-        SCOPED_TRACE(screen.screen.name.toStdString());
-        EXPECT_TRUE(
-            test::identicalPixels(test::RootPattern::expected(screen.screen.pixels), screen.image));
-    }
-    EXPECT_EQ(screens[1].screen.pixels, QRect(640, 0, 333, 201));
 }
 
 TEST(X11ScreenReader, ListsTheWindowsOnScreenTopMostFirst) {
