@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include "intake/SelectionWindow.h"
@@ -69,6 +70,10 @@ void AreaSelector::start() {
     }
     // A screen that goes away mid-selection would leave a window with nothing under it.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &AreaSelector::cancel);
+    // Qt hands keys to the program's focus window, which may be another of ours (the home window
+    // asked for meanwhile), even while our grab holds the keyboard.
+    qGuiApp->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &AreaSelector::stayOnTop);
     geometry_.hover(pointerPixel(screens_));
     for (const auto& window : windows_) {
         window->cover();
@@ -97,6 +102,37 @@ void AreaSelector::grabKeyboard() {
         grabRetry_.start();
     } else {
         grabRetry_.stop();
+    }
+}
+
+bool AreaSelector::eventFilter(QObject* watched, QEvent* event) {
+    if (finished_ || !watched->isWindowType()) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Taken, so no shortcut of another window (the editor's Ctrl+C) fires meanwhile.
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return QObject::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    this->key(key->key(), key->modifiers());
+    return true;
+}
+
+void AreaSelector::stayOnTop(QWindow* focused) {
+    if (finished_ || !focused) {
+        return;
+    }
+    for (const auto& window : windows_) {
+        if (window.get() == focused) {
+            return;
+        }
+    }
+    for (const auto& window : windows_) {
+        window->raise();
     }
 }
 
@@ -170,6 +206,7 @@ void AreaSelector::finish(const QImage& image) {
     }
     finished_ = true;
     grabRetry_.stop();
+    qGuiApp->removeEventFilter(this);
     for (const auto& window : windows_) {
         window->setKeyboardGrabEnabled(false);
         window->hide();

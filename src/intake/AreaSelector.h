@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 
+class QWindow;
+
 #include "intake/SelectionGeometry.h"
 #include "platform/capture/ScreenReader.h"
 
@@ -50,8 +52,14 @@ signals:
     void selected(const QImage& image);
     void cancelled();
 
+protected:
+    // While it is up, the keys typed anywhere in the program are the selector's.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void finish(const QImage& image);
+    // Puts the selector back on top when another window of the program comes up over it.
+    void stayOnTop(QWindow* focused);
     void grabKeyboard();
     void repaint();
 

@@ -136,8 +136,4 @@ void SelectionWindow::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void SelectionWindow::keyPressEvent(QKeyEvent* event) {
-    selector_.key(event->key(), event->modifiers());
-}
-
 }  // namespace tavelo::intake
