@@ -57,6 +57,14 @@ ScreenshotCapture::ScreenshotCapture(platform::SettingsStore& settings,
       workingDirectory_(std::move(workingDirectory)),
       readText_(ocr::readTextLines) {}
 
+ScreenshotCapture::~ScreenshotCapture() {
+    // The tool's thread uses the tool and this object's file name until the user is done.
+    if (toolSelection_) {
+        toolSelection_->wait();
+        delete toolSelection_;
+    }
+}
+
 void ScreenshotCapture::captureScreenshotAndEdit() {
     capture(CaptureMode::editScreen, Trigger::hotkey);
 }
@@ -70,7 +78,7 @@ void ScreenshotCapture::captureSelectedAreaAndEdit() {
 }
 
 void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
-    if (workingDirectory_.isEmpty() || selector_) {
+    if (workingDirectory_.isEmpty() || selecting()) {
         return;
     }
     if (!captureInProcess(mode, trigger)) {
@@ -123,9 +131,27 @@ void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
     if (pathIsTaken(path)) {
         return;
     }
-    tool_.capture(isAreaMode(mode) ? platform::ScreenCaptureTool::Region::interactiveArea
-                                   : platform::ScreenCaptureTool::Region::primaryScreen,
-                  path);
+    if (!isAreaMode(mode)) {
+        tool_.capture(platform::ScreenCaptureTool::Region::primaryScreen, path);
+        deliverToolFile(mode, trigger, path);
+        return;
+    }
+    // The user may take a while to pick: the tool waits on a thread of its own, so the program
+    // (its menu, D-Bus requests) keeps answering meanwhile.
+    platform::ScreenCaptureTool& tool = tool_;
+    toolSelection_ = QThread::create([&tool, path] {
+        tool.capture(platform::ScreenCaptureTool::Region::interactiveArea, path);
+    });
+    connect(toolSelection_, &QThread::finished, this, [this, mode, trigger, path] {
+        toolSelection_->deleteLater();
+        toolSelection_ = nullptr;
+        deliverToolFile(mode, trigger, path);
+        emit selectionEnded();
+    });
+    toolSelection_->start();
+}
+
+void ScreenshotCapture::deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path) {
     if (!QFileInfo(path).isFile()) {
         return;  // cancelled, or no tool
     }

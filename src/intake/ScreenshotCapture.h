@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,7 @@ public:
     ScreenshotCapture(platform::SettingsStore& settings, platform::ScreenCaptureTool& tool,
                       platform::CaptureSound& sound, platform::ClipboardWriter& clipboard,
                       QString workingDirectory, QObject* parent = nullptr);
+    ~ScreenshotCapture() override;
 
     void captureScreenshotAndEdit();
     void captureScreenshotToClipboard(Trigger trigger);
@@ -41,9 +43,9 @@ public:
     // Reads the screen in process before any capture tool is run; null (the default) runs the
     // tool every time. The reader outlives this object.
     void setScreenReader(platform::ScreenReader* reader) { reader_ = reader; }
-    // Whether an area selection of ours is on screen; captures asked for meanwhile are dropped,
-    // so captures never overlap.
-    bool selecting() const { return selector_ != nullptr; }
+    // Whether the user is picking an area (in our selector or the capture tool's); captures
+    // asked for meanwhile are dropped, so captures never overlap.
+    bool selecting() const { return selector_ != nullptr || toolSelection_ != nullptr; }
     AreaSelector* selector() const { return selector_; }
 
     // Reads the lines of text of a picture; absent when recognition failed. The text capture
@@ -66,10 +68,13 @@ private:
     TextReader readText_;
     platform::ScreenReader* reader_ = nullptr;
     AreaSelector* selector_ = nullptr;
+    QThread* toolSelection_ = nullptr;  // the capture tool waiting for the user's selection
 
     // Reads the screen in process; false when there is no reader or it failed.
     bool captureInProcess(CaptureMode mode, Trigger trigger);
     void captureWithTool(CaptureMode mode, Trigger trigger);
+    // Loads what the tool wrote at `path`, if anything, and hands it on.
+    void deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path);
     void deliver(CaptureMode mode, Trigger trigger, const QImage& image);
     void copyText(const QImage& image);
 };

@@ -4,10 +4,14 @@
 
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/capture/ScreenReader.h"
@@ -88,6 +92,10 @@ public:
     QStringList texts;
 };
 
+int argc = 1;
+char name[] = "ScreenshotCaptureTest";
+char* argv[] = {name, nullptr};
+
 class ScreenshotCaptureTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -99,6 +107,16 @@ protected:
 
     QString outputPath(const QString& name) const { return workDir + QLatin1Char('/') + name; }
 
+    // Runs a capture to its end: an area waits for the tool's selection on a thread of its own.
+    void run(CaptureMode mode, ScreenshotCapture::Trigger trigger) {
+        capture.capture(mode, trigger);
+        QDeadlineTimer deadline(10000);
+        while (capture.selecting() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_FALSE(capture.selecting());
+    }
+
     // Nothing reached the user: no editor, no sound, no clipboard, no log line.
     void expectNothingHappened() {
         EXPECT_TRUE(opened.empty());
@@ -107,6 +125,7 @@ protected:
         EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join('\n').toStdString();
     }
 
+    QCoreApplication app{argc, argv};
     QTemporaryDir root;
     QString workDir = root.filePath(QStringLiteral("work"));
     platform::SettingsStore settings{root.filePath(QStringLiteral("settings.ini"))};
@@ -138,7 +157,7 @@ TEST_F(ScreenshotCaptureTest, EachModeCapturesIntoItsFileAndHandsTheImageOn) {
         SCOPED_TRACE(c.fileName.toStdString());
         opened.clear();
         clipboard.images.clear();
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(c.mode, ScreenshotCapture::Trigger::hotkey);
 
         ASSERT_EQ(tool.paths.size(), tool.regions.size());
         EXPECT_EQ(tool.paths.back(), outputPath(c.fileName));
@@ -176,7 +195,7 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
             asked.push_back(image.size());
             return c.read;
         });
-        capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+        run(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
         EXPECT_EQ(tool.regions.back(), Region::interactiveArea);
         EXPECT_EQ(tool.paths.back(), outputPath(QStringLiteral("hotkey_text_area_screenshot.png")));
         EXPECT_EQ(asked, std::vector<QSize>{tool.size});
@@ -195,7 +214,7 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
         read = true;
         return std::optional<QStringList>(QStringList{"x"});
     });
-    capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+    run(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
     EXPECT_FALSE(read);
 }
 
@@ -226,7 +245,7 @@ TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
             settings.remove(QStringLiteral("playSoundOnScreenshot"));
         }
         sound.plays = 0;
-        capture.capture(c.mode, ScreenshotCapture::Trigger::menu);
+        run(c.mode, ScreenshotCapture::Trigger::menu);
         EXPECT_EQ(sound.plays, c.plays ? 1 : 0);
     }
 }
@@ -236,7 +255,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
         SCOPED_TRACE(c.fileName.toStdString());
         // A real earlier capture of the same mode left its file...
         tool.writes = FakeTool::Writes::image;
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(c.mode, ScreenshotCapture::Trigger::hotkey);
         ASSERT_TRUE(QFileInfo::exists(outputPath(c.fileName)));
         opened.clear();
         clipboard.images.clear();
@@ -246,7 +265,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
 
         // ...then the user presses Escape, or the tool fails: the old file must not come back.
         tool.writes = FakeTool::Writes::nothing;
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(c.mode, ScreenshotCapture::Trigger::hotkey);
         EXPECT_FALSE(tool.foundOldFile) << "the tool started with the old file still there";
         expectNothingHappened();
     }
@@ -255,7 +274,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
 TEST_F(ScreenshotCaptureTest, AnUnreadableFileOpensNothing) {
     tool.writes = FakeTool::Writes::garbage;
     for (const ModeCase& c : kModes) {
-        capture.capture(c.mode, ScreenshotCapture::Trigger::menu);
+        run(c.mode, ScreenshotCapture::Trigger::menu);
     }
     expectNothingHappened();
 }
@@ -317,7 +336,7 @@ TEST_F(ScreenshotCaptureTest, AScreenReadInProcessSkipsTheToolAndItsFile) {
         clipboard.images.clear();
         sound.plays = 0;
         tool.paths.clear();
-        capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(c.mode, ScreenshotCapture::Trigger::hotkey);
         if (c.region == Region::interactiveArea) {
             // Without a display our own selector cannot cover the screens: the tool picks.
             EXPECT_EQ(tool.paths, QStringList{outputPath(c.fileName)});
@@ -340,6 +359,42 @@ TEST_F(ScreenshotCaptureTest, AReaderThatFailsFallsBackToTheTool) {
     EXPECT_EQ(tool.paths, QStringList{outputPath(QStringLiteral("hotkey_screenshot.png"))});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front().size(), tool.size);
+}
+
+TEST_F(ScreenshotCaptureTest, TheProgramKeepsAnsweringWhileTheToolWaitsForTheUser) {
+    // A tool whose user takes their time: it returns once the test lets it.
+    class WaitingTool : public FakeTool {
+    public:
+        void capture(Region region, const QString& outputPath) override {
+            userDone.acquire();
+            FakeTool::capture(region, outputPath);
+        }
+        QSemaphore userDone;
+    } waiting;
+    ScreenshotCapture slow(settings, waiting, sound, clipboard, workDir);
+    QObject::connect(&slow, &ScreenshotCapture::imageCaptured,
+                     [this](const QImage& image) { opened.push_back(image); });
+    int ended = 0;
+    QObject::connect(&slow, &ScreenshotCapture::selectionEnded, [&] { ++ended; });
+
+    slow.capture(CaptureMode::selectArea, ScreenshotCapture::Trigger::hotkey);
+    EXPECT_TRUE(slow.selecting());
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerFired) << "the event loop stood still";
+    // Captures never overlap: one asked for meanwhile is dropped.
+    slow.capture(CaptureMode::editScreen, ScreenshotCapture::Trigger::hotkey);
+    EXPECT_TRUE(opened.empty());
+
+    waiting.userDone.release();
+    QDeadlineTimer deadline(10000);
+    while (slow.selecting() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(waiting.regions, std::vector<Region>{Region::interactiveArea});
 }
 
 TEST_F(ScreenshotCaptureTest, WithoutAWorkingDirectoryNothingRuns) {
