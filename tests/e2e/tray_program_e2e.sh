@@ -137,6 +137,28 @@ for _ in $(seq 150); do
 done
 [ -n "$ok" ] || fail "no clipboard capture without a session bus"
 [ -s "$XDG_RUNTIME_DIR/tavelo/hotkey_clipboard_screenshot.png" ] || fail "the capture tool wrote no file"
+# An area through the tool's own selection (maim -s), dragged as a user would.
+if command -v maim >/dev/null; then
+    editors=$(grep -c "Using folder" "$log" || true)
+    xdotool key ctrl+shift+8
+    ok=""
+    for _ in $(seq 150); do
+        if pgrep -x maim >/dev/null; then ok=1; break; fi
+        sleep 0.1
+    done
+    [ -n "$ok" ] || fail "maim -s did not start"
+    sleep 1  # until it holds the pointer
+    # slop misses a drag whose steps come all at once.
+    xdotool mousemove 50 50 sleep 0.2 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 \
+        mousemove 150 120 sleep 0.2 mouseup 1
+    ok=""
+    for _ in $(seq 150); do
+        if [ "$(grep -c "Using folder" "$log" || true)" -gt "$editors" ]; then ok=1; break; fi
+        sleep 0.1
+    done
+    [ -n "$ok" ] || fail "no editor after the tool's selection"
+    [ -s "$XDG_RUNTIME_DIR/tavelo/hotkey_select_area_screenshot.png" ] || fail "the tool wrote no area file"
+fi
 kill -0 "$pid" || fail "the program is no longer running"
 kill "$pid"
 wait "$pid" || true
