@@ -38,7 +38,8 @@ void Magnifier::paint(QPainter& painter, const QImage& screen, QPoint pixel, QPo
         painter.drawImage(QRectF(lens.topLeft() + offset, QSizeF(available.size()) * kZoom), screen,
                           available);
     }
-    painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
+    // Grey, so the grid shows over white and black pixels alike.
+    painter.setPen(QPen(QColor(128, 128, 128, 110), 1));
     for (int i = 1; i < kPixelsAcross; ++i) {
         painter.drawLine(QPointF(lens.left() + i * kZoom, lens.top()),
                          QPointF(lens.left() + i * kZoom, lens.bottom()));
