@@ -13,15 +13,18 @@
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
 #include "home/HomeView.h"
-#include "imageio/ImageFile.h"
+#include "imageio/BackgroundImageLoad.h"
+#include "imageio/ImageAllocator.h"
 #include "intake/DesktopWatcher.h"
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
+#include "platform/files/SettingsStore.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/PreviewViewModel.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateNotice.h"
+#include "update/UpdateSettings.h"
 
 namespace tavelo::app {
 
@@ -55,8 +58,10 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
         capture_->setScreenReader(platform_.screenReader);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
                 &AppDelegate::showPreviewWindow);
+        connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
+                &AppDelegate::captureEnded);
     }
-    if (platform_.documentStore) {
+    if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
         updateNotice_ = std::make_unique<update::UpdateNotice>(*updateChecker_);
     }
@@ -143,7 +148,7 @@ void AppDelegate::setupStatusItem() {
 }
 
 void AppDelegate::showHomeWindow() {
-    logLine(QStringLiteral("🏠 Home window opened, app shown in Dock"));
+    logLine(QStringLiteral("🏠 Home window opened"));
     if (homeWindow_ && homeWindow_->isVisible()) {
         homeWindow_->raise();
         homeWindow_->activateWindow();
@@ -177,22 +182,8 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     window->show();
     window->raise();
     window->activateWindow();
+    window->fitInto(available);
     QPointer<PreviewWindow> weak(window);
-    QTimer::singleShot(0, this, [weak, available] {
-        if (!weak || !available.isValid()) {
-            return;
-        }
-        // The title bar is known only now; take it off so the whole frame fits the screen.
-        const QSize frameExtra = weak->frameGeometry().size() - weak->geometry().size();
-        const QSize fitting = weak->size().boundedTo(available.size() - frameExtra);
-        if (fitting != weak->size()) {
-            weak->setMinimumSize(weak->minimumSize().boundedTo(fitting));
-            weak->resize(fitting);
-        }
-        QRect frame = weak->frameGeometry();
-        frame.moveCenter(available.center());
-        weak->move(frame.topLeft());
-    });
     previewWindow_ = window;
 
     // The hooks hold the window weakly and act on a later turn, never inside the editor's own
@@ -221,20 +212,29 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     };
 }
 
+namespace {
+constexpr int kStragglerDelayMs = 2000;
+}  // namespace
+
 void AppDelegate::previewWindowWillClose(QWidget* window) {
     if (window && window == previewWindow_) {
         previewWindow_ = nullptr;
         window->disconnect(this);
+        // Once the editor and its images are gone, their memory goes back to the system: the
+        // tray program lives on, idle, for hours.
+        connect(window, &QObject::destroyed, this, [this] {
+            imageio::returnFreedImageMemory();
+            // Renderings and saves still finishing on worker threads release theirs a moment
+            // later.
+            QTimer::singleShot(kStragglerDelayMs, this, [] { imageio::returnFreedImageMemory(); });
+        });
         window->deleteLater();
     }
     if (window && window == homeWindow_) {
         homeWindow_ = nullptr;
         window->disconnect(this);
         window->deleteLater();
-        QTimer::singleShot(0, this, [] {
-            logLine(QStringLiteral(
-                "🏁 Home window closed, app hidden from Dock (delayed and resigned key)"));
-        });
+        QTimer::singleShot(0, this, [] { logLine(QStringLiteral("🏁 Home window closed")); });
     }
 }
 
@@ -274,7 +274,8 @@ void AppDelegate::copyLaunchAtLoginStatusIntoSetting() {
 }
 
 void AppDelegate::startUpdateCheck(const QString& currentVersion) {
-    if (updateNotice_) {
+    if (updateNotice_ && platform_.settings.boolValue(update::checkForUpdatesKey,
+                                                      update::checkForUpdatesByDefault)) {
         updateNotice_->checkAndNotify(currentVersion);
     }
 }
@@ -294,19 +295,23 @@ void AppDelegate::captureSelectedAreaAndEdit() {
 void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
     if (!capture_) {
         logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
+        emit captureEnded();
         return;
     }
     capture_->capture(mode, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
                                        : intake::ScreenshotCapture::Trigger::menu);
 }
 
-std::optional<QString> AppDelegate::editFile(const QString& path) {
-    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(path);
-    if (loaded.image.isNull()) {
-        return loaded.error;
-    }
-    showPreviewWindow(loaded.image);
-    return std::nullopt;
+void AppDelegate::editFile(const QString& path, EditDone done) {
+    imageio::BackgroundImageLoad::start(
+        path, this, [this, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
+            if (loaded.image.isNull()) {
+                done(loaded.error);
+                return;
+            }
+            showPreviewWindow(loaded.image);
+            done(std::nullopt);
+        });
 }
 
 }  // namespace tavelo::app

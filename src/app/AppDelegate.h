@@ -123,8 +123,14 @@ public:
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_; }
 
-    // Opens a picture file in the editor; the reason when it cannot be opened.
-    std::optional<QString> editFile(const QString& path);
+    // Loads a picture file on a worker thread and opens it in the editor; `done` gets nothing,
+    // or the reason it could not be opened, from the event loop.
+    using EditDone = std::function<void(const std::optional<QString>& refusal)>;
+    void editFile(const QString& path, EditDone done);
+
+signals:
+    // A capture is over, whether or not it opened anything.
+    void captureEnded();
 
 private:
     Platform platform_;

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -17,8 +19,10 @@
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
 #include "editor/TipStore.h"
+#include "imageio/ImageFile.h"
+#include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
-#include "intake/ScreenshotCapture.h"
+#include "platform/ControlCharacters.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
 #include "platform/capture/ScreenCaptureTool.h"
@@ -41,7 +45,8 @@ namespace {
 using platform::InstanceBus;
 
 int failure(const QString& message) {
-    std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(message));
+    std::fprintf(stderr, "tavelo: %s\n",
+                 qUtf8Printable(platform::escapeControlCharacters(message)));
     return 1;
 }
 
@@ -150,8 +155,10 @@ int runTrayProgram(int argc, char** argv) {
         QTimer::singleShot(0, &delegate, [&delegate, mode] { delegate.capture(*mode, true); });
         return QString();
     };
-    bus.edit = [&delegate](const QString& path) -> QString {
-        return delegate.editFile(path).value_or(QString());
+    bus.edit = [&delegate](const QString& path, const InstanceBus::Reply& reply) {
+        delegate.editFile(path, [reply](const std::optional<QString>& refusal) {
+            reply(refusal.value_or(QString()));
+        });
     };
     delegate.applicationDidFinishLaunching();
     return application.exec();
@@ -174,14 +181,13 @@ int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) 
     return application.exec();
 }
 
-// What a capture of `tavelo capture` leaves running once its image is taken (or not): the
-// clipboard served, or the editor until it closes. Non-zero when nothing was taken.
-int afterCapture(intake::CaptureMode mode, AppDelegate& delegate) {
+// What is left to do once a capture has ended: nothing (the process goes on serving the
+// clipboard or the editor) or the exit status.
+std::optional<int> afterCapture(AppDelegate& delegate, intake::CaptureMode mode) {
     if (mode == intake::CaptureMode::clipboard || mode == intake::CaptureMode::textFromArea) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
             // Elsewhere the clipboard writer leaves a server of its own behind.
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             return 0;
         }
         if (!clipboard->ownsClipboard()) {
@@ -190,14 +196,14 @@ int afterCapture(intake::CaptureMode mode, AppDelegate& delegate) {
         // X11 hands the picture over only while its owner lives: serve it until another
         // program takes the clipboard.
         QObject::connect(clipboard, &QClipboard::dataChanged, qApp, &QCoreApplication::quit);
-        return 0;
+        return std::nullopt;
     }
     if (!delegate.previewWindow()) {
         return failure(QStringLiteral("no screenshot was taken"));
     }
     QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
                      &QCoreApplication::quit, Qt::QueuedConnection);
-    return 0;
+    return std::nullopt;
 }
 
 int runCapture(int argc, char** argv, const QString& modeName) {
@@ -213,42 +219,82 @@ int runCapture(int argc, char** argv, const QString& modeName) {
         }
     }
     return runOnce(argc, argv, [mode](AppDelegate& delegate) {
+        // Queued: the capture may end before the event loop runs, and only a running loop can
+        // be told to exit.
+        QObject::connect(
+            &delegate, &AppDelegate::captureEnded, qApp,
+            [&delegate, mode] {
+                if (const std::optional<int> status = afterCapture(delegate, *mode)) {
+                    QCoreApplication::exit(*status);
+                }
+            },
+            Qt::QueuedConnection);
         delegate.capture(*mode, true);
-        intake::ScreenshotCapture* capture = delegate.screenshotCapture();
-        if (capture && capture->selecting()) {
-            // The user is still picking: what follows waits for the selection's end.
-            QObject::connect(
-                capture, &intake::ScreenshotCapture::selectionEnded, qApp,
-                [mode, &delegate] {
-                    if (const int failed = afterCapture(*mode, delegate)) {
-                        QCoreApplication::exit(failed);
-                    }
-                },
-                Qt::QueuedConnection);
-            return 0;
-        }
-        return afterCapture(*mode, delegate);
+        return 0;
     });
+}
+
+// A FIFO or standard input can be read only once, here; the editor, maybe in the running
+// instance, gets a private copy of what came through it.
+std::optional<QString> copyStreamToPrivateFile(const QString& file, QString* error) {
+    const imageio::InputFile::Read read = imageio::InputFile::read(
+        file, imageio::ImageFile::kLimitBytes, imageio::InputFile::Accept::alsoStreams);
+    if (!read.error.isEmpty()) {
+        *error = read.error;
+        return std::nullopt;
+    }
+    const QString folder = platform::PrivateTempDir::path().value_or(QString());
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("no private folder to keep it in");
+        return std::nullopt;
+    }
+    const QString copy = QDir(folder).filePath(QStringLiteral("edited-stream.img"));
+    QSaveFile out(copy);
+    if (!out.open(QIODevice::WriteOnly) || out.write(read.bytes) != read.bytes.size() ||
+        !out.commit()) {
+        *error = out.errorString();
+        return std::nullopt;
+    }
+    return copy;
 }
 
 int runEdit(int argc, char** argv, const QString& file) {
     const QFileInfo info(file);
-    if (!info.isFile() || !info.isReadable()) {
-        return failure(QStringLiteral("cannot read '%1'").arg(file));
+    QString path = info.absoluteFilePath();
+    // What can be told without opening the file is told here, even without a display.
+    if (file != u"-" && !info.exists()) {
+        return failure(QStringLiteral("cannot read '%1': no such file").arg(file));
     }
-    const QString path = info.absoluteFilePath();
+    if (info.isDir()) {
+        return failure(QStringLiteral("cannot read '%1': is a directory").arg(file));
+    }
+    if (info.isFile() && !info.isReadable()) {
+        return failure(QStringLiteral("cannot read '%1': permission denied").arg(file));
+    }
+    if (!info.isFile()) {
+        QString error;
+        const std::optional<QString> copy = copyStreamToPrivateFile(file, &error);
+        if (!copy) {
+            return failure(QStringLiteral("cannot read '%1': %2").arg(file, error));
+        }
+        path = *copy;
+    }
     {
         QCoreApplication core(argc, argv);
         if (std::optional<int> handed = handToRunningInstance(QStringLiteral("Edit"), path)) {
             return *handed;
         }
     }
-    return runOnce(argc, argv, [path](AppDelegate& delegate) {
-        if (const std::optional<QString> error = delegate.editFile(path)) {
-            return failure(QStringLiteral("cannot open '%1': %2").arg(path, *error));
-        }
-        QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
-                         &QCoreApplication::quit, Qt::QueuedConnection);
+    return runOnce(argc, argv, [path, file](AppDelegate& delegate) {
+        delegate.editFile(path, [&delegate, file](const std::optional<QString>& error) {
+            if (error) {
+                QCoreApplication::exit(
+                    failure(QStringLiteral("cannot open '%1': %2").arg(file, *error)));
+                return;
+            }
+            QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
+                             &QCoreApplication::quit, Qt::QueuedConnection);
+        });
         return 0;
     });
 }

@@ -1,6 +1,8 @@
 #include "app/PreviewWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 #include "editor/ScreenshotPreviewView.h"
@@ -28,6 +30,19 @@ PreviewWindow::PreviewWindow(const QImage& image, std::optional<QString> saveFol
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor_);
+    // Esc and Ctrl+W close the editor, as they close dialogs and documents elsewhere (with the
+    // desktop's own close keys, where it has others).
+    auto* close = new QAction(this);
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& standard : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(standard)) {
+            keys << standard;
+        }
+    }
+    close->setShortcuts(keys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -38,16 +53,52 @@ styling::PreviewViewModel& PreviewWindow::model() {
 
 QSize PreviewWindow::minimumSizeFor(QSize availableSize) {
     const QSize minimum = editor::ScreenshotPreviewView::minimumEditorSize;
-    return usable(availableSize) ? minimum.boundedTo(availableSize) : minimum;
+    // Four fifths of a small screen: never the whole of it.
+    return usable(availableSize) ? minimum.boundedTo(availableSize * 4 / 5) : minimum;
 }
 
 QSize PreviewWindow::initialSize(QSize imageSize, QSize availableSize) {
     QSize size(std::max(0, imageSize.width()) + 100, std::max(0, imageSize.height()) + 400);
     size = size.expandedTo(editor::ScreenshotPreviewView::minimumEditorSize);
     if (usable(availableSize)) {
-        size = size.boundedTo(availableSize);
+        size = size.boundedTo(availableSize - frameAllowance);
     }
     return size;
+}
+
+void PreviewWindow::fitInto(const QRect& available) {
+    available_ = available;
+    fittedFrameExtra_ = {-1, -1};
+    fitFrame();
+}
+
+void PreviewWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The window manager reparents a new window into its frame and moves it: the frame's size is
+    // known from then on.
+    fitFrame();
+}
+
+void PreviewWindow::fitFrame() {
+    if (!available_.isValid() || !isVisible()) {
+        return;
+    }
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    if (frameExtra == fittedFrameExtra_) {
+        return;
+    }
+    fittedFrameExtra_ = frameExtra;
+    const QSize room = available_.size() - frameExtra.expandedTo(QSize(0, 0));
+    const QSize fitting = size().boundedTo(room);
+    if (fitting != size()) {
+        setMinimumSize(minimumSize().boundedTo(fitting));
+        resize(fitting);
+    }
+    QRect frame = frameGeometry();
+    frame.moveCenter(available_.center());
+    frame.moveTop(std::max(frame.top(), available_.top()));
+    frame.moveLeft(std::max(frame.left(), available_.left()));
+    move(frame.topLeft());
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

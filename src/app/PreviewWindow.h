@@ -35,19 +35,31 @@ public:
     const std::optional<QString>& saveFolder() const { return saveFolder_; }
 
     // Width + 100 by height + 400 around the screenshot, at least the editor's minimum size, but
-    // never larger than the screen's available area: a full-screen capture would otherwise open
-    // a window bigger than the screen.
+    // never larger than the screen's available area less room for the window frame: a
+    // full-screen capture would otherwise open a window bigger than the screen.
     static QSize initialSize(QSize imageSize, QSize availableSize);
-    // The editor's minimum size, shrunk to the available area on small screens.
+    // The editor's minimum size, shrunk on small screens to well inside the available area, so
+    // the window can always be moved and made smaller.
     static QSize minimumSizeFor(QSize availableSize);
+    // Room for a window frame and title bar until the window manager says how large they are.
+    static constexpr QSize frameAllowance{16, 64};
+
+    // Keeps the whole window, frame included, inside `available` and centres it there: now, and
+    // again once the window manager has put its frame around the window.
+    void fitInto(const QRect& available);
 
 signals:
     void willClose(QWidget* window);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    void fitFrame();
+
+    QRect available_;
+    QSize fittedFrameExtra_{-1, -1};
     std::optional<QString> saveFolder_;
     editor::ScreenshotPreviewView* editor_;
 };

@@ -7,17 +7,13 @@
 namespace tavelo::app {
 
 QString ResourceLocator::find(const QString& relativePath) {
-    const QStringList roots{
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavelo"),
-        QStringLiteral(TAVELO_RESOURCES_DIR),
-    };
-    for (const QString& root : roots) {
-        const QString candidate = QDir::cleanPath(root + u'/' + relativePath);
-        if (QFileInfo(candidate).isFile()) {
-            return candidate;
-        }
-    }
-    return QString();
+    return findBeside(QCoreApplication::applicationDirPath(), relativePath);
+}
+
+QString ResourceLocator::findBeside(const QString& programDirectory, const QString& relativePath) {
+    const QString candidate = QDir::cleanPath(
+        programDirectory + QStringLiteral("/" TAVELO_DATA_FROM_PROGRAM "/") + relativePath);
+    return QFileInfo(candidate).isFile() ? candidate : QString();
 }
 
 QString ResourceLocator::captureSound() {

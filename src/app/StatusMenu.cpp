@@ -6,10 +6,6 @@
 
 namespace tavelo::app {
 
-QString StatusMenu::itemTitle(const QString& title, const QString& shortcut) {
-    return shortcut.isEmpty() ? title : title + u'\t' + shortcut;
-}
-
 QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
                          const Shortcuts& shortcuts) {
     auto* menu = new QMenu;
@@ -35,18 +31,22 @@ QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
     });
 
     menu->addSeparator();
-    connectAction(menu->addAction(itemTitle(QStringLiteral("Take Screenshot and Edit"),
-                                            intake::menuShortcutText(shortcuts.edit))),
-                  actions.takeScreenshotAndEdit);
-    connectAction(menu->addAction(itemTitle(QStringLiteral("Copy to Clipboard"),
-                                            intake::menuShortcutText(shortcuts.clipboard))),
-                  actions.copyToClipboard);
-    connectAction(menu->addAction(itemTitle(QStringLiteral("Select Area"),
-                                            intake::menuShortcutText(shortcuts.selectArea))),
-                  actions.selectArea);
-    connectAction(menu->addAction(itemTitle(QStringLiteral("Copy Text from Area"),
-                                            intake::menuShortcutText(shortcuts.textFromArea))),
-                  actions.copyTextFromArea);
+    // The hot keys go in as the items' shortcuts: a menu shows them in its shortcut column, and
+    // the tray's exported menu passes them to the desktop as such, not as part of the label.
+    auto addCapture = [&](const QString& title, const intake::HotkeyConfig& hotkey,
+                          const std::function<void()>& action) {
+        QAction* item = menu->addAction(title);
+        item->setShortcut(intake::hotkeySequence(hotkey));
+        // Only a label here: the hot key itself is registered system-wide elsewhere.
+        item->setShortcutContext(Qt::WidgetShortcut);
+        connectAction(item, action);
+    };
+    addCapture(QStringLiteral("Take Screenshot and Edit"), shortcuts.edit,
+               actions.takeScreenshotAndEdit);
+    addCapture(QStringLiteral("Copy to Clipboard"), shortcuts.clipboard, actions.copyToClipboard);
+    addCapture(QStringLiteral("Select Area"), shortcuts.selectArea, actions.selectArea);
+    addCapture(QStringLiteral("Copy Text from Area"), shortcuts.textFromArea,
+               actions.copyTextFromArea);
     menu->addSeparator();
 
     QAction* quit = menu->addAction(QStringLiteral("Quit"));

@@ -34,9 +34,6 @@ public:
     // The menu in its fixed order; the caller owns it.
     static QMenu* build(const Actions& actions, bool launchAtLoginChecked,
                         const Shortcuts& shortcuts);
-
-    // "Title<Tab>⌘⇧6": menus show the part after the tab right-aligned in their shortcut column.
-    static QString itemTitle(const QString& title, const QString& shortcut);
 };
 
 }  // namespace tavelo::app

@@ -1,11 +1,36 @@
 #include "cli/QuietStderr.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define TAVELO_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVELO_SANITIZED 1
+#endif
+#ifdef TAVELO_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace tavelo::cli {
+
+namespace {
+
+// A sanitizer's report is what a sanitized run is for: it goes to the real standard error even
+// while the decoders' chatter is silenced.
+void sendSanitizerReportsTo([[maybe_unused]] int fd) {
+#ifdef TAVELO_SANITIZED
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+#endif
+}
+
+}  // namespace
 
 QuietStderr::QuietStderr() {
     std::fflush(stderr);
@@ -17,6 +42,7 @@ QuietStderr::QuietStderr() {
         }
         return;
     }
+    sendSanitizerReportsTo(saved_);
     ::dup2(null, STDERR_FILENO);
     ::close(null);
 }
@@ -27,6 +53,7 @@ QuietStderr::~QuietStderr() {
     }
     std::fflush(stderr);
     ::dup2(saved_, STDERR_FILENO);
+    sendSanitizerReportsTo(STDERR_FILENO);
     ::close(saved_);
 }
 

@@ -3,13 +3,19 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 
 #include "cli/QuietStderr.h"
 #include "cli/StyleOptions.h"
 #include "imageio/ImageFile.h"
+#include "imageio/OutputFile.h"
+#include "imageio/PngEncoder.h"
 #include "ocr/TesseractTextRecognizer.h"
+#include "platform/ControlCharacters.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
@@ -27,8 +33,29 @@ constexpr int kMaxCanvasSide = 32767;
 constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
 
 int fail(const QString& message) {
-    std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(message));
+    std::fprintf(stderr, "tavelo: %s\n",
+                 qUtf8Printable(platform::escapeControlCharacters(message)));
     return 1;
+}
+
+// Whether `output` names the file `input` names, through links of either kind.
+bool sameFile(const QString& input, const QString& output) {
+    if (input == u"-" || output == u"-") {
+        return false;
+    }
+    struct stat in {};
+    struct stat out {};
+    return ::stat(QFile::encodeName(input).constData(), &in) == 0 &&
+           ::stat(QFile::encodeName(output).constData(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+std::optional<QString> writeOutput(const QImage& styled, const QString& output) {
+    if (output == u"-") {
+        return imageio::OutputFile::writeStandardOutput(
+            [&styled](QIODevice& out) { return imageio::encodePng(styled, out); });
+    }
+    return imageio::ImageFile::savePng(styled, output);
 }
 
 void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
@@ -80,13 +107,18 @@ int StyleCommand::run(const QStringList& arguments) {
     const StyleOptions::Parsed parsed = StyleOptions::parse(arguments);
     if (parsed.error) {
         std::fprintf(stderr, "tavelo style: %s (see tavelo style --help)\n",
-                     qUtf8Printable(parsed.error->message));
+                     qUtf8Printable(platform::escapeControlCharacters(parsed.error->message)));
         return parsed.error->kind == StyleOptions::Error::Kind::usage ? 2 : 1;
     }
     const StyleOptions& o = *parsed.options;
     if (o.help) {
         std::fputs(qUtf8Printable(StyleOptions::usage()), stdout);
         return 0;
+    }
+    // Replacing the screenshot with its styled copy would lose the original for good.
+    if (!o.overwrite && sameFile(o.input, o.output)) {
+        return fail(
+            QStringLiteral("%1 is the input file; use --overwrite to replace it").arg(o.output));
     }
     // Text needs the GUI side of Qt; drawing without a display works on the offscreen platform.
     // Only the watermark draws text, so plain runs skip the platform start-up.
@@ -101,7 +133,7 @@ int StyleCommand::run(const QStringList& arguments) {
 
     const imageio::ImageFile::Loaded loaded = [&] {
         const QuietStderr quiet;
-        return imageio::ImageFile::load(o.input);
+        return imageio::ImageFile::load(o.input, imageio::InputFile::Accept::alsoStreams);
     }();
     if (loaded.image.isNull()) {
         return fail(QStringLiteral("cannot read %1: %2").arg(o.input, loaded.error));
@@ -161,7 +193,7 @@ int StyleCommand::run(const QStringList& arguments) {
                         .arg(canvas.width())
                         .arg(canvas.height()));
     }
-    if (auto error = imageio::ImageFile::savePng(styled, o.output)) {
+    if (auto error = writeOutput(styled, o.output)) {
         return fail(QStringLiteral("cannot write %1: %2").arg(o.output, *error));
     }
 

@@ -156,7 +156,7 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
     const std::map<QString, bool*> flags{
         {"--mesh", &o.mesh},     {"--blur", &o.blur},           {"--inset", &o.inset},
         {"--json", &o.json},     {"--watermark", &o.watermark}, {"--help", &o.help},
-        {"--redact", &o.redact},
+        {"--redact", &o.redact}, {"--overwrite", &o.overwrite},
     };
 
     QStringList positional;
@@ -224,6 +224,10 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
     if (o.output.isEmpty()) {
         return {std::nullopt, usageError(QStringLiteral("missing -o OUTPUT"))};
     }
+    if (o.json && o.output == u"-") {
+        return {std::nullopt,
+                usageError(QStringLiteral("--json and -o - cannot both use standard output"))};
+    }
     return {o, std::nullopt};
 }
 
@@ -232,12 +236,16 @@ QString StyleOptions::usage() {
     return QStringLiteral(R"(Usage: tavelo style INPUT -o OUTPUT [options]
 
 Puts the screenshot INPUT on a styled background and writes the result to OUTPUT as PNG.
+INPUT "-" reads standard input; INPUT may also be a FIFO.
 Lengths are in pixels of the screenshot. Every option left out keeps the editor's default
 for a new screenshot: a blue-to-purple gradient at %1 degrees, margins of 1/7 of the
 screenshot's width and height, corner radius %2, shadow blur %3 offset %4,%5, inset width %6.
 
 Options:
-  -o, --output FILE         where to write the PNG (required)
+  -o, --output FILE         where to write the PNG (required); "-" writes it to standard
+                            output, a FIFO or a device is written into, a file is replaced
+                            only once the new one is complete
+  --overwrite               let OUTPUT be the INPUT file itself
   --padding N               margin left and right of the inset band
   --vertical-padding N      margin above and below the inset band
   --inset-width N           width of the band around the screenshot (reserved even when the

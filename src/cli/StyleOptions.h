@@ -37,6 +37,8 @@ struct StyleOptions {
     std::optional<styling::Color> redactionColor;
     // Boxes of the user's own, in screenshot pixels (--redact-box, repeatable).
     std::vector<QRect> redactionBoxes;
+    // Lets OUTPUT be the INPUT file itself (or a link to it).
+    bool overwrite = false;
     bool json = false;
     bool help = false;
 

@@ -5,6 +5,7 @@
 #include "cli/QuietStderr.h"
 #include "imageio/ImageFile.h"
 #include "ocr/TextReading.h"
+#include "platform/ControlCharacters.h"
 
 namespace tavelo::cli {
 
@@ -12,6 +13,7 @@ const char* TextCommand::usage() {
     return "Usage: tavelo text IMAGE\n"
            "\n"
            "Prints the lines of text in the picture IMAGE, in reading order, one per line.\n"
+           "IMAGE \"-\" reads standard input; IMAGE may also be a FIFO.\n"
            "The text is read on this machine (Tesseract, English).\n"
            "\n"
            "Exit status: 0 on success (also with no text), 1 when the picture or its text cannot\n"
@@ -23,7 +25,8 @@ int TextCommand::run(const QStringList& arguments) {
         std::fputs(usage(), stdout);
         return 0;
     }
-    if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
+    if (arguments.size() != 1 ||
+        (arguments.first().startsWith(u'-') && arguments.first() != u"-")) {
         std::fprintf(stderr, "tavelo: text takes one IMAGE\n%s", usage());
         return 2;
     }
@@ -31,10 +34,11 @@ int TextCommand::run(const QStringList& arguments) {
     // Decoders and the recogniser print their own diagnostics; the command reports in one line.
     const imageio::ImageFile::Loaded loaded = [&] {
         const QuietStderr quiet;
-        return imageio::ImageFile::load(input);
+        return imageio::ImageFile::load(input, imageio::InputFile::Accept::alsoStreams);
     }();
     if (loaded.image.isNull()) {
-        std::fprintf(stderr, "tavelo: cannot read %s: %s\n", qUtf8Printable(input),
+        std::fprintf(stderr, "tavelo: cannot read %s: %s\n",
+                     qUtf8Printable(platform::escapeControlCharacters(input)),
                      qUtf8Printable(loaded.error));
         return 1;
     }
@@ -44,7 +48,7 @@ int TextCommand::run(const QStringList& arguments) {
     }();
     if (!lines) {
         std::fprintf(stderr, "tavelo: cannot read the text of %s: text recognition failed\n",
-                     qUtf8Printable(input));
+                     qUtf8Printable(platform::escapeControlCharacters(input)));
         return 1;
     }
     for (const QString& line : *lines) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,7 +112,7 @@ ControlsPanelView::ControlsPanelView(styling::PreviewViewModel& model,
     PanelSection* padding =
         buildSection(QStringLiteral("arrow.left.and.right"), QStringLiteral("Padding"), content);
     addSlider(
-        padding, QStringLiteral("Horizonal"), 0, 300, [this] { return model_.padding(); },
+        padding, QStringLiteral("Horizontal"), 0, 300, [this] { return model_.padding(); },
         [this](double v) { model_.setPadding(v); });
     addSlider(
         padding, QStringLiteral("Vertical"), 40, 300, [this] { return model_.verticalPadding(); },
@@ -122,6 +123,21 @@ ControlsPanelView::ControlsPanelView(styling::PreviewViewModel& model,
     buildWatermark(content);
     column->addStretch(1);
     scroll_->setWidget(content);
+
+    // On a short screen the last sections lie below the fold; a line at the bottom says so and
+    // takes the user there.
+    belowHint_ = new QToolButton(this);
+    belowHint_->setObjectName(QStringLiteral("moreBelow"));
+    belowHint_->setText(QStringLiteral("Redact and Watermark below ↓"));
+    belowHint_->setAutoRaise(true);
+    belowHint_->setCursor(Qt::PointingHandCursor);
+    outer->addWidget(belowHint_, 0, Qt::AlignHCenter);
+    connect(belowHint_, &QToolButton::clicked, this,
+            [this] { scroll_->ensureWidgetVisible(watermarkBox_, 0, 0); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ControlsPanelView::updateBelowHint);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &ControlsPanelView::updateBelowHint);
 
     connect(&model_, &styling::PreviewViewModel::changed, this, &ControlsPanelView::refresh);
     connect(&redaction_, &styling::PreviewRedaction::changed, this, &ControlsPanelView::refresh);
@@ -248,6 +264,7 @@ void ControlsPanelView::buildInset(QWidget* parent) {
 
 void ControlsPanelView::buildRedact(QWidget* parent) {
     PanelSection* box = buildSection(QStringLiteral("eye.slash"), QStringLiteral("Redact"), parent);
+    redactBox_ = box;
     auto* row = new QWidget(box);
     row->setFixedWidth(controlsWidth);
     auto* layout = flatRow(row);
@@ -283,12 +300,29 @@ void ControlsPanelView::buildRedact(QWidget* parent) {
     parent->layout()->setAlignment(box, Qt::AlignLeft);
 }
 
+void ControlsPanelView::updateBelowHint() {
+    // Shown while the redact section's top is out of sight below the scrolled view.
+    const int top = redactBox_->mapTo(scroll_->widget(), QPoint(0, 0)).y();
+    const int visibleBottom = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height();
+    belowHint_->setVisible(top + redactBox_->height() / 2 > visibleBottom);
+}
+
+void ControlsPanelView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    updateBelowHint();
+}
+
 void ControlsPanelView::buildWatermark(QWidget* parent) {
     PanelSection* box = buildSection(QStringLiteral("drop"), QStringLiteral("Watermark"), parent);
+    watermarkBox_ = box;
     watermarkToggle_ = new QCheckBox(QStringLiteral("Show Watermark"), box);
     connect(watermarkToggle_, &QCheckBox::toggled, this,
             [this](bool on) { appState_.setShowWatermark(on); });
     box->content().addWidget(watermarkToggle_);
+    watermarkHint_ = new QLabel(QStringLiteral("Not drawn with the inset border"), box);
+    watermarkHint_->setObjectName(QStringLiteral("watermarkHint"));
+    watermarkHint_->setForegroundRole(QPalette::PlaceholderText);
+    box->content().addWidget(watermarkHint_);
     parent->layout()->addWidget(box);
     parent->layout()->setAlignment(box, Qt::AlignLeft);
 }
@@ -343,6 +377,9 @@ void ControlsPanelView::refresh() {
     redactionWell_->update();
     redactionStatus_->setText(redactionStatusText(redaction_));
     show(watermarkToggle_, appState_.showWatermark());
+    // The inset frame leaves no margin for the label: the switch would do nothing.
+    watermarkToggle_->setEnabled(!model_.useInset());
+    watermarkHint_->setVisible(model_.useInset());
 }
 
 QString ControlsPanelView::redactionStatusText(const styling::PreviewRedaction& redaction) {

@@ -87,9 +87,11 @@ signals:
     void drawBoxesToggled(bool on);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateBelowHint();
     QWidget* buildPickers(QWidget* parent);
     PanelSection* buildSection(const QString& symbol, const QString& title, QWidget* parent);
     SliderRow* addSlider(PanelSection* box, const QString& caption, double minimum, double maximum,
@@ -122,6 +124,10 @@ private:
     QLabel* redactionStatus_ = nullptr;
     QToolButton* drawBoxButton_ = nullptr;
     QCheckBox* watermarkToggle_ = nullptr;
+    QLabel* watermarkHint_ = nullptr;
+    PanelSection* redactBox_ = nullptr;
+    PanelSection* watermarkBox_ = nullptr;
+    QToolButton* belowHint_ = nullptr;
 };
 
 }  // namespace tavelo::editor

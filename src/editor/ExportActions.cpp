@@ -95,7 +95,8 @@ bool ExportActions::whenRedacted(std::function<void()> action) {
 bool ExportActions::exportableNow() {
     switch (redaction_.state()) {
         case styling::PreviewRedaction::State::pending:
-            logLine(QStringLiteral("⏳ Redaction is still running; drag the image again when it is done"));
+            logLine(QStringLiteral(
+                "⏳ Redaction is still running; drag the image again when it is done"));
             return false;
         case styling::PreviewRedaction::State::failed:
             reportNotRedacted();
@@ -138,7 +139,7 @@ QString ExportActions::chooseExportFolder() {
 ExportActions::Written ExportActions::writeImage(const QImage& image, const QString& prefix,
                                                  const LogTexts& texts) {
     const QString folder = chooseExportFolder();
-    Written written{QDir(folder).filePath(ExportFileName::of(prefix, clock_())), std::nullopt};
+    Written written{ExportFileName::freePath(folder, prefix, clock_()), std::nullopt};
     if (image.isNull()) {
         logLine(texts.noPng);
         written.error = QStringLiteral("there is no image to save");
@@ -239,8 +240,7 @@ std::optional<QString> ExportActions::writeHandOffFile(const QImage& image) {
         logLine(QStringLiteral("❌ No private folder for the image file to hand over"));
         return std::nullopt;
     }
-    const QString path =
-        QDir(*folder).filePath(ExportFileName::of(ExportFileName::styledPrefix, clock_()));
+    const QString path = ExportFileName::freePath(*folder, ExportFileName::styledPrefix, clock_());
     if (const std::optional<QString> error = imageio::ImageFile::savePng(image, path)) {
         logLine(QStringLiteral("❌ Failed to write the image file to hand over: ") + *error);
         return std::nullopt;

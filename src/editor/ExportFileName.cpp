@@ -1,31 +1,40 @@
 #include "editor/ExportFileName.h"
 
-#include <array>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
 namespace tavelo::editor {
 
-QString ExportFileName::timestamp(double secondsSince1970) {
-    if (!std::isfinite(secondsSince1970)) {
+namespace {
+
+QString dateAndTime(double secondsSince1970) {
+    if (!std::isfinite(secondsSince1970) || std::fabs(secondsSince1970) > 1e13) {
         secondsSince1970 = 0;  // a clock gone wrong still yields a usable name
     }
-    // Fixed notation without a precision is the shortest form that round-trips; a double needs
-    // at most 309 digits before the point and 17 significant digits.
-    std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            secondsSince1970, std::chars_format::fixed);
-    QString text =
-        QString::fromLatin1(buffer.data(), error == std::errc() ? end - buffer.data() : 0);
-    if (!text.contains(u'.')) {
-        text += QStringLiteral(".0");
-    }
-    return text;
+    const auto millis = static_cast<qint64>(std::floor(secondsSince1970) * 1000);
+    return QDateTime::fromMSecsSinceEpoch(millis).toString(
+        QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
 }
 
+}  // namespace
+
 QString ExportFileName::of(const QString& prefix, double secondsSince1970) {
-    return prefix + timestamp(secondsSince1970) + QStringLiteral(".png");
+    return prefix + dateAndTime(secondsSince1970) + QStringLiteral(".png");
+}
+
+QString ExportFileName::freePath(const QString& folder, const QString& prefix,
+                                 double secondsSince1970) {
+    const QDir dir(folder);
+    const QString stem = prefix + dateAndTime(secondsSince1970);
+    QString path = dir.filePath(stem + QStringLiteral(".png"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n) {
+        path = dir.filePath(stem + QStringLiteral(" (%1).png").arg(n));
+    }
+    return path;
 }
 
 double ExportFileName::now() {

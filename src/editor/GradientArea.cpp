@@ -65,7 +65,7 @@ QPushButton* GradientArea::saveButton() {
 
 void GradientArea::buildLinear() {
     linearPresetsBox_ =
-        new PanelSection(QStringLiteral("paintpalette"), QStringLiteral("Liner Gradients"), this);
+        new PanelSection(QStringLiteral("paintpalette"), QStringLiteral("Linear Gradients"), this);
     linearStrip_ = new PresetStrip(GradientType::linear, model_, presets_, linearPresetsBox_);
     linearPresetsBox_->content().addWidget(linearStrip_);
 
@@ -98,6 +98,7 @@ void GradientArea::buildLinear() {
         angleCaption(model_.gradientAngle()), 0, 360, [this] { return model_.gradientAngle(); },
         [this](double v) { model_.setGradientAngle(v); }, directionBox_);
     angleRow_->slider().setObjectName(QStringLiteral("Angle"));
+    angleRow_->setValueVisible(false);  // "Angle 90°" says it
     angleRow_->setFixedWidth(kControlsWidth);
     directionBox_->content().addWidget(angleRow_);
 }

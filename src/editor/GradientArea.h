@@ -20,7 +20,7 @@ class PanelSection;
 class PresetStrip;
 class SliderRow;
 
-// The gradient part of the controls panel. Linear: the "Liner Gradients" strip, the two colour
+// The gradient part of the controls panel. Linear: the "Linear Gradients" strip, the two colour
 // wells with "Save", and the angle slider; mesh: the "Mesh Gradients" strip and the nine wells
 // placed as the mesh places its colours, with "Save".
 class GradientArea : public QWidget {

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/PanelWheel.h"
 #include "editor/PresetSwatch.h"
 #include "styling/GradientPresets.h"
 #include "styling/PreviewViewModel.h"
@@ -93,12 +94,14 @@ void PresetStrip::rebuild() {
 }
 
 void PresetStrip::wheelEvent(QWheelEvent* event) {
-    // A mouse wheel only turns vertically; the strip only scrolls sideways.
+    // The strip scrolls sideways: with a sideways wheel or swipe, or with Shift held. A plain
+    // turn of the wheel goes on to the panel, which scrolls up and down.
     const QPoint delta = event->angleDelta();
+    const bool sideways = delta.x() != 0 || event->modifiers().testFlag(Qt::ShiftModifier);
     const int step = delta.x() != 0 ? delta.x() : delta.y();
     QScrollBar* bar = horizontalScrollBar();
-    if (bar->maximum() == 0) {
-        event->ignore();
+    if (bar->maximum() == 0 || !sideways) {
+        passWheelToScrollArea(this, *event);
         return;
     }
     bar->setValue(bar->value() - step / 2);

@@ -27,6 +27,7 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     }
     const double f = double(scaledScreenshot.width()) / full.screenshot.width();
     s.screenshot = scaledScreenshot;
+    s.renderScale = full.renderScale * f;
     s.padding *= f;
     s.verticalPadding *= f;
     s.insetWidth *= f;

@@ -9,7 +9,7 @@ class SaveTip3 : public Tip {
 public:
     explicit SaveTip3(TipStore& store)
         : Tip(store, QStringLiteral("SaveTip3"),
-              QStringLiteral("Press ⌘ + C to copy & ⌘ + S to save"), QString(), 1) {}
+              QStringLiteral("Press Ctrl+C to copy and Ctrl+S to save"), QString(), 1) {}
 };
 
 }  // namespace tavelo::editor

@@ -73,7 +73,7 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
       saveTip_(services_.tips),
       dragTip_(services_.tips) {
     setObjectName(QStringLiteral("ScreenshotPreviewView"));
-    dragRunner_ = [](QDrag* drag) { drag->exec(Qt::CopyAction, Qt::CopyAction); };
+    dragRunner_ = [](QDrag* drag) { return drag->exec(Qt::CopyAction, Qt::CopyAction); };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +133,7 @@ void ScreenshotPreviewView::buildToolbar() {
     shareAction_ = toolbar_->addAction(SymbolArt::icon(QStringLiteral("square.and.arrow.up")),
                                        QStringLiteral("Share"));
     shareAction_->setObjectName(QStringLiteral("shareStyledImage"));
-    shareAction_->setToolTip(QString());
+    shareAction_->setToolTip(QStringLiteral("Share with an application or by e-mail"));
     connect(shareAction_, &QAction::triggered, this, &ScreenshotPreviewView::shareStyledImage);
 
     QAction* copy = toolbar_->addAction(SymbolArt::icon(QStringLiteral("doc.on.clipboard")),
@@ -141,7 +141,7 @@ void ScreenshotPreviewView::buildToolbar() {
     copy->setObjectName(QStringLiteral("copyStyledImage"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copy->setShortcutContext(Qt::WindowShortcut);
-    copy->setToolTip(QStringLiteral("⌘ + C"));
+    copy->setToolTip(QStringLiteral("Ctrl+C"));
     connect(copy, &QAction::triggered, this, [this] {
         dismissSaveTip();
         exports_->copyStyledImage();
@@ -152,7 +152,7 @@ void ScreenshotPreviewView::buildToolbar() {
     save->setObjectName(QStringLiteral("saveStyledImage"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     save->setShortcutContext(Qt::WindowShortcut);
-    save->setToolTip(QStringLiteral("⌘ + S"));
+    save->setToolTip(QStringLiteral("Ctrl+S"));
     connect(save, &QAction::triggered, this, [this] {
         dismissSaveTip();
         exports_->saveStyledImage();
@@ -174,6 +174,7 @@ void ScreenshotPreviewView::buildToolbar() {
     more->setIcon(SymbolArt::icon(QStringLiteral("ellipsis.circle")));
     more->setText(QStringLiteral("More"));
     more->setObjectName(QStringLiteral("moreActions"));
+    more->setToolTip(QStringLiteral("Save or copy the original screenshot, or copy its text"));
     more->setMenu(moreMenu_);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setAutoRaise(true);
@@ -317,16 +318,19 @@ void ScreenshotPreviewView::fillShareMenu() {
         const QString id = app.id;
         connect(action, &QAction::triggered, this, [this, id] { shareWith(id); });
     }
-    if (services_.shareTargets.canEmail()) {
-        if (!shareMenu_->isEmpty()) {
-            shareMenu_->addSeparator();
-        }
-        QAction* mail = shareMenu_->addAction(QIcon::fromTheme(QStringLiteral("mail-send")),
-                                              QStringLiteral("Email"));
-        connect(mail, &QAction::triggered, this, &ScreenshotPreviewView::shareByEmail);
-    }
     if (shareMenu_->isEmpty()) {
         shareMenu_->addAction(QStringLiteral("No applications to share with"))->setEnabled(false);
+    }
+    shareMenu_->addSeparator();
+    QAction* mail = shareMenu_->addAction(QIcon::fromTheme(QStringLiteral("mail-send")),
+                                          QStringLiteral("Email"));
+    mail->setObjectName(QStringLiteral("shareByEmail"));
+    if (services_.shareTargets.canEmail()) {
+        connect(mail, &QAction::triggered, this, &ScreenshotPreviewView::shareByEmail);
+    } else {
+        // Said where the user looks for it, rather than left out without a word.
+        mail->setText(QStringLiteral("Email (no mail program is set up)"));
+        mail->setEnabled(false);
     }
 }
 
@@ -431,9 +435,14 @@ void ScreenshotPreviewView::dragStyledImage() {
     // The window closes only after the drop target has the data: closing the source window in
     // mid-drag cancels the drag on some display servers.
     QPointer<QDrag> running(drag);
-    dragRunner_(drag);
+    const Qt::DropAction done = dragRunner_(drag);
     if (running) {
         running->deleteLater();
+    }
+    // Esc, or a drop that nothing took: the editor stays, with its styling, for another try.
+    if (done == Qt::IgnoreAction) {
+        platform::logLine(QStringLiteral("ℹ️ Drag cancelled; the editor stays open"));
+        return;
     }
     if (model_->onDrag) {
         model_->onDrag();

@@ -42,8 +42,9 @@ public:
     static constexpr int contentPadding = 30;
     static constexpr int columnSpacing = 24;
 
-    // Runs a drag and returns once the payload has been handed over (or the drag was given up).
-    using DragRunner = std::function<void(QDrag* drag)>;
+    // Runs a drag and returns once the payload has been handed over (or the drag was given up),
+    // with what the drop target did: Qt::IgnoreAction when nothing took it.
+    using DragRunner = std::function<Qt::DropAction(QDrag* drag)>;
 
     ScreenshotPreviewView(std::unique_ptr<styling::PreviewViewModel> model,
                           std::optional<QString> saveFolderURL, EditorHost& host,
@@ -57,6 +58,11 @@ public:
     ConfirmationCard& card() { return *card_; }
     QToolBar& toolbar() { return *toolbar_; }
     QMenu& moreMenu() { return *moreMenu_; }
+    // The share menu as it is about to show.
+    QMenu& shareMenu() {
+        fillShareMenu();
+        return *shareMenu_;
+    }
     // The column the controls panel fills.
     QWidget& controlsColumn() { return *controlsColumn_; }
     TipBubble* dragTipView() const { return dragTipView_; }

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
+
+#include "editor/PanelWheel.h"
 
 namespace tavelo::editor {
 
@@ -27,15 +30,54 @@ SliderRow::SliderRow(const QString& caption, double minimum, double maximum, Rea
     slider_->setRange(0, steps);
     slider_->setSingleStep(steps / 100);
     slider_->setPageStep(steps / 10);
+    // Tab or a click gives it the focus; merely passing the pointer over it while scrolling does
+    // not, so the wheel keeps scrolling the panel.
+    slider_->setFocusPolicy(Qt::StrongFocus);
+    slider_->installEventFilter(this);
+    value_ = new QLabel(this);
+    value_->setObjectName(caption + QStringLiteral(" value"));
+    value_->setFixedWidth(valueWidth);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(caption_);
     row->addWidget(slider_);
+    row->addWidget(value_);
     row->addStretch(1);
     refresh();
+    showValue(read_());
     connect(slider_, &QSlider::valueChanged, this, [this](int position) {
         if (!showing_) {
             write_(valueAt(position));
+            showValue(valueAt(position));
         }
     });
+}
+
+bool SliderRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == slider_ && event->type() == QEvent::Wheel && !slider_->hasFocus()) {
+        passWheelToScrollArea(slider_, *static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SliderRow::setUnit(const QString& unit) {
+    unit_ = unit;
+    showValue(read_());
+}
+
+void SliderRow::setValueVisible(bool visible) {
+    value_->setVisible(visible);
+}
+
+QString SliderRow::valueText() const {
+    return value_->text();
+}
+
+void SliderRow::showValue(double value) {
+    // Whole numbers where the range is wide; a decimal where a unit is a large share of it.
+    const bool fine = maximum_ - minimum_ < 10;
+    value_->setText(QString::number(value, 'f', fine ? 1 : 0) + unit_);
 }
 
 void SliderRow::setCaption(const QString& caption) {
@@ -59,6 +101,9 @@ int SliderRow::positionOf(double value) const {
 }
 
 void SliderRow::refresh() {
+    if (!slider_->isSliderDown()) {
+        showValue(read_());
+    }
     const int position = positionOf(read_());
     if (slider_->value() == position || slider_->isSliderDown()) {
         return;

@@ -1,5 +1,6 @@
 #include "editor/StyledPreviewWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -55,7 +56,16 @@ QRect StyledPreviewWidget::fitRect(QSize canvas) const {
         return {};
     }
     // The image and the room below it form one block, centred in the widget.
-    const QSize fitted = canvas.scaled(area.size(), Qt::KeepAspectRatio);
+    QSize fitted = canvas.scaled(area.size(), Qt::KeepAspectRatio);
+    // A small canvas is enlarged only by whole device pixels per pixel, and at most a few times:
+    // blown up further, it would only show its pixels as blocks.
+    const qreal ratio = devicePixelRatioF();
+    const double enlargement = double(fitted.width()) / canvas.width() * ratio;
+    if (enlargement > 1) {
+        const double whole = std::clamp(std::floor(enlargement), 1.0, double(kMaxEnlargement));
+        fitted = QSize(int(std::lround(canvas.width() * whole / ratio)),
+                       int(std::lround(canvas.height() * whole / ratio)));
+    }
     return QRect(area.x() + (area.width() - fitted.width()) / 2,
                  area.y() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
 }
@@ -158,7 +168,9 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintShadow(painter, target);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Enlarged, the pixels stay sharp; reduced, they are averaged.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          shown_.width() >= target.width() * ratio);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(target), cornerRadius, cornerRadius);
     painter.setClipPath(clip);

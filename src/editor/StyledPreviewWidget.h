@@ -27,6 +27,8 @@ class StyledPreviewWidget : public QWidget {
 public:
     static constexpr double cornerRadius = 12;
     static constexpr double shadowRadius = 10;
+    // A canvas smaller than the view is enlarged at most this many times.
+    static constexpr int kMaxEnlargement = 4;
 
     StyledPreviewWidget(styling::PreviewViewModel& model, styling::PreviewRedaction& redaction,
                         QWidget* parent = nullptr);

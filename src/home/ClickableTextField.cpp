@@ -41,7 +41,7 @@ void ClickableTextField::setBorderColor(const QColor& color) {
 
 QSize ClickableTextField::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(QStringLiteral("⌘+⇧+⌥+⌃+W")) + 16, metrics.height() + 10};
+    return {metrics.horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+Super+W")) + 16, metrics.height() + 10};
 }
 
 QSize ClickableTextField::minimumSizeHint() const {

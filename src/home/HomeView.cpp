@@ -22,6 +22,7 @@
 #include "platform/files/SettingsStore.h"
 #include "styling/Palette.h"
 #include "update/RunningVersion.h"
+#include "update/UpdateSettings.h"
 
 namespace tavelo::home {
 
@@ -255,32 +256,42 @@ QWidget* HomeView::buildPreferencesCard() {
         QStringLiteral("Show this window after login"),
         {QStringLiteral("focus-windows-symbolic"), QStringLiteral("window-restore-symbolic")},
         QStringLiteral("showHomeOnLogin"), true,
-        QStringLiteral("If enabled, Vok will show this Home window when it starts (e.g., at "
-                       "login). If off, it stays in the menu bar.")));
+        QStringLiteral("If enabled, Tavelo will show this Home window when it starts (e.g., at "
+                       "login). If off, it stays in the tray.")));
     rows->addWidget(switchRow(
         QStringLiteral("Close window after Save"),
         {QStringLiteral("document-save-symbolic"), QStringLiteral("document-save")},
         QStringLiteral("closeOnSaveEnabled"), true,
-        QStringLiteral("If enabled, Vok will automatically close the window after saving an "
+        QStringLiteral("If enabled, Tavelo will automatically close the window after saving an "
                        "image.")));
     rows->addWidget(switchRow(
         QStringLiteral("Close window after Copy"),
         {QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")},
         QStringLiteral("closeOnCopyEnabled"), true,
-        QStringLiteral("If enabled, Vok will automatically close the window after copying an "
+        QStringLiteral("If enabled, Tavelo will automatically close the window after copying an "
                        "image to the clipboard.")));
     rows->addWidget(switchRow(
         QStringLiteral("Play sound on screenshot"),
         {QStringLiteral("audio-volume-high-symbolic"), QStringLiteral("audio-volume-high")},
         QStringLiteral("playSoundOnScreenshot"), true,
-        QStringLiteral("If enabled, Vok will play a sound effect when you take a screenshot via "
+        QStringLiteral("If enabled, Tavelo will play a sound effect when you take a screenshot via "
                        "its hotkeys.")));
+    if (update::updateCheckBuiltIn) {
+        rows->addWidget(switchRow(
+            QStringLiteral("Check for updates"),
+            {QStringLiteral("software-update-available-symbolic"),
+             QStringLiteral("system-software-update")},
+            update::checkForUpdatesKey, update::checkForUpdatesByDefault,
+            QStringLiteral("If enabled, Tavelo asks its website for the newest version each time "
+                           "this window opens, and tells you when there is a newer one. Off, "
+                           "Tavelo makes no network connection of its own.")));
+    }
 
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(8);
     auto* choose = prominentButton(QStringLiteral("Choose Save Location…"), this);
     choose->setObjectName(QStringLiteral("chooseSaveLocation"));
-    choose->setToolTip(QStringLiteral("Let you choose a folder where screenshots will be saved."));
+    choose->setToolTip(QStringLiteral("Lets you choose a folder where screenshots will be saved."));
     connect(choose, &QPushButton::clicked, this, &HomeView::chooseSaveLocation);
     saveFolderLabel_ = new ElidedLabel(this);
     saveFolderLabel_->setObjectName(QStringLiteral("saveFolderPath"));
@@ -430,6 +441,9 @@ void HomeView::switchChanged(const SwitchRow& row, bool value) {
     appDelegate_.settingsStore().setBool(row.settingsKey, value);
     if (row.settingsKey == u"launchAtLoginEnabled") {
         appDelegate_.launchAtLoginChangedFromHome(value);
+    }
+    if (row.settingsKey == update::checkForUpdatesKey && value) {
+        appDelegate_.startUpdateCheck(update::runningVersion());
     }
 }
 

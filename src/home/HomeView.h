@@ -66,7 +66,7 @@ private:
     void setSaveFolderPath(const QString& path);
 
     HomeDelegate& appDelegate_;
-    std::array<SwitchRow, 5> switches_{};
+    std::array<SwitchRow, 6> switches_{};
     int switchCount_ = 0;
     std::array<HotkeyRecorderField*, intake::hotkeyTypeCount> recorders_{};
     std::optional<intake::HotkeyType> currentlyListeningType_;

@@ -96,7 +96,7 @@ void HotkeyRecorderField::refresh() {
         return;
     }
     parentField_->setText(
-        intake::hotkeyDisplayText(keyCode_, heldModifiers_.value_or(modifierFlags_)));
+        intake::hotkeyText(keyCode_, heldModifiers_.value_or(modifierFlags_)));
     parentField_->setBorderColor(isListening() ? systemBlue() : QColor(Qt::transparent));
 }
 

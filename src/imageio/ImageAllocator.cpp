@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace tavelo::imageio {
@@ -40,6 +41,17 @@ public:
             }
         }
         return std::nullopt;
+    }
+
+    // Unmaps every kept mapping.
+    void clear() {
+        std::unique_lock lock(mutex_);
+        std::vector<Mapping> evicted;
+        evicted.swap(free_);
+        lock.unlock();
+        for (const Mapping& e : evicted) {
+            ::munmap(e.base, e.length);
+        }
     }
 
     void give(Mapping m) {
@@ -117,6 +129,11 @@ QImage allocateImage(QSize size, QImage::Format format) {
         release(info);
     }
     return image;
+}
+
+void returnFreedImageMemory() {
+    MappingCache::instance().clear();
+    ::malloc_trim(0);
 }
 
 }  // namespace tavelo::imageio

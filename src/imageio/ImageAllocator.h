@@ -14,4 +14,9 @@ namespace tavelo::imageio {
 // memory cannot be had. The pixels are uninitialised.
 QImage allocateImage(QSize size, QImage::Format format);
 
+// Gives the memory of released images back to the system: the kept buffers, and what the C
+// library's allocator holds on to after large frees. Called once an editor has closed, so that a
+// program that lives in the tray does not keep the pages of the largest image it ever showed.
+void returnFreedImageMemory();
+
 }  // namespace tavelo::imageio

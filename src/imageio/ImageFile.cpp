@@ -1,12 +1,13 @@
 #include "imageio/ImageFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include "imageio/ImageAllocator.h"
 #include "imageio/ImageSizeLimit.h"
+#include "imageio/OutputFile.h"
+#include "imageio/PngChunkFilter.h"
+#include "imageio/PngChunks.h"
 #include "imageio/PngDecoder.h"
 #include "imageio/PngEncoder.h"
 
@@ -14,46 +15,23 @@ namespace tavelo::imageio {
 
 namespace {
 
-// Screenshots are nearly always 8-bit RGB or RGBA PNGs, which decodeCommonPng reads in a fifth of
-// the time libpng takes. Anything else is left to QImageReader. The file is read rather than
-// mapped: a mapped file that shrinks while it is decoded would crash the process.
-constexpr qint64 kLimitBytes = qint64(ImageFile::kAllocationLimitMegabytes) * 1024 * 1024;
-
-std::optional<ImageFile::Loaded> loadCommonPng(const QString& path) {
-    QFile file(path);
-    // A file larger than the limit is no screenshot; Qt reads it piece by piece.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLimitBytes ||
-        !file.peek(8).startsWith("\x89PNG\r\n\x1a\n")) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    auto decoded = decodeCommonPng(QByteArrayView(bytes), kLimitBytes, allocateImage);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    return ImageFile::Loaded{std::move(decoded->image), std::move(decoded->error)};
+bool isPng(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayView(reinterpret_cast<const char*>(PngChunks::kSignature),
+                                           sizeof PngChunks::kSignature));
 }
 
-}  // namespace
-
-ImageFile::Loaded ImageFile::load(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return {{}, QStringLiteral("no such file")};
-    }
-    if (info.isDir()) {
-        return {{}, QStringLiteral("is a directory")};
-    }
-    if (auto png = loadCommonPng(path)) {
-        return *png;
-    }
-    QImageReader reader(path);
-    reader.setAllocationLimit(kAllocationLimitMegabytes);
+ImageFile::Loaded readWithQt(const QByteArray& bytes, const char* format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(ImageFile::kAllocationLimitMegabytes);
     reader.setAutoTransform(true);
     // The header alone tells the size; refuse oversized images before decoding anything.
     const QSize size = reader.size();
     if (size.isValid()) {
-        if (auto tooLarge = exceedsAllocationLimit(size.width(), size.height(), kLimitBytes)) {
+        if (auto tooLarge =
+                exceedsAllocationLimit(size.width(), size.height(), ImageFile::kLimitBytes)) {
             return {{}, *tooLarge};
         }
     }
@@ -75,22 +53,38 @@ ImageFile::Loaded ImageFile::load(const QString& path) {
     return {image, {}};
 }
 
+}  // namespace
+
+ImageFile::Loaded ImageFile::load(const QString& path, InputFile::Accept accept) {
+    InputFile::Read read = InputFile::read(path, kLimitBytes, accept);
+    if (!read.error.isEmpty()) {
+        return {{}, read.error};
+    }
+    return decode(read.bytes);
+}
+
+ImageFile::Loaded ImageFile::decode(const QByteArray& bytes) {
+    if (!isPng(bytes)) {
+        return readWithQt(bytes, nullptr);
+    }
+    // Screenshots are nearly always 8-bit RGB or RGBA PNGs, which decodeCommonPng reads in a
+    // fifth of the time libpng takes. Every other PNG goes to Qt without what libpng would
+    // spend unbounded time on.
+    if (auto decoded = decodeCommonPng(QByteArrayView(bytes), kLimitBytes, allocateImage)) {
+        return {std::move(decoded->image), std::move(decoded->error)};
+    }
+    const PngChunkFilter::Filtered filtered = PngChunkFilter::imageChunks(QByteArrayView(bytes));
+    if (!filtered.error.isEmpty()) {
+        return {{}, filtered.error};
+    }
+    return readWithQt(filtered.bytes, "png");
+}
+
 std::optional<QString> ImageFile::savePng(const QImage& image, const QString& path) {
     if (image.isNull()) {
         return QStringLiteral("no image to write");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (auto error = encodePng(image, file)) {
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
+    return OutputFile::write(path, [&image](QIODevice& out) { return encodePng(image, out); });
 }
 
 }  // namespace tavelo::imageio

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "imageio/ImageSizeLimit.h"
+#include "imageio/PngChunks.h"
 #include "imageio/PngUnfilter.h"
 
 namespace tavelo::imageio {
@@ -17,21 +18,13 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr Byte kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC
-constexpr std::uint32_t kMaxLength = 0x7fffffff;
+constexpr std::size_t kChunkOverhead = PngChunks::kOverhead;
+constexpr std::uint32_t kMaxLength = PngChunks::kMaxLength;
 // Wider or taller images are left to Qt; no screen comes near, and (width + 1) stays an int.
 constexpr std::uint32_t kMaxSide = 1u << 24;
 
-constexpr std::uint32_t tag(const char (&name)[5]) {
-    return std::uint32_t(Byte(name[0])) << 24 | std::uint32_t(Byte(name[1])) << 16 |
-           std::uint32_t(Byte(name[2])) << 8 | std::uint32_t(Byte(name[3]));
-}
-
-std::uint32_t bigEndian32(const Byte* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
-           std::uint32_t(p[3]);
-}
+constexpr auto tag = PngChunks::tag;
+constexpr auto bigEndian32 = PngChunks::bigEndian32;
 
 // The CRC covers the chunk's type and data.
 bool crcMatches(const Byte* chunk, std::uint32_t length) {
@@ -72,14 +65,14 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
                                                const PngImageAllocator& allocate) {
     const auto* begin = reinterpret_cast<const Byte*>(file.data());
     const auto* end = begin + file.size();
-    if (file.size() < qsizetype(sizeof kSignature) ||
-        std::memcmp(begin, kSignature, sizeof kSignature) != 0) {
+    if (file.size() < qsizetype(sizeof PngChunks::kSignature) ||
+        std::memcmp(begin, PngChunks::kSignature, sizeof PngChunks::kSignature) != 0) {
         return std::nullopt;
     }
 
     // The header must come first, whole and intact: everything else is read by its sizes.
-    const Byte* p = begin + sizeof kSignature;
-    constexpr std::uint32_t kHeaderLength = 13;
+    const Byte* p = begin + sizeof PngChunks::kSignature;
+    constexpr std::uint32_t kHeaderLength = PngChunks::kHeaderLength;
     if (end - p < qsizetype(kChunkOverhead + kHeaderLength) || bigEndian32(p) != kHeaderLength ||
         bigEndian32(p + 4) != tag("IHDR")) {
         return damaged("the header is missing");
@@ -144,7 +137,7 @@ std::optional<PngDecodeResult> decodeCommonPng(QByteArrayView file, qint64 alloc
             return damaged("a second header");
         } else if (type == tag("tRNS")) {
             return std::nullopt;  // a colour key makes pixels transparent
-        } else if (type != tag("PLTE") && (p[4] & 0x20) == 0) {
+        } else if (type != tag("PLTE") && !PngChunks::isAncillary(p)) {
             return std::nullopt;  // an unknown chunk marked critical
         }
         p += kChunkOverhead + length;

@@ -1,5 +1,6 @@
 #include "imageio/PngEncoder.h"
 
+#include "imageio/PieceDeflater.h"
 #include "imageio/RleDeflater.h"
 
 #include <libdeflate.h>
@@ -35,9 +36,16 @@ using Bytes = std::vector<std::uint8_t>;
 // their size, not the thread count, decides the bytes written, so output is the same everywhere.
 // Each slice restarts the LZ77 window, which costs little at this size.
 constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
-// Filtered rows are handed to the deflater in batches of about this many bytes.
+// Rows are converted from Qt's pixels in batches of about this many bytes.
 constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 constexpr int kMaxThreads = 4;
+// libdeflate's fast levels already write files about as small as ImageMagick's zlib at 7 on styled
+// screenshots; 2 takes two thirds of the time of 6 for files 3 % larger (1 is slower on these).
+constexpr int kCompressionLevel = 2;
+// Slices with fewer non-zero filtered bytes than this (per thousand) are mostly plain background;
+// runs compress them nearly as well as LZ77 does (about 2 % larger files overall) at a fraction of
+// the time.
+constexpr std::size_t kRunsOnlyPermille = 15;
 
 // Writes one straight ARGB32 (or RGB32) row as the PNG stores it: RGBA (or RGB) bytes.
 void convertRow(bool alpha, const QRgb* src, int width, std::uint8_t* dst) {
@@ -104,6 +112,10 @@ int paethPredictor(int a, int b, int c) {
 // which stand in for the pixels left of the image.
 void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, int bpp,
                     std::uint8_t* out) {
+    // The bytes one pixel to the left, indexed like the row: `cur[i - bpp]` with an unsigned `i`
+    // would wrap below zero, and `cur + i - bpp` would step outside the row before stepping back.
+    const std::uint8_t* curLeft = cur - bpp;
+    const std::uint8_t* prevLeft = prev - bpp;
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (const __m128i zero = _mm_setzero_si128(); i + 16 <= n; i += 16) {
@@ -111,9 +123,9 @@ void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size
             return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         };
         const __m128i x = load(cur + i);
-        const __m128i a = load(cur + i - bpp);
+        const __m128i a = load(curLeft + i);
         const __m128i b = load(prev + i);
-        const __m128i c = load(prev + i - bpp);
+        const __m128i c = load(prevLeft + i);
         const __m128i lo = paethPredictor8(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
                                            _mm_unpacklo_epi8(c, zero));
         const __m128i hi = paethPredictor8(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
@@ -122,10 +134,6 @@ void filterRowPaeth(const std::uint8_t* cur, const std::uint8_t* prev, std::size
                          _mm_sub_epi8(x, _mm_packus_epi16(lo, hi)));
     }
 #endif
-    // The bytes one pixel to the left, indexed like the row: `cur[i - bpp]` would wrap the
-    // unsigned index below zero.
-    const std::uint8_t* curLeft = cur - bpp;
-    const std::uint8_t* prevLeft = prev - bpp;
     for (; i < n; ++i) {
         out[i] =
             static_cast<std::uint8_t>(cur[i] - paethPredictor(curLeft[i], prev[i], prevLeft[i]));
@@ -182,11 +190,11 @@ struct Job {
     std::atomic<bool> failed{false};
 };
 
-// Deflates rows into raw deflate streams, one per slice, each ending on a byte boundary with a
-// sync flush so that they can be concatenated into the single zlib stream PNG requires.
+// Deflates rows into raw deflate streams, one per slice, each but the last ending on a byte
+// boundary so that they can be concatenated into the single zlib stream PNG requires.
 class SliceWorker {
 public:
-    explicit SliceWorker(Job& job) : job_(job) {}
+    explicit SliceWorker(Job& job) : job_(job), deflater_(kCompressionLevel) {}
 
     // Deflates slices until none is left; `afterSlice` runs after each one.
     bool run(const std::function<void()>& afterSlice) {
@@ -195,7 +203,7 @@ public:
         const std::size_t stride = rowBytes_ + 1;
         cur_.assign(rowBytes_ + static_cast<std::size_t>(job_.bpp), 0);
         prev_.assign(cur_.size(), 0);
-        batch_.resize(std::max(stride, kBatchBytes / stride * stride));
+        rowsPerBatch_ = static_cast<int>(std::max<std::size_t>(1, kBatchBytes / stride));
 
         for (;;) {
             if (job_.failed.load(std::memory_order_relaxed)) {
@@ -205,7 +213,7 @@ public:
             if (index >= job_.slices.size()) {
                 return true;
             }
-            if (!deflateSlice(job_.slices[index])) {
+            if (!deflateSlice(job_.slices[index], index + 1 == job_.slices.size())) {
                 return false;
             }
             job_.slices[index].done.store(true, std::memory_order_release);
@@ -226,7 +234,7 @@ private:
         const QImage& image = *job_.image;
         const QImage view(image.constScanLine(first), image.width(), count, image.bytesPerLine(),
                           image.format());
-        if (image.format() != QImage::Format_ARGB32_Premultiplied || opaque(view)) {
+        if (image.format() != QImage::Format_ARGB32_Premultiplied || !job_.alpha || opaque(view)) {
             return view;  // opaque premultiplied pixels are already straight
         }
         QImage straight = view.convertToFormat(QImage::Format_ARGB32);
@@ -241,11 +249,7 @@ private:
                    dst);
     }
 
-    bool deflateSlice(Slice& slice) {
-        // Room for what a slice usually deflates to, so that the buffer is rarely moved.
-        slice.deflated.reserve(kSliceBytes / 4);
-        RleDeflater rle(slice.deflated);
-
+    bool deflateSlice(Slice& slice, bool last) {
         // Filters look one row up, across the slice boundary too.
         if (slice.firstRow > 0) {
             convert(straightRows(slice.firstRow - 1, 1), 0, prevRow());
@@ -254,33 +258,53 @@ private:
         }
 
         const std::size_t stride = rowBytes_ + 1;
-        const int rowsPerBatch = static_cast<int>(batch_.size() / stride);
-        for (int y = slice.firstRow; y < slice.endRow; y += rowsPerBatch) {
-            const int count = std::min(rowsPerBatch, slice.endRow - y);
+        filtered_.resize(stride * static_cast<std::size_t>(slice.endRow - slice.firstRow));
+        std::size_t filled = 0;
+        for (int y = slice.firstRow; y < slice.endRow; y += rowsPerBatch_) {
+            const int count = std::min(rowsPerBatch_, slice.endRow - y);
             const QImage rows = straightRows(y, count);
-            std::size_t filled = 0;
             for (int row = 0; row < count; ++row, filled += stride) {
                 convert(rows, row, curRow());
-                batch_[filled] = kPaethFilter;
+                filtered_[filled] = kPaethFilter;
                 filterRowPaeth(curRow(), prevRow(), rowBytes_, job_.bpp,
-                               batch_.data() + filled + 1);
+                               filtered_.data() + filled + 1);
                 std::swap(cur_, prev_);
             }
-            // libdeflate's checksum is SIMD and several times faster than zlib's.
-            slice.adler =
-                libdeflate_adler32(static_cast<std::uint32_t>(slice.adler), batch_.data(), filled);
-            slice.rawBytes += filled;
-            rle.write({batch_.data(), filled});
         }
+        // libdeflate's checksum is SIMD and several times faster than zlib's.
+        slice.adler = libdeflate_adler32(1, filtered_.data(), filled);
+        slice.rawBytes = filled;
+        const std::span<const std::uint8_t> rows(filtered_.data(), filled);
+        if (!mostlyZero(rows)) {
+            return deflater_.deflate(rows, last, slice.deflated);
+        }
+        // Background rows filter to zeros: runs say as much as LZ77 does, several times faster.
+        RleDeflater rle(slice.deflated);
+        rle.write(rows);
         rle.syncFlush();
+        if (last) {
+            // An empty final block with fixed codes closes the stream.
+            slice.deflated.insert(slice.deflated.end(), {0x03, 0x00});
+        }
         return true;
     }
 
+    // Whether fewer than kRunsOnlyPermille of the bytes are other than zero.
+    static bool mostlyZero(std::span<const std::uint8_t> bytes) {
+        std::size_t nonZero = 0;
+        for (const std::uint8_t b : bytes) {
+            nonZero += b != 0;
+        }
+        return nonZero * 1000 < bytes.size() * kRunsOnlyPermille;
+    }
+
     Job& job_;
+    PieceDeflater deflater_;
     std::size_t rowBytes_ = 0;
+    int rowsPerBatch_ = 1;
     Bytes cur_;
     Bytes prev_;
-    Bytes batch_;
+    Bytes filtered_;
 };
 
 void runWorker(Job& job, const std::function<void()>& afterSlice = {}) {
@@ -367,7 +391,8 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
             job.image = &converted;
             break;
     }
-    job.alpha = job.image->hasAlphaChannel();
+    // A canvas whose every pixel is opaque needs no alpha channel: a quarter less to store.
+    job.alpha = job.image->hasAlphaChannel() && !opaque(*job.image);
     job.bpp = job.alpha ? 4 : 3;
 
     const int width = job.image->width();
@@ -394,7 +419,7 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
 
     // The calling thread writes each slice as soon as it and those before it are done, so that
     // only a few slices are held at a time; devices are not shared with the helper threads.
-    static constexpr std::uint8_t kZlibHeader[] = {0x78, 0x01};  // 32 KiB window, fastest
+    static constexpr std::uint8_t kZlibHeader[] = {0x78, 0x9c};  // 32 KiB window, default level
     std::size_t written = 0;
     uLong adler = 1;
     const auto writeFinished = [&] {
@@ -439,9 +464,9 @@ std::optional<QString> encode(const QImage& image, QIODevice& out,
         return QStringLiteral("could not compress the image (out of memory?)");
     }
 
-    // An empty final block with fixed codes closes the stream after the last sync flush.
-    std::uint8_t trailer[6] = {0x03, 0x00};
-    putBigEndian(trailer + 2, static_cast<std::uint32_t>(adler));
+    // The last slice ends with the final block; the checksum of all the rows follows.
+    std::uint8_t trailer[4];
+    putBigEndian(trailer, static_cast<std::uint32_t>(adler));
     ok = ok && writeChunk(out, "IDAT", {trailer}) && writeChunk(out, "IEND", {});
     if (ok) {
         if (auto* file = qobject_cast<QFileDevice*>(&out)) {

@@ -21,14 +21,14 @@ bool DesktopScreenshots::isCandidate(const QString& fileName) {
 
 std::optional<QString> DesktopScreenshots::findLatestScreenshot(const QString& folder) {
     const QDir dir(folder);
-    // No filter on the entry kind: a folder named like a screenshot counts as one, and loading
-    // it fails later.
+    // Only regular files (or links to them): a FIFO named like a screenshot would block
+    // whoever opens it, and a folder is no picture.
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
     std::optional<QString> latest;
     QDateTime latestTime;
     for (const QFileInfo& entry : entries) {
-        if (!isCandidate(entry.fileName())) {
+        if (!isCandidate(entry.fileName()) || !entry.isFile()) {
             continue;
         }
         QDateTime created = entry.birthTime();

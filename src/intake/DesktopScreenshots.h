@@ -12,8 +12,8 @@ public:
     // A visible PNG whose name begins "screenshot" or "simulator", ignoring case.
     static bool isCandidate(const QString& fileName);
 
-    // The candidate in the folder created last (birth time where the file system keeps it,
-    // else the modification time); among equal times the first listed. Absent when the folder
+    // The candidate regular file in the folder created last (birth time where the file system keeps
+    // it, else the modification time); among equal times the first listed. Absent when the folder
     // holds none or cannot be listed.
     static std::optional<QString> findLatestScreenshot(const QString& folder);
 };

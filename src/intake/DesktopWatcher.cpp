@@ -1,6 +1,8 @@
 #include "intake/DesktopWatcher.h"
 
-#include "imageio/ImageFile.h"
+#include <QFileInfo>
+
+#include "imageio/BackgroundImageLoad.h"
 #include "intake/DesktopScreenshots.h"
 #include "platform/LogLine.h"
 #include "platform/files/DirectoryWatch.h"
@@ -31,17 +33,41 @@ void DesktopWatcher::startMonitoringFolder(const QString& path) {
 
 void DesktopWatcher::handleFolderChange() {
     platform::logLine(QStringLiteral("🗂 Desktop folder changed"));
+    loadNewest();
+}
+
+void DesktopWatcher::loadNewest() {
+    if (loading_) {
+        changedWhileLoading_ = true;
+        return;
+    }
     const std::optional<QString> latest = DesktopScreenshots::findLatestScreenshot(folder_);
     if (!latest || latest == lastProcessedURL_) {
         return;
     }
-    // A file still being written does not load yet; the change that completes it tries again.
-    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(*latest);
-    if (loaded.image.isNull()) {
+    const std::optional<FileFingerprint> fingerprint = FileFingerprint::of(*latest);
+    if (!fingerprint || fingerprint == lastFailure_) {
         return;
     }
-    lastProcessedURL_ = *latest;
-    emit screenshotAccepted(*latest, loaded.image);
+    loading_ = true;
+    changedWhileLoading_ = false;
+    imageio::BackgroundImageLoad::start(
+        *latest, this, [this, fingerprint](const imageio::ImageFile::Loaded& loaded) {
+            loading_ = false;
+            if (loaded.image.isNull()) {
+                // A file still being written fails too; the change that completes it gives it a
+                // new fingerprint.
+                lastFailure_ = fingerprint;
+                platform::logLine(QStringLiteral("⚠️ Cannot load %1 yet: %2")
+                                      .arg(QFileInfo(fingerprint->path).fileName(), loaded.error));
+            } else if (FileFingerprint::of(fingerprint->path) == fingerprint) {
+                lastProcessedURL_ = fingerprint->path;
+                emit screenshotAccepted(fingerprint->path, loaded.image);
+            }
+            if (changedWhileLoading_ || FileFingerprint::of(fingerprint->path) != fingerprint) {
+                loadNewest();
+            }
+        });
 }
 
 void DesktopWatcher::handleFileWritten(const QString& fileName) {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "intake/FileFingerprint.h"
+
 namespace tavelo::platform {
 class DirectoryWatch;
 }
@@ -13,7 +15,8 @@ class DirectoryWatch;
 namespace tavelo::intake {
 
 // Watches the Desktop for the screenshots the desktop environment saves there and records the
-// newest one it could load.
+// newest one it could load. Files load on a worker thread, one at a time; a file that failed to
+// load is not tried again until it changes.
 class DesktopWatcher : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +25,7 @@ public:
 
     // Starts the watch; a folder that cannot be watched is logged and left alone for the run.
     void startMonitoringFolder(const QString& path);
-    // One change of the folder: logs it and accepts the newest screenshot when it is new.
+    // One change of the folder: logs it and starts loading the newest screenshot when it is new.
     void handleFolderChange();
 
     std::optional<QString> lastProcessedURL() const { return lastProcessedURL_; }
@@ -32,10 +35,15 @@ signals:
 
 private:
     void handleFileWritten(const QString& fileName);
+    void loadNewest();
 
     platform::DirectoryWatch* watch_ = nullptr;
     QString folder_;
     std::optional<QString> lastProcessedURL_;
+    bool loading_ = false;
+    // A change seen while a load ran: the folder is looked at again once it ends.
+    bool changedWhileLoading_ = false;
+    std::optional<FileFingerprint> lastFailure_;
 };
 
 }  // namespace tavelo::intake

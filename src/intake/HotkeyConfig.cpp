@@ -10,14 +10,14 @@ namespace tavelo::intake {
 
 namespace {
 
-QStringList modifierSymbols(quint32 modifierFlags) {
-    QStringList symbols;
+QStringList modifierNames(quint32 modifierFlags) {
+    QStringList names;
     for (const platform::ModifierBit& row : platform::modifierBits) {
         if (modifierFlags & row.bit) {
-            symbols << QString::fromUtf8(row.symbol);
+            names << QString::fromUtf8(row.keyName);
         }
     }
-    return symbols;
+    return names;
 }
 
 // JSON numbers are doubles: only whole numbers within 0 ... 2^32 - 1 are accepted.
@@ -66,22 +66,25 @@ quint32 carbonModifierFlags(quint64 eventModifierFlags) {
     return bits;
 }
 
-QString menuShortcutText(const HotkeyConfig& config) {
-    if (!config.isAssigned()) {
-        return QString();
-    }
-    return modifierSymbols(config.modifierFlags).join(QString()) + menuKeyName(config.keyCode);
-}
-
-QString hotkeyDisplayText(quint32 keyCode, quint32 modifierFlags) {
+QString hotkeyText(quint32 keyCode, quint32 modifierFlags) {
     if (keyCode == HotkeyConfig::unassignedKeyCode) {
         return QStringLiteral("None");
     }
-    const QString modifiers = modifierSymbols(modifierFlags).join(QLatin1Char('+'));
-    if (modifiers.isEmpty()) {
-        return recorderKeyName(keyCode);
+    return (modifierNames(modifierFlags) << keyName(keyCode)).join(QLatin1Char('+'));
+}
+
+QKeySequence hotkeySequence(const HotkeyConfig& config) {
+    const auto key = config.isAssigned() ? qtKeyAt(config.keyCode) : std::nullopt;
+    if (!key) {
+        return {};
     }
-    return modifiers + QLatin1Char('+') + recorderKeyName(keyCode);
+    Qt::KeyboardModifiers modifiers = key->keyboardModifiers();
+    for (const platform::ModifierBit& row : platform::modifierBits) {
+        if (config.modifierFlags & row.bit) {
+            modifiers |= row.qtModifier;
+        }
+    }
+    return QKeySequence(QKeyCombination(modifiers, key->key()));
 }
 
 }  // namespace tavelo::intake

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QKeySequence>
 #include <QString>
 
 #include "platform/hotkeys/ModifierBits.h"
@@ -37,9 +38,13 @@ struct HotkeyConfig {
 // to modifier bits; every other flag is ignored.
 quint32 carbonModifierFlags(quint64 eventModifierFlags);
 
-// "⌘⇧6": the status menu's compact form; unknown keys read "KeyCode <n>".
-QString menuShortcutText(const HotkeyConfig& config);
-// "⌘+⇧+6": the recorder field's form; unknown keys read as their number.
-QString hotkeyDisplayText(quint32 keyCode, quint32 modifierFlags);
+// "Ctrl+Shift+6", as Linux desktops write shortcuts; "None" for a hot key that is not set.
+QString hotkeyText(quint32 keyCode, quint32 modifierFlags);
+inline QString hotkeyText(const HotkeyConfig& config) {
+    return hotkeyText(config.keyCode, config.modifierFlags);
+}
+// The combination for menus that show shortcuts in their own way (and pass them on to the
+// desktop's tray); empty when it is not set or its key is unknown.
+QKeySequence hotkeySequence(const HotkeyConfig& config);
 
 }  // namespace tavelo::intake

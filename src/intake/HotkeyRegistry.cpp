@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/LogLine.h"
 #include "platform/files/SettingsStore.h"
 
 namespace tavelo::intake {
@@ -84,6 +85,12 @@ void HotkeyRegistry::registerHotkeys() {
         const std::optional<QByteArray> stored = settings_.data(settingsKey(type));
         const std::optional<HotkeyConfig> decoded =
             stored ? HotkeyConfig::decoded(*stored) : std::nullopt;
+        if (stored && !decoded) {
+            // The stored value stays as it is; the default serves until the user sets a key.
+            platform::logLine(
+                QStringLiteral("⚠️ The stored hot key %1 cannot be read; using the default")
+                    .arg(settingsKey(type)));
+        }
         configs_[indexOf(type)] = decoded.value_or(defaultConfig(type));
     }
     for (HotkeyType type : hotkeyOrder) {

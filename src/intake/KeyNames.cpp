@@ -1,36 +1,87 @@
 #include "intake/KeyNames.h"
 
-#include <optional>
+#include <QByteArray>
+#include <QKeySequence>
+
+#include "platform/hotkeys/KeyCodeMap.h"
 
 namespace tavelo::intake {
 
 namespace {
 
-struct KeyName {
-    quint32 keyCode;
-    const char* name;  // UTF-8
+struct NamedKey {
+    const char* keysym;
+    Qt::Key key;
 };
 
-// Letter and digit keys by position on a US keyboard.
-constexpr KeyName sharedNames[] = {
-    {0, "A"},  {1, "S"},  {2, "D"},  {3, "F"},  {4, "H"},  {5, "G"},  {6, "Z"},  {7, "X"},
-    {8, "C"},  {9, "V"},  {11, "B"}, {12, "Q"}, {13, "W"}, {14, "E"}, {15, "R"}, {16, "Y"},
-    {17, "T"}, {18, "1"}, {19, "2"}, {20, "3"}, {21, "4"}, {22, "6"}, {23, "5"}, {25, "9"},
-    {26, "7"}, {28, "8"}, {29, "0"}, {31, "O"}, {32, "U"}, {34, "I"}, {35, "P"}, {37, "L"},
-    {38, "J"}, {40, "K"}, {45, "N"}, {46, "M"},
+// The named X keysyms of the positions a stored key code can have; letters, digits, function and
+// keypad keys follow from their names.
+constexpr NamedKey namedKeys[] = {
+    {"minus", Qt::Key_Minus},
+    {"equal", Qt::Key_Equal},
+    {"bracketleft", Qt::Key_BracketLeft},
+    {"bracketright", Qt::Key_BracketRight},
+    {"semicolon", Qt::Key_Semicolon},
+    {"apostrophe", Qt::Key_Apostrophe},
+    {"grave", Qt::Key_QuoteLeft},
+    {"backslash", Qt::Key_Backslash},
+    {"comma", Qt::Key_Comma},
+    {"period", Qt::Key_Period},
+    {"slash", Qt::Key_Slash},
+    {"less", Qt::Key_Less},
+    {"yen", Qt::Key_yen},
+    {"underscore", Qt::Key_Underscore},
+    {"Return", Qt::Key_Return},
+    {"Tab", Qt::Key_Tab},
+    {"space", Qt::Key_Space},
+    {"BackSpace", Qt::Key_Backspace},
+    {"Escape", Qt::Key_Escape},
+    {"Insert", Qt::Key_Insert},
+    {"Delete", Qt::Key_Delete},
+    {"Home", Qt::Key_Home},
+    {"End", Qt::Key_End},
+    {"Prior", Qt::Key_PageUp},
+    {"Next", Qt::Key_PageDown},
+    {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},
+    {"Down", Qt::Key_Down},
+    {"Up", Qt::Key_Up},
+    {"Decimal", Qt::Key_Period},
+    {"Multiply", Qt::Key_Asterisk},
+    {"Add", Qt::Key_Plus},
+    {"Divide", Qt::Key_Slash},
+    {"Enter", Qt::Key_Enter},
+    {"Subtract", Qt::Key_Minus},
+    {"Equal", Qt::Key_Equal},
+    {"Num_Lock", Qt::Key_NumLock},
+    {"Super_L", Qt::Key_Super_L},
+    {"Super_R", Qt::Key_Super_R},
+    {"Shift_L", Qt::Key_Shift},
+    {"Shift_R", Qt::Key_Shift},
+    {"Caps_Lock", Qt::Key_CapsLock},
+    {"Alt_L", Qt::Key_Alt},
+    {"Alt_R", Qt::Key_Alt},
+    {"Control_L", Qt::Key_Control},
+    {"Control_R", Qt::Key_Control},
 };
 
-constexpr KeyName recorderOnlyNames[] = {
-    {36, "↩"},  // Return
-    {49, "␣"},  // Space
-    {53, "⎋"},  // Escape
-};
-
-template <std::size_t N>
-std::optional<QString> lookUp(const KeyName (&table)[N], quint32 keyCode) {
-    for (const KeyName& row : table) {
-        if (row.keyCode == keyCode) {
-            return QString::fromUtf8(row.name);
+std::optional<Qt::Key> keyOfKeysym(QByteArray name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        return Qt::Key(Qt::Key_A + (name[0] - 'a'));
+    }
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        return Qt::Key(Qt::Key_0 + (name[0] - '0'));
+    }
+    if (name.size() >= 2 && name[0] == 'F') {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= 35) {
+            return Qt::Key(Qt::Key_F1 + (n - 1));
+        }
+    }
+    for (const NamedKey& row : namedKeys) {
+        if (name == row.keysym) {
+            return row.key;
         }
     }
     return std::nullopt;
@@ -38,21 +89,24 @@ std::optional<QString> lookUp(const KeyName (&table)[N], quint32 keyCode) {
 
 }  // namespace
 
-QString menuKeyName(quint32 keyCode) {
-    if (auto name = lookUp(sharedNames, keyCode)) {
-        return *name;
+std::optional<QKeyCombination> qtKeyAt(quint32 keyCode) {
+    QByteArray name = platform::KeyCodeMap::usKeysymName(keyCode);
+    const bool keypad = name.startsWith("KP_");
+    if (keypad) {
+        name = name.mid(3);
     }
-    return QStringLiteral("KeyCode %1").arg(keyCode);
+    const std::optional<Qt::Key> key = keyOfKeysym(name);
+    if (!key) {
+        return std::nullopt;
+    }
+    return QKeyCombination(keypad ? Qt::KeypadModifier : Qt::NoModifier, *key);
 }
 
-QString recorderKeyName(quint32 keyCode) {
-    if (auto name = lookUp(sharedNames, keyCode)) {
-        return *name;
+QString keyName(quint32 keyCode) {
+    if (const auto key = qtKeyAt(keyCode)) {
+        return QKeySequence(*key).toString(QKeySequence::PortableText);
     }
-    if (auto name = lookUp(recorderOnlyNames, keyCode)) {
-        return *name;
-    }
-    return QString::number(keyCode);
+    return QStringLiteral("Key %1").arg(keyCode);
 }
 
 }  // namespace tavelo::intake

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <optional>
+
+#include <QKeyCombination>
 #include <QString>
 
 namespace tavelo::intake {
 
-// Names of stored key codes as the user sees them. Both forms name the letters and digits;
-// the recorder form also draws Return, Space and Escape as symbols.
+// Stored key codes name a key by its position; these name the key a US layout puts there, as
+// Linux desktops write keys in shortcuts.
 
-// The status menu's form: unknown keys read "KeyCode <n>".
-QString menuKeyName(quint32 keyCode);
-// The recorder field's form: unknown keys read as their number alone.
-QString recorderKeyName(quint32 keyCode);
+// The Qt key at a stored key code's position (keypad keys with the keypad modifier); absent for
+// a position no US keyboard names.
+std::optional<QKeyCombination> qtKeyAt(quint32 keyCode);
+
+// "6", "A", "F1", "Return", "Space", "PgUp", "-"; "Key <n>" for an unknown position.
+QString keyName(quint32 keyCode);
 
 }  // namespace tavelo::intake

@@ -75,8 +75,6 @@ std::optional<QString> SaveFolderAccess::resolveSaveFolderURL() {
         url += u'/';
     }
     logLine(QStringLiteral("[Bookmark] Resolved URL: ") + url);
-    // A path never goes stale and needs no access grant: both steps succeed by nature.
-    logLine(QStringLiteral("[Bookmark] Started accessing security scoped resource: ") + *folder);
     logLine(QStringLiteral("[Bookmark] Using folder: ") + *folder);
     return folder;
 }

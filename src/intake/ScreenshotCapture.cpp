@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "imageio/ImageFile.h"
+#include "imageio/BackgroundImageLoad.h"
 #include "intake/AreaSelector.h"
 #include "ocr/TextReading.h"
 #include "platform/LogLine.h"
@@ -78,7 +78,9 @@ void ScreenshotCapture::captureSelectedAreaAndEdit() {
 }
 
 void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
+    // Dropped while the user picks an area: captures never overlap.
     if (workingDirectory_.isEmpty() || selecting()) {
+        emit captureEnded();
         return;
     }
     if (!captureInProcess(mode, trigger)) {
@@ -95,7 +97,8 @@ bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
         if (image.isNull()) {
             return false;
         }
-        deliver(mode, trigger, image);
+        deliver(image, mode, trigger);
+        emit captureEnded();
         return true;
     }
     if (!AreaSelector::canCoverScreens()) {
@@ -111,13 +114,13 @@ bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
     connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
         selector_->deleteLater();
         selector_ = nullptr;
-        deliver(mode, trigger, image);
-        emit selectionEnded();
+        deliver(image, mode, trigger);
+        emit captureEnded();
     });
     connect(selector_, &AreaSelector::cancelled, this, [this] {
         selector_->deleteLater();
         selector_ = nullptr;
-        emit selectionEnded();
+        emit captureEnded();
     });
     selector_->start();
     return true;
@@ -129,6 +132,7 @@ void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
     QFile::remove(path);
     if (pathIsTaken(path)) {
+        emit captureEnded();
         return;
     }
     if (!isAreaMode(mode)) {
@@ -146,24 +150,28 @@ void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
         toolSelection_->deleteLater();
         toolSelection_ = nullptr;
         deliverToolFile(mode, trigger, path);
-        emit selectionEnded();
     });
     toolSelection_->start();
 }
 
 void ScreenshotCapture::deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path) {
     if (!QFileInfo(path).isFile()) {
+        emit captureEnded();
         return;  // cancelled, or no tool
     }
-    // Read by its content: a tool may write an uncompressed format under the .png name.
-    const QImage image = imageio::ImageFile::load(path).image;
+    // Read by its content (a tool may write an uncompressed format under the .png name), on a
+    // worker thread.
+    imageio::BackgroundImageLoad::start(
+        path, this, [this, mode, trigger](const imageio::ImageFile::Loaded& loaded) {
+            deliver(loaded.image, mode, trigger);
+            emit captureEnded();
+        });
+}
+
+void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger trigger) {
     if (image.isNull()) {
         return;
     }
-    deliver(mode, trigger, image);
-}
-
-void ScreenshotCapture::deliver(CaptureMode mode, Trigger trigger, const QImage& image) {
     if (!isAreaMode(mode) && settings_.boolValue(QStringLiteral("playSoundOnScreenshot"), true)) {
         sound_.play();
     }

@@ -38,6 +38,8 @@ public:
     void captureScreenshotAndEdit();
     void captureScreenshotToClipboard(Trigger trigger);
     void captureSelectedAreaAndEdit();
+    // Returns when the screen is read or the tool is done, or once an area selection is up; the
+    // image follows from the event loop, then captureEnded().
     void capture(CaptureMode mode, Trigger trigger);
 
     // Reads the screen in process before any capture tool is run; null (the default) runs the
@@ -56,8 +58,8 @@ public:
 signals:
     // An edit-mode capture succeeded: open the editor with the image.
     void imageCaptured(const QImage& image);
-    // A capture that waited for the user's selection has ended, with or without an image.
-    void selectionEnded();
+    // A capture is over, whether or not it delivered anything.
+    void captureEnded();
 
 private:
     platform::SettingsStore& settings_;
@@ -75,7 +77,7 @@ private:
     void captureWithTool(CaptureMode mode, Trigger trigger);
     // Loads what the tool wrote at `path`, if anything, and hands it on.
     void deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path);
-    void deliver(CaptureMode mode, Trigger trigger, const QImage& image);
+    void deliver(const QImage& image, CaptureMode mode, Trigger trigger);
     void copyText(const QImage& image);
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/ControlCharacters.h"
+
 namespace tavelo::platform {
 
 namespace {
@@ -14,11 +16,13 @@ LogSink& sink() {
 }  // namespace
 
 void logLine(const QString& line) {
+    // Lines quote file names, which may hold anything.
+    const QString shown = escapeControlCharacters(line);
     if (sink()) {
-        sink()(line);
+        sink()(shown);
         return;
     }
-    const QByteArray bytes = line.toUtf8();
+    const QByteArray bytes = shown.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -6,7 +6,8 @@
 
 namespace tavelo::platform {
 
-// Writes one log line to standard output, as it stands (no timestamp, no level), and flushes,
+// Writes one log line to standard output, as it stands (no timestamp, no level; control
+// characters escaped), and flushes,
 // so the lines keep their order with a child's output and survive a crash of the process.
 void logLine(const QString& line);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "raster/OpaqueBackground.h"
 #include "raster/SimdSupport.h"
 
 namespace tavelo::raster {
@@ -166,6 +167,9 @@ const std::int16_t* BlurStretchCompositor::interpolatedRow(int j, Workspace& ws,
     ws.rowIndex[slot] = j;
     float* grid = ws.gridRow.data();
     blur_->gridRow(j, grid);
+    for (int s = 0; s < blur_->gridWidth(); ++s) {
+        makeOpaque(grid + 4 * s);
+    }
 
     std::int16_t* out = ws.rows[slot].data();
     const int width = area_.width();

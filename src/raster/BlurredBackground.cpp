@@ -14,6 +14,7 @@
 
 #include "raster/BlurStretchCompositor.h"
 #include "raster/DecimatedGaussianBlur.h"
+#include "raster/OpaqueBackground.h"
 
 namespace tavelo::raster {
 
@@ -163,6 +164,9 @@ bool drawBlurredBackgroundReference(QImage& dst, const QRect& area, const QImage
             return false;
         }
         FloatImage blurred = blurFloat(source, sigma);
+        for (std::size_t i = 0; i < blurred.px.size(); i += 4) {
+            makeOpaque(blurred.px.data() + i);
+        }
         const int sw = blurred.width;
         const int sh = blurred.height;
         for (int y = target.top(); y <= target.bottom(); ++y) {

@@ -15,12 +15,13 @@ namespace tavelo::raster {
 // the source is null or the result cannot be allocated.
 QImage gaussianBlurReference(const QImage& src, double sigma);
 
-// Draws `src` blurred by `sigma` (as above) and stretched non-uniformly over the whole of `dst`
-// (Format_ARGB32_Premultiplied), source-over at full opacity, touching only `area` (clipped to
-// dst). The stretch samples bilinearly at pixel centres: dst pixel (x, y) reads the blurred image
-// at ((x+0.5)·sw/dw − 0.5, (y+0.5)·sh/dh − 0.5), clamped to the source's pixel centres. Returns
-// false, drawing nothing, when the source is null, dst is not Format_ARGB32_Premultiplied or
-// working memory cannot be had.
+// Draws `src` blurred by `sigma` (as above), made opaque (each blurred pixel divided by its alpha,
+// so the edges keep their colours instead of fading out; see OpaqueBackground.h) and stretched
+// non-uniformly over the whole of `dst` (Format_ARGB32_Premultiplied), source-over at full
+// opacity, touching only `area` (clipped to dst). The stretch samples bilinearly at pixel centres:
+// dst pixel (x, y) reads the blurred image at ((x+0.5)·sw/dw − 0.5, (y+0.5)·sh/dh − 0.5), clamped
+// to the source's pixel centres. Returns false, drawing nothing, when the source is null, dst is
+// not Format_ARGB32_Premultiplied or working memory cannot be had.
 //
 // Large sigmas are blurred on a coarser grid (see DecimatedGaussianBlur) and the work is split
 // over two threads; the result stays within 3 steps per channel of the reference path and does
@@ -31,7 +32,8 @@ bool drawBlurredBackground(QImage& dst, const QRect& area, const QImage& src, do
 bool drawBlurredBackground(QImage& dst, const QRegion& area, const QImage& src, double sigma);
 
 // The plain path: the Gaussian of gaussianBlurReference (kept in float rather than rounded to
-// 8 bits), then a bilinear stretch and composite one pixel at a time.
+// 8 bits), made opaque pixel by pixel, then a bilinear stretch and composite one pixel at a time.
+// The fast path makes the coarse grid opaque before its bilinear read.
 bool drawBlurredBackgroundReference(QImage& dst, const QRect& area, const QImage& src,
                                     double sigma);
 

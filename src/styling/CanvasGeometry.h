@@ -29,6 +29,7 @@ struct WatermarkMetrics {
     double cornerRadius = 0;
 
     static WatermarkMetrics forScreenshot(QSize screenshotSize);
+
 };
 
 }  // namespace tavelo::styling

@@ -39,6 +39,10 @@ struct StyleSettings {
     double shadowBlur = 15;
     QSizeF shadowOffset{0, -5};  // y up: a negative height puts the shadow below
     bool showWatermark = false;
+    // The size of this rendering against the full-size one it stands for (a preview renders a
+    // scaled-down screenshot with every length scaled by this); 1 for exports. Sizes that have a
+    // floor at full size, like the watermark's, scale with it instead of hitting the floor.
+    double renderScale = 1;
     // Boxes over the screenshot's sensitive lines, in its own pixels (top-left origin), filled
     // into the screenshot before anything reads it, so the blurred background never shows what
     // they cover and the card's corners clip them as they clip the text.

@@ -276,7 +276,7 @@ QImage StyledImageRenderer::render(const StyleSettings& settings) {
     if (s.showWatermark && qGuiApp != nullptr) {
         QPainter painter(&canvas);
         painter.setClipRegion(visible);
-        WatermarkLabel::layout(g).draw(painter);
+        WatermarkLabel::layout(g, s.renderScale).draw(painter);
     }
     drawShadowedFill(canvas, visible, shot, s.cornerRadius, Qt::white, s, kFastKernels);
     // The card's rounded corners: the screenshot clipped to the card.
@@ -316,7 +316,7 @@ QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
 
     if (s.showWatermark && qGuiApp != nullptr) {
         QPainter painter(&canvas);
-        WatermarkLabel::layout(g).draw(painter);
+        WatermarkLabel::layout(g, s.renderScale).draw(painter);
     }
     drawShadowedFill(canvas, all, shot, s.cornerRadius, Qt::white, s, kReferenceKernels);
     QPainter painter(&canvas);

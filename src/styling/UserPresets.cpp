@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QDateTime>
+
+#include "platform/LogLine.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/GradientPresets.h"
 #include "styling/PresetCodec.h"
@@ -21,6 +24,30 @@ std::vector<MeshPreset> storedMesh(const platform::SettingsStore& store) {
         .value_or(std::vector<MeshPreset>{});
 }
 
+// Stored presets the codec cannot read (a hand edit, a damaged file) are moved to a key of their
+// own before a save replaces them, so nothing the user made is lost.
+template <typename Decode>
+void setAsideUnreadable(platform::SettingsStore& store, const QString& key, Decode decode) {
+    const std::optional<QByteArray> stored = store.data(key);
+    if (!stored || stored->isEmpty() || decode(*stored)) {
+        return;
+    }
+    const QString aside =
+        QStringLiteral("%1Unreadable%2").arg(key).arg(QDateTime::currentMSecsSinceEpoch());
+    store.setData(aside, *stored);
+    platform::logLine(
+        QStringLiteral("⚠️ The stored %1 cannot be read; kept as %2").arg(key, aside));
+}
+
+template <typename Decode>
+void logIfUnreadable(const platform::SettingsStore& store, const QString& key, Decode decode) {
+    const std::optional<QByteArray> stored = store.data(key);
+    if (stored && !stored->isEmpty() && !decode(*stored)) {
+        platform::logLine(
+            QStringLiteral("⚠️ The stored %1 cannot be read; left as stored").arg(key));
+    }
+}
+
 }  // namespace
 
 UserPresets::UserPresets(std::unique_ptr<platform::SettingsStore> store, QObject* parent)
@@ -33,21 +60,27 @@ void UserPresets::loadUserLinearPresets() {
     if (auto presets = decodeLinearPresets(store_->data(linearKey).value_or(QByteArray()))) {
         linear_ = std::move(*presets);
         emit linearPresetsChanged();
+        return;
     }
+    logIfUnreadable(*store_, linearKey, decodeLinearPresets);
 }
 
 void UserPresets::loadUserMeshPresets() {
     if (auto presets = decodeMeshPresets(store_->data(meshKey).value_or(QByteArray()))) {
         mesh_ = std::move(*presets);
         emit meshPresetsChanged();
+        return;
     }
+    logIfUnreadable(*store_, meshKey, decodeMeshPresets);
 }
 
 void UserPresets::saveUserLinearPresets() {
+    setAsideUnreadable(*store_, linearKey, decodeLinearPresets);
     store_->setData(linearKey, encodeLinearPresets(linear_));
 }
 
 void UserPresets::saveUserMeshPresets() {
+    setAsideUnreadable(*store_, meshKey, decodeMeshPresets);
     store_->setData(meshKey, encodeMeshPresets(mesh_));
 }
 

@@ -1,5 +1,7 @@
 #include "styling/WatermarkLabel.h"
 
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -34,32 +36,70 @@ QFont WatermarkLabel::font(double pixelSize) {
     return f;
 }
 
-WatermarkLabel WatermarkLabel::layout(const CanvasGeometry& geometry) {
-    const QRect shot = geometry.screenshot;
-    const WatermarkMetrics metrics = WatermarkMetrics::forScreenshot(shot.size());
+WatermarkLabel WatermarkLabel::layout(const CanvasGeometry& geometry, double scale) {
+    if (!(scale > 0)) {
+        scale = 1;
+    }
+    // Laid out on the full-size canvas the rendering stands for and drawn scaled down, so the
+    // label has the same size and place against the canvas in a preview as in the export (text
+    // laid out at a small size would not scale evenly).
+    const QRectF shot(QPointF(geometry.screenshot.topLeft()) / scale,
+                      QSizeF(geometry.screenshot.size()) / scale);
+    const QSizeF canvas = QSizeF(geometry.canvas) / scale;
+    const QSize fullShot(int(std::lround(shot.width())), int(std::lround(shot.height())));
+    WatermarkMetrics metrics = WatermarkMetrics::forScreenshot(fullShot);
 
-    WatermarkLabel label;
-    label.font_ = font(metrics.fontSize);
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
     probe.setDotsPerMeterX(2835);
     probe.setDotsPerMeterY(2835);
-    const QFontMetricsF fm(label.font_, &probe);
-    const double tw = fm.horizontalAdvance(text());
-    const double th = fm.height();
+    auto textSize = [&](const QFont& f) {
+        const QFontMetricsF fm(f, &probe);
+        return QSizeF(fm.horizontalAdvance(text()), fm.height());
+    };
+    WatermarkLabel label;
+    label.scale_ = scale;
+    label.font_ = font(metrics.fontSize);
+    QSizeF size = textSize(label.font_);
+    // On a canvas narrower than the label (a tiny screenshot), the label shrinks to fit with one
+    // label padding to spare on either side, rather than being cut off. Text does not shrink
+    // exactly in proportion to its size; a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        const double needed = size.width() + 4 * metrics.labelPadding;
+        if (needed <= canvas.width() || needed <= 0) {
+            break;
+        }
+        const double k = canvas.width() / needed * (round == 0 ? 1.0 : 0.97);
+        metrics = {metrics.margin * k, metrics.fontSize * k, metrics.labelPadding * k,
+                   metrics.cornerRadius * k};
+        label.font_ = font(metrics.fontSize);
+        size = textSize(label.font_);
+    }
+    const double pad = metrics.labelPadding;
 
     // The text's bottom edge sits one margin below the screenshot, its right edge one label
-    // padding inside the screenshot's right edge.
-    const double right = shot.x() + shot.width();
-    const double bottom = shot.y() + shot.height() + metrics.margin;
-    label.textRect_ = QRectF(right - tw - metrics.labelPadding, bottom - th, tw, th);
-    label.labelRect_ = label.textRect_.adjusted(-metrics.labelPadding, -metrics.labelPadding,
-                                                metrics.labelPadding, metrics.labelPadding);
+    // padding inside the screenshot's right edge; then the whole label is moved, if need be, to
+    // keep one label padding inside the canvas.
+    const double bottom = shot.bottom() + metrics.margin;
+    const QRectF textRect(shot.right() - size.width() - pad, bottom - size.height(), size.width(),
+                          size.height());
+    const QRectF labelRect = textRect.adjusted(-pad, -pad, pad, pad);
+    const QRectF room = QRectF(QPointF(0, 0), canvas).adjusted(pad, pad, -pad, -pad);
+    const double dx = labelRect.left() < room.left()     ? room.left() - labelRect.left()
+                      : labelRect.right() > room.right() ? room.right() - labelRect.right()
+                                                         : 0;
+    // Upwards only while it stays below the screenshot; with no room there the label stays off
+    // the canvas.
+    const double up = labelRect.bottom() - room.bottom();
+    const double dy = up > 0 && labelRect.top() - up >= shot.bottom() ? -up : 0;
+    label.textRect_ = textRect.translated(dx, dy);
+    label.labelRect_ = labelRect.translated(dx, dy);
     label.cornerRadius_ = metrics.cornerRadius;
     return label;
 }
 
 void WatermarkLabel::draw(QPainter& painter) const {
     painter.save();
+    painter.scale(scale_, scale_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QPainterPath path;

@@ -32,7 +32,7 @@ wait_for() {
     done
     fail "timed out waiting for: $2"
 }
-saved() { ls "$styled" | grep -c "^Styled Screenshot [0-9]*\.[0-9]*\.png$" || true; }
+saved() { ls "$styled" | grep -c "^Styled Screenshot [0-9-]* at [0-9.]*\( ([0-9]*)\)\?\.png$" || true; }
 # Only once it is mapped does the window take the focus and keys.
 editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

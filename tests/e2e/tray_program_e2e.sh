@@ -76,14 +76,35 @@ echo "not a picture" >"$WORK/bad.png"
 if "$TAVELO" edit "$WORK/bad.png" 2>"$WORK/edit.err"; then fail "a broken file was accepted"; fi
 [ "$(wc -l <"$WORK/edit.err")" -eq 1 ] || fail "expected one error line, got: $(cat "$WORK/edit.err")"
 
+# A FIFO named on the command line is read once by `tavelo edit` and handed over as a copy.
+mkfifo "$WORK/picture.fifo"
+cat "$WORK/picture.png" >"$WORK/picture.fifo" &
+before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
+"$TAVELO" edit "$WORK/picture.fifo" || fail "tavelo edit of a FIFO exited with $?"
+[ $(count "[Bookmark] Using folder: $HOME/Pictures/Styled") -gt $before ] || fail "FIFO not handed over"
+
+# A FIFO named like a screenshot on the Desktop is never opened: the program stays responsive.
+changes=$(count "🗂 Desktop folder changed")
+mkfifo "$HOME/Desktop/Screenshot 2026-12-16 at 09.00.00.png"
+wait_for "[ \$(count \"🗂 Desktop folder changed\") -gt $changes ]" "the Desktop watcher to see the FIFO"
+homes=$(count "🏠 Home window opened")
+timeout 10 "$TAVELO" || fail "the program did not answer after a FIFO appeared on the Desktop"
+wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window after the FIFO"
+rm "$HOME/Desktop/Screenshot 2026-12-16 at 09.00.00.png"
+
+# A second plain start asks the running one to show its home window and exits 0.
+homes=$(count "🏠 Home window opened")
+"$TAVELO" || fail "second start exited with $?"
+wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window on second start"
+
 # Ctrl+Shift+8 puts our own selector over the screen. While it is up the program still answers:
-# a second plain start shows the home window (and exits 0).
+# another plain start shows the home window (and exits 0).
 selector() { xdotool search --onlyvisible --name "^Tavelo Area Selection\$"; }
 xdotool key ctrl+shift+8
 wait_for selector "the area selector after ctrl+shift+8"
-homes=$(count "🏠 Home window opened, app shown in Dock")
+homes=$(count "🏠 Home window opened")
 "$TAVELO" || fail "second start exited with $?"
-wait_for "[ \$(count \"🏠 Home window opened, app shown in Dock\") -gt $homes ]" "home window on second start"
+wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window while the selector is up"
 selector >/dev/null || fail "the selector went away when the home window opened"
 # Escape leaves it without a picture; a drag and Enter open the editor.
 editors=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")

@@ -70,12 +70,13 @@ public:
         opened.push_back({id, file});
         return std::nullopt;
     }
-    bool canEmail() override { return true; }
+    bool canEmail() override { return mailProgram; }
     std::optional<QString> email(const QString& file) override {
         emailed << file;
         return std::nullopt;
     }
     std::vector<Application> apps;
+    bool mailProgram = true;
     std::vector<std::pair<QString, QString>> opened;
     QStringList emailed;
 };

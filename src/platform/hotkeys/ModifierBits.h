@@ -16,17 +16,16 @@ struct ModifierBit {
     quint32 bit;        // stored
     quint64 eventFlag;  // key-event modifier flag of the same key
     Qt::KeyboardModifier qtModifier;
-    const char* symbol;      // the menus' symbol, UTF-8
     const char* keyName;     // the key's name on a PC keyboard, for texts the user reads
     const char* portalName;  // the modifier in a portal shortcut trigger
 };
 
 // Every modifier, in the order a combination is written.
 inline constexpr ModifierBit modifierBits[] = {
-    {commandModifier, 0x100000, Qt::ControlModifier, "⌘", "Ctrl", "CTRL"},
-    {shiftModifier, 0x20000, Qt::ShiftModifier, "⇧", "Shift", "SHIFT"},
-    {optionModifier, 0x80000, Qt::AltModifier, "⌥", "Alt", "ALT"},
-    {controlModifier, 0x40000, Qt::MetaModifier, "⌃", "Super", "LOGO"},
+    {commandModifier, 0x100000, Qt::ControlModifier, "Ctrl", "CTRL"},
+    {shiftModifier, 0x20000, Qt::ShiftModifier, "Shift", "SHIFT"},
+    {optionModifier, 0x80000, Qt::AltModifier, "Alt", "ALT"},
+    {controlModifier, 0x40000, Qt::MetaModifier, "Super", "LOGO"},
 };
 
 }  // namespace tavelo::platform

@@ -61,7 +61,19 @@ QString InstanceBus::Capture(const QString& mode) {
 }
 
 QString InstanceBus::Edit(const QString& path) {
-    return edit ? edit(path) : QStringLiteral("This instance does not open files.");
+    if (!edit) {
+        return QStringLiteral("This instance does not open files.");
+    }
+    if (!calledFromDBus()) {
+        edit(path, [](const QString&) {});
+        return QString();
+    }
+    // The bus waits for the answer while the event loop goes on.
+    setDelayedReply(true);
+    edit(path, [request = message(), bus = connection()](const QString& refusal) {
+        bus.send(request.createReply(refusal));
+    });
+    return QString();
 }
 
 std::optional<QString> InstanceBus::callRunningInstance(const QString& method,

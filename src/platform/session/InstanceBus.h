@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 
@@ -10,7 +11,7 @@ namespace tavelo::platform {
 
 // The running program's presence on the session bus: one instance owns the well-known name,
 // and later starts of the program hand their request to it instead of starting again.
-class InstanceBus : public QObject {
+class InstanceBus : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "dev.tavelo.Tavelo")
 public:
@@ -26,9 +27,12 @@ public:
     Claim claim();
 
     // Handlers of the running instance; each returns an empty text or the reason it refused.
+    // Opening a file takes a while (it loads on a worker thread), so `edit` answers through
+    // `reply`, once, whenever it is done.
+    using Reply = std::function<void(const QString& refusal)>;
     std::function<void()> showHome;
     std::function<QString(const QString& mode)> capture;
-    std::function<QString(const QString& path)> edit;
+    std::function<void(const QString& path, Reply reply)> edit;
 
     // The client side: calls a method of the running instance. Absent when no instance runs
     // (or there is no session bus); otherwise the empty text or the instance's refusal.

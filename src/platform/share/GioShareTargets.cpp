@@ -77,7 +77,17 @@ std::optional<QString> GioShareTargets::openWith(const QString& applicationId,
 }
 
 bool GioShareTargets::canEmail() {
-    return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty()) {
+        return false;
+    }
+    // xdg-email hands the message to the program registered for mailto: links; without one it
+    // fails after the menu has long closed.
+    GAppInfo* mail = g_app_info_get_default_for_uri_scheme("mailto");
+    if (mail == nullptr) {
+        return false;
+    }
+    g_object_unref(mail);
+    return true;
 }
 
 std::optional<QString> GioShareTargets::email(const QString& file) {

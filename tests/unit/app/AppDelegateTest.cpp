@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -7,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +33,7 @@
 #include "platform/share/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
 #include "support/LogCapture.h"
+#include "support/ReleaseDocumentServer.h"
 
 namespace {
 
@@ -99,6 +105,15 @@ void settle() {
     }
 }
 
+// Runs a capture to its end: the captured file loads on a worker thread.
+void captureAndWait(AppDelegate& delegate, void (AppDelegate::*capture)()) {
+    QSignalSpy ended(&delegate, &AppDelegate::captureEnded);
+    (delegate.*capture)();
+    if (ended.isEmpty()) {
+        ASSERT_TRUE(ended.wait(10000));
+    }
+}
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     AppDelegateTest() : store(dir.filePath("Tavelo.conf")) {
@@ -107,7 +122,8 @@ protected:
         QDir().mkpath(dir.filePath("Styled"));
     }
 
-    std::unique_ptr<AppDelegate> makeDelegate() {
+    std::unique_ptr<AppDelegate> makeDelegate(
+        tavelo::platform::DocumentStoreClient* documentStore = nullptr) {
         return std::make_unique<AppDelegate>(
             AppDelegate::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
                                   dir.filePath("run"), dir.filePath("Desktop"),
@@ -115,7 +131,7 @@ protected:
                                       ++prompts;
                                       return std::nullopt;
                                   },
-                                  notifier, shareTargets, tips});
+                                  notifier, shareTargets, tips, documentStore});
     }
 
     QApplication app{argc, argv};
@@ -132,12 +148,30 @@ protected:
     int prompts = 0;
 };
 
+// A fresh start opens no network connection: the update check waits until the user turns it on.
+TEST_F(AppDelegateTest, TheUpdateCheckAsksNothingUntilTheUserTurnsItOn) {
+    tavelo::test::ReleaseDocumentServer releases;
+    ASSERT_TRUE(releases.ready());
+    releases.serveFields(R"("latest_version": {"stringValue": "0.0.1"},
+                            "download_url": {"stringValue": "https://tavelo.dev"})");
+    auto delegate = makeDelegate(&releases);
+    delegate->startUpdateCheck("1.0.0");
+    store.setBool("checkForUpdatesEnabled", true);
+    delegate->startUpdateCheck("1.0.0");
+    for (int waited = 0; releases.answers() == 0 && waited < 10000; waited += 20) {
+        QTest::qWait(20);
+    }
+    // Had the first call asked, its answer would have come before or just after this one.
+    QTest::qWait(300);
+    EXPECT_EQ(releases.answers(), 1);
+}
+
 TEST_F(AppDelegateTest, FirstLaunchShowsHomeAndAsksForAFolder) {
     LogCapture log;
     auto delegate = makeDelegate();
     delegate->applicationDidFinishLaunching();
     ASSERT_GE(log.lines().size(), 4);
-    EXPECT_EQ(log.lines()[0], "🏠 Home window opened, app shown in Dock");
+    EXPECT_EQ(log.lines()[0], "🏠 Home window opened");
     EXPECT_EQ(log.lines()[1], "🔍 Tavelo is listening for screenshot events");
     EXPECT_EQ(log.lines()[2], "🗂 Watching Desktop folder for changes");
     EXPECT_EQ(log.lines().last(), "promptForSaveFolder triggered");
@@ -163,30 +197,35 @@ TEST_F(AppDelegateTest, TheMenuListsItsItemsInOrderWithShortcuts) {
     auto delegate = makeDelegate();
     delegate->setupStatusItem();
     ASSERT_NE(delegate->statusMenu(), nullptr);
-    QStringList titles;
+    // Titles alone; the hot keys are the items' shortcuts, shown the way Linux desktops write them.
+    QStringList titles, shortcuts;
     for (QAction* action : delegate->statusMenu()->actions()) {
         titles << (action->isSeparator() ? QString("---") : action->text());
+        shortcuts << action->shortcut().toString(QKeySequence::PortableText);
     }
     EXPECT_EQ(titles, QStringList({"Show Home", "Launch at Login", "---",
-                                   "Take Screenshot and Edit\t⌘⇧6", "Copy to Clipboard\t⌘⇧7",
-                                   "Select Area\t⌘⇧8", "Copy Text from Area", "---", "Quit"}));
+                                   "Take Screenshot and Edit", "Copy to Clipboard", "Select Area",
+                                   "Copy Text from Area", "---", "Quit"}));
+    EXPECT_EQ(shortcuts, QStringList({"", "", "", "Ctrl+Shift+6", "Ctrl+Shift+7", "Ctrl+Shift+8",
+                                      "", "", "Ctrl+Q"}));
     EXPECT_TRUE(delegate->statusMenu()->actions()[1]->isCheckable());
     EXPECT_FALSE(delegate->statusMenu()->actions()[1]->isChecked());
 
-    // A changed hot key rebuilds the menu with the new text.
+    // A changed hot key rebuilds the menu with the new shortcut.
     delegate->hotkeys().updateClipboardHotkey(0, 0x1100);
     settle();
-    EXPECT_EQ(delegate->statusMenu()->actions()[4]->text(), "Copy to Clipboard\t⌘⌃A");
+    EXPECT_EQ(delegate->statusMenu()->actions()[4]->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::META | Qt::Key_A));
 }
 
 TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
     auto delegate = makeDelegate();
-    delegate->captureScreenshotAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     QPointer<tavelo::app::PreviewWindow> first = delegate->previewWindow();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), "Style Screenshot");
     EXPECT_EQ(first->model().originalImage().size(), QSize(320, 200));
-    delegate->captureSelectedAreaAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureSelectedAreaAndEdit);
     settle();
     EXPECT_FALSE(first) << "the first window is released";
     EXPECT_NE(delegate->previewWindow(), nullptr);
@@ -196,8 +235,41 @@ TEST_F(AppDelegateTest, ASecondCaptureReplacesTheEditorWindow) {
 TEST_F(AppDelegateTest, ACancelledCaptureOpensNothing) {
     tool.writes = false;
     auto delegate = makeDelegate();
-    delegate->captureScreenshotAndEdit();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
     EXPECT_EQ(delegate->previewWindow(), nullptr);
+}
+
+TEST_F(AppDelegateTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
+    const QString picture = dir.filePath("picture.png");
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    const QString fifo = dir.filePath("Screenshot.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        std::optional<QString> refusal;
+    } cases[] = {
+        // Refused without being opened: opening a FIFO would wait for a writer.
+        {fifo, "is a FIFO, not a regular file"},
+        {dir.filePath("missing.png"), "no such file"},
+        {QStringLiteral(TAVELO_FIXTURES_DIR "/truncated.png"),
+         "damaged PNG file: the file ends early"},
+        {picture, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto delegate = makeDelegate();
+        std::optional<std::optional<QString>> answer;
+        delegate->editFile(c.path,
+                           [&](const std::optional<QString>& refusal) { answer = refusal; });
+        EXPECT_FALSE(answer.has_value()) << "answered before the file was loaded";
+        for (int i = 0; i < 500 && !answer; ++i) {
+            QTest::qWait(10);
+        }
+        ASSERT_TRUE(answer.has_value()) << c.path.toStdString();
+        EXPECT_EQ(*answer, c.refusal) << c.path.toStdString();
+        EXPECT_EQ(delegate->previewWindow() != nullptr, !c.refusal.has_value());
+    }
 }
 
 TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
@@ -218,7 +290,7 @@ TEST_F(AppDelegateTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
         store.setBool("closeOnSaveEnabled", c.closeOnSave);
         store.setBool("closeOnCopyEnabled", c.closeOnCopy);
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         ASSERT_NE(delegate->previewWindow(), nullptr);
         c.hook(delegate->previewWindow()->model());
         EXPECT_NE(delegate->previewWindow(), nullptr) << c.name << ": closed only on a later turn";
@@ -232,7 +304,7 @@ TEST_F(AppDelegateTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
     for (bool closeOnSave : {true, false}) {
         store.setBool("closeOnSaveEnabled", closeOnSave);
         auto delegate = makeDelegate();
-        delegate->captureScreenshotAndEdit();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
         QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -271,25 +343,40 @@ TEST_F(AppDelegateTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
     delegate->showHomeWindow();
     LogCapture log;
     delegate->showHomeWindow();
-    EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened, app shown in Dock"}));
+    EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened"}));
     delegate->homeWindow()->close();
     EXPECT_EQ(delegate->homeWindow(), nullptr);
     EXPECT_EQ(log.lines().size(), 1);
     settle();
-    EXPECT_EQ(log.lines().last(),
-              "🏁 Home window closed, app hidden from Dock (delayed and resigned key)");
+    EXPECT_EQ(log.lines().last(), "🏁 Home window closed");
 }
 
 TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {
     using tavelo::app::PreviewWindow;
-    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area.
-    EXPECT_EQ(PreviewWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 1000));
+    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area less
+    // room for the frame; the minimum never the whole screen.
+    EXPECT_EQ(PreviewWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 976));
     EXPECT_EQ(PreviewWindow::initialSize({800, 300}, {1920, 1040}), QSize(1200, 840));
-    EXPECT_EQ(PreviewWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1920, 1040));
+    EXPECT_EQ(PreviewWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1904, 976));
     EXPECT_EQ(PreviewWindow::initialSize({0, 0}, {1920, 1040}), QSize(1200, 840));
-    EXPECT_EQ(PreviewWindow::initialSize({5120, 2880}, {1024, 740}), QSize(1024, 740));
-    EXPECT_EQ(PreviewWindow::minimumSizeFor({1920, 1040}), QSize(1200, 840));
-    EXPECT_EQ(PreviewWindow::minimumSizeFor({1024, 740}), QSize(1024, 740));
+    EXPECT_EQ(PreviewWindow::initialSize({5120, 2880}, {1366, 740}), QSize(1350, 676));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1920, 1040}), QSize(1200, 832));
+    EXPECT_EQ(PreviewWindow::minimumSizeFor({1366, 740}), QSize(1093, 592));
+}
+
+// Esc and Ctrl+W close the editor, as they close a document window elsewhere.
+TEST_F(AppDelegateTest, EscapeAndCtrlWCloseTheEditor) {
+    for (const QKeySequence keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto delegate = makeDelegate();
+        captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
+        QPointer<tavelo::app::PreviewWindow> window = delegate->previewWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        QTest::keySequence(window, keys);
+        settle();
+        EXPECT_EQ(delegate->previewWindow(), nullptr) << keys.toString().toStdString();
+    }
 }
 
 }  // namespace

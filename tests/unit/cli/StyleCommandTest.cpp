@@ -2,10 +2,14 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
@@ -31,8 +35,9 @@ struct ProcessResult {
     QString err;
 };
 
-// Runs the real executable, with no display at all.
-ProcessResult tavelo(const QStringList& args, std::function<void()> inChild = {}) {
+// Runs the real executable, with no display at all; `input` goes to its standard input.
+ProcessResult tavelo(const QStringList& args, std::function<void()> inChild = {},
+                     const QByteArray& input = {}) {
     QProcess p;
     if (inChild) {
         p.setChildProcessModifier(inChild);
@@ -43,6 +48,10 @@ ProcessResult tavelo(const QStringList& args, std::function<void()> inChild = {}
     env.remove("QT_QPA_PLATFORM");
     p.setProcessEnvironment(env);
     p.start(TAVELO_BINARY, QStringList{"style"} + args);
+    if (!input.isEmpty()) {
+        p.write(input);
+    }
+    p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
             QString::fromUtf8(p.readAllStandardOutput()),
@@ -157,6 +166,8 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {
         {"two inputs", {input, input, "-o", output}, 2},
         {"flag with a value", {input, "-o", output, "--mesh=yes"}, 2},
         {"bad redaction colour", {input, "-o", output, "--redact", "--redaction-color", "ink"}, 1},
+        {"JSON and the picture both on standard output", {input, "-o", "-", "--json"}, 2},
+        {"standard input without data", {"-", "-o", output}, 1},
     };
     for (const auto& c : cases) {
         const ProcessResult r = tavelo(c.args);
@@ -191,6 +202,117 @@ TEST_F(StyleCommand, writeThatFailsMidwayKeepsTheOldFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"shot.png", "styled.png"}));
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(StyleCommand, theInputIsNeverReplacedUnlessOverwriteSaysSo) {
+    const QByteArray original = contentOf(input);
+    ASSERT_TRUE(QFile::link(input, dir.filePath("link.png")));
+    ASSERT_EQ(::link(QFile::encodeName(input).constData(),
+                     QFile::encodeName(dir.filePath("hard.png")).constData()),
+              0);
+    for (const QString& name :
+         {QString("shot.png"), QString("link.png"), QString("hard.png"),
+          QString("./../%1/shot.png").arg(QFileInfo(dir.path()).fileName())}) {
+        const ProcessResult r = tavelo({input, "-o", dir.filePath(name)});
+        EXPECT_EQ(r.exitCode, 1) << name.toStdString();
+        EXPECT_TRUE(r.err.contains("--overwrite")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_EQ(contentOf(input), original) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.png")).isSymLink());
+
+    const ProcessResult replaced = tavelo({input, "-o", input, "--overwrite"});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_EQ(QImage(input).size(), QSize(948, 498));
+}
+
+// Writes `bytes` into the FIFO at `path` from another thread, as a producer process would.
+std::thread feedFifo(const QString& path, QByteArray bytes) {
+    return std::thread([path, bytes] {
+        QFile fifo(path);
+        if (fifo.open(QIODevice::WriteOnly)) {
+            fifo.write(bytes);
+        }
+    });
+}
+
+TEST_F(StyleCommand, streamsAreReadOnceAndWrittenInto) {
+    const QString fixtures = TAVELO_FIXTURES_DIR;
+    // A palette PNG goes through Qt's decoder, which once opened the path a second time.
+    const QByteArray palette = contentOf(fixtures + "/palette-damaged-after-image.png");
+    const QString in = dir.filePath("in.fifo");
+    const QString out = dir.filePath("out.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+
+    std::thread writer = feedFifo(in, palette);
+    QByteArray written;
+    std::thread reader([&] {
+        QFile fifo(out);
+        if (fifo.open(QIODevice::ReadOnly)) {
+            written = fifo.readAll();
+        }
+    });
+    const ProcessResult r = tavelo({in, "-o", out});
+    writer.join();
+    reader.join();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage::fromData(written).size(), QSize(69, 69));
+    // The FIFO is still a FIFO, not a file put in its place.
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    // Standard input to standard output.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    p.setProcessEnvironment(env);
+    p.start(TAVELO_BINARY, {"style", "-", "-o", "-"});
+    p.write(palette);
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage::fromData(p.readAllStandardOutput()).size(), QSize(69, 69));
+
+    // A device is written into, never replaced; as root a rename would replace it.
+    const ProcessResult toNull = tavelo({input, "-o", "/dev/null"});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(StyleCommand, aFifoNobodyWritesToIsGivenUp) {
+    const QString in = dir.filePath("silent.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in).constData(), 0600), 0);
+    const ProcessResult r = tavelo({in, "-o", output});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("nothing was written")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(StyleCommand, damagedChunksAfterTheImageDataDoNotMatter) {
+    // Grey and palette files take Qt's decoder; a chunk after the pixels that claims 2 GiB once
+    // took it seconds and gigabytes to fail on.
+    const QString fixtures = TAVELO_FIXTURES_DIR;
+    for (const char* name : {"grey-damaged-after-image.png", "palette-damaged-after-image.png"}) {
+        const ProcessResult r = tavelo({fixtures + "/" + name, "-o", output, "--json"});
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err.toStdString();
+        EXPECT_EQ(QImage(output).size(), QSize(69, 69)) << name;
+    }
+}
+
+TEST_F(StyleCommand, controlCharactersOfFileNamesNeverReachTheTerminal) {
+    const ProcessResult r = tavelo({dir.filePath("evil\x1b]0;owned\x07\n.png"), "-o", output});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.contains(QChar(0x1b)));
+    EXPECT_TRUE(r.err.contains("evil\\x1b]0;owned\\x07\\x0a.png")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1);
 }
 
 // A small light-theme window: the line with an address and the console line with a key are
@@ -358,7 +480,8 @@ TEST(StyleCommandHelp, listsEveryOption) {
                                "--blur",        "--blur-radius",
                                "--inset",       "--inset-color",
                                "--watermark",   "--json",
-                               "--redact",      "--redaction-color"}) {
+                               "--redact",      "--redaction-color",
+                               "--overwrite"}) {
         EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
     }
 }

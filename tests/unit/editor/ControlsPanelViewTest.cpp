@@ -7,13 +7,17 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "editor/ColorWell.h"
 #include "editor/GradientArea.h"
@@ -87,6 +91,88 @@ protected:
     std::unique_ptr<ControlsPanelView> panel;
 };
 
+// A turn of the wheel anywhere over the panel scrolls it, over a slider and a preset strip too;
+// a slider takes the wheel only once it has the focus.
+TEST_F(ControlsPanelViewTest, theWheelScrollsThePanelAndMovesOnlyAFocusedSlider) {
+    build();
+    model->setUseBlurredBackground(false);
+    panel->resize(ControlsPanelView::columnWidth, 360);
+    QApplication::setActiveWindow(panel.get());
+    QScrollBar* bar = panel->scrollArea().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto turnWheelOver = [](QWidget& widget) {
+        const QPoint at = widget.rect().center();
+        QWheelEvent wheel(at, widget.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&widget, &wheel);
+    };
+
+    SliderRow& corner = panel->slider("Corner Radius");
+    const double radius = model->cornerRadius();
+    turnWheelOver(corner.slider());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(model->cornerRadius(), radius);
+
+    bar->setValue(0);
+    QWidget& strip = *panel->gradientArea().linearStrip().viewport();
+    ASSERT_TRUE(strip.isVisible());
+    turnWheelOver(strip);
+    EXPECT_GT(bar->value(), 0);
+
+    corner.slider().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(corner.slider().hasFocus());
+    const int before = bar->value();
+    turnWheelOver(corner.slider());
+    EXPECT_NE(model->cornerRadius(), radius);
+    EXPECT_EQ(bar->value(), before);
+}
+
+// On a short screen the panel says that Redact and Watermark lie further down, and takes the
+// user there.
+TEST_F(ControlsPanelViewTest, aShortPanelSaysWhereRedactAndWatermarkAre) {
+    build();
+    auto* hint = panel->findChild<QToolButton*>("moreBelow");
+    ASSERT_NE(hint, nullptr);
+    panel->resize(ControlsPanelView::columnWidth, 1400);
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->isVisible());
+
+    panel->resize(ControlsPanelView::columnWidth, 420);
+    QApplication::processEvents();
+    EXPECT_TRUE(hint->isVisible());
+    hint->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(panel->watermarkToggle().visibleRegion().boundingRect().height() > 0);
+}
+
+// Each slider says its value, in the model's units, as it moves.
+TEST_F(ControlsPanelViewTest, eachSliderShowsItsValue) {
+    build();
+    SliderRow& corner = panel->slider("Corner Radius");
+    model->setCornerRadius(40);
+    EXPECT_EQ(corner.valueText(), "40");
+    drag(corner, SliderRow::steps / 2);
+    EXPECT_EQ(corner.valueText(), "75");
+    SliderRow& offset = panel->slider("Y Offset");
+    model->setShadowOffset({0, -5});
+    EXPECT_EQ(offset.valueText(), "-5");
+}
+
+// The inset frame leaves no margin for the watermark: its switch is off limits, and says why.
+TEST_F(ControlsPanelViewTest, theWatermarkSwitchWaitsWhileTheInsetIsOn) {
+    build();
+    auto* hint = panel->findChild<QLabel*>("watermarkHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(panel->watermarkToggle().isEnabled());
+    EXPECT_FALSE(hint->isVisibleTo(panel.get()));
+    model->setUseInset(true);
+    EXPECT_FALSE(panel->watermarkToggle().isEnabled());
+    EXPECT_TRUE(hint->isVisibleTo(panel.get()));
+    model->setUseInset(false);
+    EXPECT_TRUE(panel->watermarkToggle().isEnabled());
+}
+
 TEST_F(ControlsPanelViewTest, slidersCoverTheirRangesFinelyAndWriteTheirOwnProperty) {
     build();
     const struct {
@@ -100,7 +186,7 @@ TEST_F(ControlsPanelViewTest, slidersCoverTheirRangesFinelyAndWriteTheirOwnPrope
         {"X Offset", -20, 20, [](auto& m) { return m.shadowOffset().width(); }},
         {"Y Offset", -20, 20, [](auto& m) { return m.shadowOffset().height(); }},
         {"Inset Width", 0, 100, [](auto& m) { return m.insetWidth(); }},
-        {"Horizonal", 0, 300, [](auto& m) { return m.padding(); }},
+        {"Horizontal", 0, 300, [](auto& m) { return m.padding(); }},
         {"Vertical", 40, 300, [](auto& m) { return m.verticalPadding(); }},
         {"Angle", 0, 360, [](auto& m) { return m.gradientAngle(); }},
     };
@@ -148,9 +234,9 @@ TEST_F(ControlsPanelViewTest, aValueOutsideASlidersRangeStaysUntilThatSliderMove
 
     // Once moved, the slider only produces values inside its range. It shows such a value at
     // its end, so a move starts from there.
-    drag(panel->slider("Horizonal"), SliderRow::steps - 1);
+    drag(panel->slider("Horizontal"), SliderRow::steps - 1);
     EXPECT_LT(model->padding(), 300);
-    drag(panel->slider("Horizonal"), SliderRow::steps);
+    drag(panel->slider("Horizontal"), SliderRow::steps);
     EXPECT_DOUBLE_EQ(model->padding(), 300);
     drag(panel->slider("Vertical"), 1);
     EXPECT_GT(model->verticalPadding(), 40);
@@ -273,11 +359,11 @@ TEST_F(ControlsPanelViewTest, sectionsStandInTheirOrderWithTheirTitles) {
         titles << section->title();
     }
     EXPECT_EQ(titles,
-              QStringList({"Style", "Gradient", "Liner Gradients", "Colors", "Gradient Direction",
+              QStringList({"Style", "Gradient", "Linear Gradients", "Colors", "Gradient Direction",
                            "Mesh Gradients", "Colors", "Blur", "Shape & Shadow", "Shadow Offset",
                            "Inset", "Padding", "Redact", "Watermark"}));
     EXPECT_EQ(panel->width(), 400);
-    for (const char* caption : {"Corner Radius", "Horizonal", "Vertical", "Inset Width"}) {
+    for (const char* caption : {"Corner Radius", "Horizontal", "Vertical", "Inset Width"}) {
         EXPECT_EQ(panel->slider(caption).width(), ControlsPanelView::controlsWidth);
         EXPECT_EQ(panel->slider(caption).slider().width(), SliderRow::sliderWidth);
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <limits>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -37,30 +40,37 @@ void settle() {
     }
 }
 
-TEST(ExportFileNameTest, TimestampsAreShortestRoundTripDecimalsWithAFraction) {
-    const struct {
-        double seconds;
-        const char* text;
-    } cases[] = {
-        {1734271036.0, "1734271036.0"},  // a whole second ends in .0
-        {1734271036.5, "1734271036.5"},
-        {1734271036.25, "1734271036.25"},
-        {1734271036.123456, "1734271036.123456"},  // no padding digits
-        {1734271036.1, "1734271036.1"},            // not 1734271036.0999999
-        {0.0, "0.0"},
-        {0.1, "0.1"},
-        {1.5e-7, "0.00000015"},  // never an exponent
-        {1e22, "10000000000000000000000.0"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ExportFileName::timestamp(c.seconds), QString::fromLatin1(c.text)) << c.text;
-        EXPECT_EQ(ExportFileName::timestamp(c.seconds).toDouble(), c.seconds) << c.text;
+// Names say the local date and time to the second; a second export within the same second
+// gets a number instead of replacing the first.
+TEST(ExportFileNameTest, NamesCarryTheDateAndTimeAndNeverReplaceAFile) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    tzset();
+    EXPECT_EQ(ExportFileName::of(ExportFileName::styledPrefix, 1734271036.75),
+              "Styled Screenshot 2024-12-15 at 13.57.16.png");
+    EXPECT_EQ(ExportFileName::of(ExportFileName::originalPrefix, 1734271036.0),
+              "Original Screenshot 2024-12-15 at 13.57.16.png");
+    EXPECT_EQ(
+        ExportFileName::of(ExportFileName::styledPrefix, std::numeric_limits<double>::quiet_NaN()),
+        "Styled Screenshot 1970-01-01 at 00.00.00.png");
+
+    QTemporaryDir dir;
+    const QString first =
+        ExportFileName::freePath(dir.path(), ExportFileName::styledPrefix, 1734271036.2);
+    EXPECT_EQ(first, dir.filePath("Styled Screenshot 2024-12-15 at 13.57.16.png"));
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second =
+        ExportFileName::freePath(dir.path(), ExportFileName::styledPrefix, 1734271036.9);
+    EXPECT_EQ(second, dir.filePath("Styled Screenshot 2024-12-15 at 13.57.16 (2).png"));
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ExportFileName::freePath(dir.path(), ExportFileName::styledPrefix, 1734271036.9),
+              dir.filePath("Styled Screenshot 2024-12-15 at 13.57.16 (3).png"));
+    if (zone.isNull()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", zone);
     }
-    EXPECT_EQ(ExportFileName::of(ExportFileName::styledPrefix, 1734271036.0),
-              "Styled Screenshot 1734271036.0.png");
-    EXPECT_EQ(ExportFileName::of(ExportFileName::originalPrefix, 1734271036.75),
-              "Original Screenshot 1734271036.75.png");
-    EXPECT_EQ(ExportFileName::timestamp(std::numeric_limits<double>::quiet_NaN()), "0.0");
+    tzset();
 }
 
 class ExportActionsTest : public ::testing::Test {
@@ -103,7 +113,8 @@ TEST_F(ExportActionsTest, AStyledSaveWritesLogsInOrderCallsTheHookAndNotifies) {
     LogCapture log;
     exports->saveStyledImage();
 
-    const QString path = folder() + "/Styled Screenshot 1734271036.0.png";
+    const QString path =
+        folder() + "/" + ExportFileName::of(ExportFileName::styledPrefix, 1734271036.0);
     EXPECT_EQ(log.lines(), QStringList({"[Save] Writing styled image to: " + path,
                                         "✅ Successfully saved styled image to " + path,
                                         "Saved styled image to " + path}));
@@ -129,7 +140,8 @@ TEST_F(ExportActionsTest, TheOriginalIsSavedUnstyledWithItsOwnLinesAndAlwaysTheC
     LogCapture log;
     exports->saveOriginalImage();
 
-    const QString path = folder() + "/Original Screenshot 1734271040.5.png";
+    const QString path =
+        folder() + "/" + ExportFileName::of(ExportFileName::originalPrefix, 1734271040.5);
     EXPECT_EQ(log.lines(), QStringList({"[Save] Writing original image to: " + path,
                                         "✅ Successfully saved original image to " + path}));
     EXPECT_EQ(tavelo::imageio::ImageFile::load(path).image.size(), QSize(64, 40));
@@ -293,7 +305,9 @@ TEST_F(ExportActionsTest, StyledExportsWaitForTheRedactionAndCarryItsBoxes) {
     EXPECT_FALSE(exports->isWaitingForRedaction());
     EXPECT_TRUE(clipboard.images.empty()) << "only the latest waiting export runs";
     const QImage saved =
-        tavelo::imageio::ImageFile::load(folder() + "/Styled Screenshot 1734271036.0.png").image;
+        tavelo::imageio::ImageFile::load(
+            folder() + "/" + ExportFileName::of(ExportFileName::styledPrefix, 1734271036.0))
+            .image;
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.pixelColor(inBox), QColor(Qt::black));
     exports->copyStyledImage();

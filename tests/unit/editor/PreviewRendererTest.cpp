@@ -5,8 +5,11 @@
 #include <QPainter>
 
 #include "editor/PreviewRenderer.h"
+#include "styling/AppState.h"
+#include "styling/CanvasGeometry.h"
 #include "styling/PreviewViewModel.h"
 #include "styling/StyledImageRenderer.h"
+#include "styling/WatermarkLabel.h"
 #include "support/GuiApplication.h"
 
 TAVELO_TEST_WITH_GUI_APPLICATION();
@@ -73,6 +76,29 @@ TEST(PreviewRendererTest, TheSmallRenderingMatchesTheFullImageScaledDown) {
             full.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_LE(meanDifference(small, reference), 3.0) << c.name;
     }
+}
+
+// The watermark is as large against the canvas in the preview as in the export: around the label
+// the two agree as closely as elsewhere (a label of the size it has at full size, not of its
+// smallest size, which a 4× smaller screenshot alone would give it).
+TEST(PreviewRendererTest, TheWatermarkKeepsItsSizeInThePreview) {
+    tavelo::styling::AppState::shared().setShowWatermark(true);
+    tavelo::styling::PreviewViewModel model(screenshot());
+    const QImage full = model.styledImage();
+    PreviewRenderer renderer;
+    const QImage small = renderer.render(model, full.size() / 4);
+    tavelo::styling::AppState::shared().setShowWatermark(false);
+    ASSERT_FALSE(small.isNull());
+    const QImage reference =
+        full.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const tavelo::styling::CanvasGeometry g = PreviewRenderer::fullGeometry(model);
+    const QRectF label = tavelo::styling::WatermarkLabel::layout(g).labelRect();
+    const QRect region =
+        QRectF(label.x() / 4 - 4, label.y() / 4 - 4, label.width() / 4 + 8, label.height() / 4 + 8)
+            .toAlignedRect()
+            .intersected(small.rect());
+    ASSERT_FALSE(region.isEmpty());
+    EXPECT_LE(meanDifference(small.copy(region), reference.copy(region)), 8.0);
 }
 
 TEST(PreviewRendererTest, APreviewAsLargeAsTheImageIsTheFullRendering) {

@@ -26,6 +26,7 @@
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 #include "support/EditorDoubles.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -112,10 +113,13 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
                              [&](QAction* a) { return a->objectName() == name; });
     };
     EXPECT_EQ(named("copyStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(named("copyStyledImage")->toolTip(), "⌘ + C");
+    EXPECT_EQ(named("copyStyledImage")->toolTip(), "Ctrl+C");
     EXPECT_EQ(named("saveStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(named("saveStyledImage")->toolTip(), "⌘ + S");
+    EXPECT_EQ(named("saveStyledImage")->toolTip(), "Ctrl+S");
     EXPECT_TRUE(named("shareStyledImage")->shortcut().isEmpty());
+    // Every button says what it does when the pointer rests on it.
+    EXPECT_FALSE(named("shareStyledImage")->toolTip().isEmpty());
+    EXPECT_FALSE(view->findChild<QToolButton*>("moreActions")->toolTip().isEmpty());
     QStringList more;
     for (QAction* action : view->moreMenu().actions()) {
         more << action->text();
@@ -324,6 +328,7 @@ TEST_F(ScreenshotPreviewViewTest, ADragCarriesTheImageAndAFileAndClosesOnlyAfter
         EXPECT_EQ(dragHooks, 0) << "the window stays until the drop target has the data";
         carried = qvariant_cast<QImage>(drag->mimeData()->imageData());
         urls = drag->mimeData()->urls();
+        return Qt::CopyAction;
     });
     view->dragStyledImage();
     EXPECT_TRUE(dragRan);
@@ -333,6 +338,34 @@ TEST_F(ScreenshotPreviewViewTest, ADragCarriesTheImageAndAFileAndClosesOnlyAfter
     const QString file = urls[0].toLocalFile();
     EXPECT_TRUE(file.startsWith(dir.filePath("run/tavelo/")));
     EXPECT_EQ(tavelo::imageio::ImageFile::load(file).image.size(), carried.size());
+}
+
+// Esc during a drag, or a drop nothing accepted, leaves the editor open with its styling.
+TEST_F(ScreenshotPreviewViewTest, ACancelledDragKeepsTheEditor) {
+    auto view = makeView();
+    int dragHooks = 0;
+    view->viewModel().onDrag = [&] { ++dragHooks; };
+    view->viewModel().setCornerRadius(42);
+    view->setDragRunner([](QDrag*) { return Qt::IgnoreAction; });
+    tavelo::test::LogCapture log;
+    view->dragStyledImage();
+    EXPECT_EQ(dragHooks, 0);
+    EXPECT_EQ(view->viewModel().cornerRadius(), 42);
+    EXPECT_TRUE(log.lines().contains("ℹ️ Drag cancelled; the editor stays open"));
+}
+
+// Without a mail program, the share menu says so instead of leaving e-mail out without a word.
+TEST_F(ScreenshotPreviewViewTest, TheShareMenuSaysWhenThereIsNoMailProgram) {
+    auto view = makeView();
+    QAction* mail = view->shareMenu().findChild<QAction*>("shareByEmail");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->isEnabled());
+    EXPECT_EQ(mail->text(), "Email");
+    share.mailProgram = false;
+    mail = view->shareMenu().findChild<QAction*>("shareByEmail");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_FALSE(mail->isEnabled());
+    EXPECT_EQ(mail->text(), "Email (no mail program is set up)");
 }
 
 TEST_F(ScreenshotPreviewViewTest, ShareSendsAFileOfTheStyledImageToTheChosenTarget) {
@@ -355,7 +388,7 @@ TEST_F(ScreenshotPreviewViewTest, TheTipsShowInTheFirstEditorOnlyAndTheDragTipEn
         EXPECT_TRUE(first->dragTipView()->isVisible());
         EXPECT_EQ(first->dragTipView()->title(), "Drag this image anywhere to share or use it.");
         ASSERT_NE(first->saveTipView(), nullptr);
-        EXPECT_EQ(first->saveTipView()->title(), "Press ⌘ + C to copy & ⌘ + S to save");
+        EXPECT_EQ(first->saveTipView()->title(), "Press Ctrl+C to copy and Ctrl+S to save");
         // The popover hangs below the save button.
         EXPECT_GT(first->saveTipView()->y(), first->toolbar().geometry().top());
         first->editorWillClose();

@@ -24,7 +24,7 @@ TEST_F(TipStoreTest, TheTipsKeepTheirTextsAndIdentities) {
     SaveTip3 save(store);
     DragTip5 drag(store);
     EXPECT_EQ(save.id(), "SaveTip3");
-    EXPECT_EQ(save.title(), "Press ⌘ + C to copy & ⌘ + S to save");
+    EXPECT_EQ(save.title(), "Press Ctrl+C to copy and Ctrl+S to save");
     EXPECT_TRUE(save.symbol().isEmpty());
     EXPECT_EQ(drag.id(), "DragTip5");
     EXPECT_EQ(drag.title(), "Drag this image anywhere to share or use it.");

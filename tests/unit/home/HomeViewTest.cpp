@@ -87,9 +87,9 @@ TEST_F(HomeViewTest, hotkeyRowsShowTheStoredCombinationsOrTheirDefaults) {
     store.setData("clipboardScreenshotHotkey", HotkeyConfig{0, 0x1100}.encoded());
     store.setData("selectAreaScreenshotHotkey", QByteArray("{\"keyCode\": 3}"));
     HomeView view(delegate);
-    EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "⌘+⇧+6");
-    EXPECT_EQ(view.recorderField(HotkeyType::clipboard)->textField()->text(), "⌘+⌃+A");
-    EXPECT_EQ(view.recorderField(HotkeyType::selectArea)->textField()->text(), "⌘+⇧+8");
+    EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "Ctrl+Shift+6");
+    EXPECT_EQ(view.recorderField(HotkeyType::clipboard)->textField()->text(), "Ctrl+Super+A");
+    EXPECT_EQ(view.recorderField(HotkeyType::selectArea)->textField()->text(), "Ctrl+Shift+8");
     // The undecodable value stays as it was stored, and nothing was applied.
     EXPECT_EQ(store.data("selectAreaScreenshotHotkey"), QByteArray("{\"keyCode\": 3}"));
     EXPECT_TRUE(delegate.calls.isEmpty());
@@ -203,7 +203,7 @@ TEST_F(HomeViewTest, resetAppliesTheDefaultsAndRegistersThemAgain) {
     registry.registerHotkeys();
     RegistryDelegate withRegistry(store, registry);
     HomeView view(withRegistry);
-    EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "⌘+9");
+    EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "Ctrl+9");
 
     view.findChild<QPushButton*>("resetHotkeys")->click();
 
@@ -214,8 +214,8 @@ TEST_F(HomeViewTest, resetAppliesTheDefaultsAndRegistersThemAgain) {
         EXPECT_EQ(HotkeyConfig::decoded(*store.data(HotkeyRegistry::settingsKey(type))),
                   HotkeyRegistry::defaultConfig(type));
     }
-    EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "⌘+⇧+6");
-    EXPECT_EQ(view.recorderField(HotkeyType::selectArea)->textField()->text(), "⌘+⇧+8");
+    EXPECT_EQ(view.recorderField(HotkeyType::screenshot)->textField()->text(), "Ctrl+Shift+6");
+    EXPECT_EQ(view.recorderField(HotkeyType::selectArea)->textField()->text(), "Ctrl+Shift+8");
     // The text capture starts unset: shown as such, stored, never registered.
     EXPECT_EQ(view.recorderField(HotkeyType::textFromArea)->textField()->text(), "None");
     // The four updates in order, then once more for each value the reset changed.

@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(RecorderFieldTest, firstClickMarksSecondArmsAndAKeyIsRecordedAndApplied) {
-    EXPECT_EQ(text()->text(), QStringLiteral("⌘+⇧+6"));
+    EXPECT_EQ(text()->text(), QStringLiteral("Ctrl+Shift+6"));
     EXPECT_EQ(text()->borderColor().alpha(), 0);
 
     click(text());
@@ -106,7 +106,7 @@ TEST_F(RecorderFieldTest, firstClickMarksSecondArmsAndAKeyIsRecordedAndApplied) 
     EXPECT_FALSE(current.has_value());
     EXPECT_EQ(field->keyCode(), 25u);
     EXPECT_EQ(field->modifierFlags(), 0x300u);
-    EXPECT_EQ(text()->text(), QStringLiteral("⌘+⇧+9"));
+    EXPECT_EQ(text()->text(), QStringLiteral("Ctrl+Shift+9"));
     EXPECT_EQ(text()->borderColor().alpha(), 0);
     EXPECT_EQ(delegate.calls, QStringList{FakeHomeDelegate::updateLine("screenshot", 25, 0x300)});
 }
@@ -119,11 +119,11 @@ TEST_F(RecorderFieldTest, everyKeyIsAcceptedWhileArmedEscapeReturnAndSpaceInclud
         quint32 modifierFlags;
         const char* shown;
     } cases[] = {
-        {Qt::Key_Escape, Qt::NoModifier, 53, 0, "⎋"},
-        {Qt::Key_Return, Qt::NoModifier, 36, 0, "↩"},
-        {Qt::Key_Space, Qt::NoModifier, 49, 0, "␣"},
-        {Qt::Key_A, Qt::AltModifier | Qt::MetaModifier, 0, 0x1800, "⌥+⌃+A"},
-        {Qt::Key_F5, Qt::ShiftModifier, 96, 0x200, "⇧+96"},
+        {Qt::Key_Escape, Qt::NoModifier, 53, 0, "Esc"},
+        {Qt::Key_Return, Qt::NoModifier, 36, 0, "Return"},
+        {Qt::Key_Space, Qt::NoModifier, 49, 0, "Space"},
+        {Qt::Key_A, Qt::AltModifier | Qt::MetaModifier, 0, 0x1800, "Alt+Super+A"},
+        {Qt::Key_F5, Qt::ShiftModifier, 96, 0x200, "Shift+F5"},
     };
     for (const auto& c : cases) {
         click(text());
@@ -169,13 +169,13 @@ TEST_F(RecorderFieldTest, heldModifiersShowLiveButAreAppliedOnlyWithAKey) {
     click(text());
     QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(text(), &alt);
-    EXPECT_EQ(text()->text(), QStringLiteral("⌥+6"));
+    EXPECT_EQ(text()->text(), QStringLiteral("Alt+6"));
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::AltModifier);
     QApplication::sendEvent(text(), &shift);
-    EXPECT_EQ(text()->text(), QStringLiteral("⇧+⌥+6"));
+    EXPECT_EQ(text()->text(), QStringLiteral("Shift+Alt+6"));
     QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier);
     QApplication::sendEvent(text(), &altUp);
-    EXPECT_EQ(text()->text(), QStringLiteral("⇧+6"));
+    EXPECT_EQ(text()->text(), QStringLiteral("Shift+6"));
     // Nothing is stored or registered while only modifiers are held.
     EXPECT_TRUE(delegate.calls.isEmpty());
     EXPECT_EQ(field->modifierFlags(), 0x300u);

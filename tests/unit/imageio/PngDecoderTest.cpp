@@ -541,5 +541,84 @@ TEST(ImageFileLoad, usesTheDecoderAndKeepsQtForOtherFiles) {
     EXPECT_EQ(cut.error, QStringLiteral("damaged PNG file: the file ends early"));
 }
 
+// Grey, palette and 16-bit files take Qt's decoder (libpng), which reads every chunk the file
+// declares. What follows the image data never reaches it, nor do oversized ancillary chunks.
+TEST(ImageFileDecode, otherPngKindsIgnoreWhatCannotChangeThePixels) {
+    const QImage grey = testImage(40, 30, false).convertToFormat(QImage::Format_Grayscale8);
+    const QByteArray png = qtEncode(grey);
+    const qsizetype data = png.indexOf("IDAT") - 4;
+    const qsizetype end = png.indexOf("IEND") - 4;
+    ASSERT_GT(data, 0);
+    ASSERT_GT(end, data);
+    const QByteArray beforeData = png.left(data);
+    const QByteArray imageAndEnd = png.mid(data);
+    const QByteArray image = png.mid(data, end - data);
+    // Declares 2 GiB that never come, as a damaged file does.
+    const QByteArray hugeText = bigEndian(0x7ffffff0) + bytes("zTXtComment\0\0x\x9c");
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+    } const cases[] = {
+        {"as written", png},
+        {"no end chunk", beforeData + image},
+        {"a chunk after the data claims 2 GiB", beforeData + image + hugeText},
+        {"garbage after the data", beforeData + image + QByteArray(5000, '\xff')},
+        {"an oversized text chunk before the data",
+         beforeData + chunk("tEXt", "Comment" + QByteArray(1, '\0') + QByteArray(2 << 20, 'a')) +
+             imageAndEnd},
+        {"a checksum error in an ancillary chunk",
+         beforeData + chunk("tEXt", bytes("A\0b")).replace(11, 4, QByteArray(4, 0)) + imageAndEnd},
+    };
+    for (const Case& c : cases) {
+        const ImageFile::Loaded loaded = ImageFile::decode(c.file);
+        EXPECT_TRUE(loaded.error.isEmpty()) << c.name << ": " << loaded.error.toStdString();
+        EXPECT_TRUE(identicalPixels(grey.convertToFormat(QImage::Format_RGB32),
+                                    loaded.image.convertToFormat(QImage::Format_RGB32)))
+            << c.name;
+    }
+}
+
+TEST(ImageFileDecode, otherPngKindsDamagedBeforeTheDataFail) {
+    const QByteArray png =
+        qtEncode(testImage(40, 30, false).convertToFormat(QImage::Format_Indexed8));
+    const qsizetype data = png.indexOf("IDAT") - 4;
+    const qsizetype palette = png.indexOf("PLTE") - 4;
+    ASSERT_GT(palette, 0);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* error;
+    } const cases[] = {
+        {"cut before the data", png.left(data + 6), "damaged PNG file: the file ends early"},
+        {"a chunk before the data claims 2 GiB",
+         png.left(palette) + bigEndian(0x7ffffff0) + bytes("tEXtAbc"),
+         "damaged PNG file: the file ends early"},
+        {"no data", png.left(data) + chunk("IEND", {}), "damaged PNG file: there is no image data"},
+        {"no header", signature() + png.mid(palette), "damaged PNG file: the header is missing"},
+    };
+    for (const Case& c : cases) {
+        const ImageFile::Loaded loaded = ImageFile::decode(c.file);
+        EXPECT_TRUE(loaded.image.isNull()) << c.name;
+        EXPECT_EQ(loaded.error, QString::fromUtf8(c.error)) << c.name;
+    }
+}
+
+// Two small files whose damaged chunk after the pixels once cost seconds and gigabytes.
+TEST(ImageFileLoad, damagedChunksAfterGreyOrPaletteDataLeaveThePixels) {
+    const ImageFile::Loaded grey =
+        ImageFile::load(QStringLiteral(TAVELO_FIXTURES_DIR "/grey-damaged-after-image.png"));
+    ASSERT_TRUE(grey.error.isEmpty()) << grey.error.toStdString();
+    ASSERT_EQ(grey.image.size(), QSize(16, 16));
+    EXPECT_EQ(qGray(grey.image.pixel(3, 5)), (3 * 16 + 5) & 255);
+
+    const ImageFile::Loaded palette =
+        ImageFile::load(QStringLiteral(TAVELO_FIXTURES_DIR "/palette-damaged-after-image.png"));
+    ASSERT_TRUE(palette.error.isEmpty()) << palette.error.toStdString();
+    ASSERT_EQ(palette.image.size(), QSize(16, 16));
+    // Index (x + y) % 4 of a palette (80 i, 255 - 60 i, 40 i).
+    EXPECT_EQ(palette.image.pixel(2, 0) & 0xffffff, qRgb(160, 135, 80) & 0xffffff);
+}
+
 }  // namespace
 }  // namespace tavelo::imageio

@@ -98,10 +98,22 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
 
 class PngRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
+// Whether any pixel lets the background through; only then does the file need alpha.
+bool anyTranslucent(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 255) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 TEST_P(PngRoundTrip, DecodesToTheSameStraightPixels) {
     const QImage image = GetParam().make();
     const QImage decoded = decode(encodeOrFail(image));
-    EXPECT_EQ(decoded.hasAlphaChannel(), image.hasAlphaChannel());
+    EXPECT_EQ(decoded.hasAlphaChannel(), anyTranslucent(image));
     EXPECT_TRUE(samePixels(image, decoded));
 }
 
@@ -114,15 +126,34 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"OneColumn", [] { return translucent(1, 57); }},
         RoundTripCase{"WideTwoRows", [] { return translucent(3000, 2); }},
         RoundTripCase{"OddWidth", [] { return translucent(7, 5); }},
-        // One row is more than a slice of work, so every row is a slice of its own.
+        // More threads than rows, and rows longer than a batch of conversion.
         RoundTripCase{"RowLongerThanASlice", [] { return translucent(70000, 3); }},
-        // Several slices, each its own deflate run joined into one stream.
+        // Several bands, each filtered on a thread of its own from the row above it.
         RoundTripCase{"ManySlices", [] { return translucent(640, 1500); }},
         RoundTripCase{"ManyOpaqueSlices", [] { return opaque(1000, 1200); }},
+        // Flat background slices take runs, the others LZ77, in one stream; either may end it.
+        RoundTripCase{"BackgroundThenContent",
+                      [] {
+                          QImage image = opaque(1000, 1200);
+                          for (int y = 0; y < 700; ++y) {
+                              std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), 1000,
+                                          qRgb(20, 30, 90));
+                          }
+                          return image;
+                      }},
+        RoundTripCase{"ContentThenBackground",
+                      [] {
+                          QImage image = opaque(1000, 1200);
+                          for (int y = 500; y < 1200; ++y) {
+                              std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), 1000,
+                                          qRgb(20, 30, 90));
+                          }
+                          return image;
+                      }},
         RoundTripCase{
             "OpaquePremultiplied",
             [] { return opaque(300, 900).convertToFormat(QImage::Format_ARGB32_Premultiplied); }},
-        // Opaque rows skip the un-premultiplying that translucent rows need, in the same slice.
+        // Opaque rows skip the un-premultiplying that translucent rows need, in the same band.
         RoundTripCase{"OpaqueAboveTranslucent",
                       [] {
                           QImage image = translucent(300, 900);

@@ -74,16 +74,24 @@ TEST_F(DesktopFolder, TheNewestCandidateWinsAndOtherFilesAreIgnored) {
     EXPECT_EQ(DesktopScreenshots::findLatestScreenshot(dir.path()), newest);
 }
 
+TEST_F(DesktopFolder, OnlyRegularFilesCount) {
+    const QString real = put("Screenshot 1.png", 30);
+    // Newer, but a FIFO would block whoever opens it and a folder is no picture.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("Screenshot 2.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Screenshot 3.png"));
+    EXPECT_EQ(DesktopScreenshots::findLatestScreenshot(dir.path()), real);
+}
+
 TEST_F(DesktopFolder, AnEmptyOrMissingFolderHasNoScreenshot) {
     EXPECT_FALSE(DesktopScreenshots::findLatestScreenshot(dir.path()).has_value());
     EXPECT_FALSE(DesktopScreenshots::findLatestScreenshot(dir.filePath("missing")).has_value());
 }
 
-// Runs the event loop until the condition holds or a few seconds pass.
-bool waitFor(const std::function<bool()>& condition) {
+// Runs the event loop until the condition holds or `ms` pass.
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < 5000) {
+    while (!condition() && timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return condition();
@@ -135,10 +143,22 @@ TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
                      [&](const QString&, const QImage&) { ++acceptedCount; });
     watcher.startMonitoringFolder(dir.path());
     const QString path = put("Screenshot broken.png", 0, false);
-    ASSERT_TRUE(waitFor([&] { return !log.lines().isEmpty(); }));
-    QCoreApplication::processEvents();
+    const QString failure =
+        "⚠️ Cannot load Screenshot broken.png yet: not an image Tavelo can read";
+    ASSERT_TRUE(waitFor([&] { return log.lines().contains(failure); }));
     EXPECT_EQ(acceptedCount, 0);
     EXPECT_FALSE(watcher.lastProcessedURL().has_value());
+
+    // Other changes of the folder do not load the unchanged file again.
+    waitFor([] { return false; }, 300);
+    log.clear();
+    for (int i = 0; i < 3; ++i) {
+        put(QString("notes %1.txt").arg(i), 0, false);
+        ASSERT_TRUE(
+            waitFor([&] { return log.lines().count("🗂 Desktop folder changed") >= i + 1; }));
+    }
+    waitFor([] { return false; }, 300);
+    EXPECT_FALSE(log.lines().contains(failure)) << log.lines().join('\n').toStdString();
 
     // Finishing the file (written in place, no entry change) completes it.
     QImage image(2, 2, QImage::Format_RGB32);

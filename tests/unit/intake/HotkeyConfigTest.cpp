@@ -3,57 +3,57 @@
 #include <gtest/gtest.h>
 
 #include "intake/KeyNames.h"
+#include "platform/hotkeys/KeyCodeMap.h"
 
 using namespace tavelo::intake;
 
 namespace {
 
-TEST(HotkeyConfig, menuAndRecorderTextsOfCombinations) {
+TEST(HotkeyConfig, textsAndKeySequencesOfCombinations) {
     const struct {
         quint32 keyCode;
         quint32 modifierFlags;
-        const char* menu;
-        const char* recorder;
+        const char* text;
+        QKeySequence sequence;
     } cases[] = {
-        {22, 0x300, "⌘⇧6", "⌘+⇧+6"},
-        {26, 0x300, "⌘⇧7", "⌘+⇧+7"},
-        {28, 0x300, "⌘⇧8", "⌘+⇧+8"},
-        {0, 0x1100, "⌘⌃A", "⌘+⌃+A"},
-        // Symbols keep their fixed order whatever the bit order.
-        {46, 0x1B00, "⌘⇧⌥⌃M", "⌘+⇧+⌥+⌃+M"},
-        {12, 0x800, "⌥Q", "⌥+Q"},
+        {22, 0x300, "Ctrl+Shift+6", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_6)},
+        {0, 0x1100, "Ctrl+Super+A", QKeySequence(Qt::CTRL | Qt::META | Qt::Key_A)},
+        // Modifiers keep their fixed order whatever the bit order.
+        {46, 0x1B00, "Ctrl+Shift+Alt+Super+M",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::META | Qt::Key_M)},
+        {12, 0x800, "Alt+Q", QKeySequence(Qt::ALT | Qt::Key_Q)},
         // No modifiers: the key name alone.
-        {29, 0, "0", "0"},
-        {49, 0, "KeyCode 49", "␣"},
-        {36, 0x100, "⌘KeyCode 36", "⌘+↩"},
-        {53, 0x200, "⇧KeyCode 53", "⇧+⎋"},
-        {122, 0x100, "⌘KeyCode 122", "⌘+122"},
-        // Bits that are no modifier are not shown.
-        {1, 0x400, "S", "S"},
+        {29, 0, "0", QKeySequence(Qt::Key_0)},
+        // Named keys as Linux desktops write them.
+        {49, 0x100, "Ctrl+Space", QKeySequence(Qt::CTRL | Qt::Key_Space)},
+        {36, 0x100, "Ctrl+Return", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {53, 0x200, "Shift+Esc", QKeySequence(Qt::SHIFT | Qt::Key_Escape)},
+        {122, 0x100, "Ctrl+F1", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+        {116, 0x800, "Alt+PgUp", QKeySequence(Qt::ALT | Qt::Key_PageUp)},
+        {27, 0x100, "Ctrl+-", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {82, 0x100, "Ctrl+Num+0", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0))},
+        // A position no keyboard names, and bits that are no modifier.
+        {200, 0x100, "Ctrl+Key 200", QKeySequence()},
+        {1, 0x400, "S", QKeySequence(Qt::Key_S)},
+        // Not set.
+        {HotkeyConfig::unassignedKeyCode, 0, "None", QKeySequence()},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(menuShortcutText({c.keyCode, c.modifierFlags}), QString::fromUtf8(c.menu))
+        EXPECT_EQ(hotkeyText(c.keyCode, c.modifierFlags), QString::fromUtf8(c.text))
             << c.keyCode << " " << c.modifierFlags;
-        EXPECT_EQ(hotkeyDisplayText(c.keyCode, c.modifierFlags), QString::fromUtf8(c.recorder))
+        EXPECT_EQ(hotkeySequence({c.keyCode, c.modifierFlags}), c.sequence)
             << c.keyCode << " " << c.modifierFlags;
     }
 }
 
-TEST(HotkeyConfig, keyNamesByPosition) {
-    const char* const letters = "ASDFHGZXCV?BQWERYT123465?97?80?OU?IP?LJ?K????NM";
-    for (quint32 code = 0; letters[code] != '\0'; ++code) {
-        const QString expected =
-            letters[code] == '?' ? QString::number(code) : QString(QLatin1Char(letters[code]));
-        if (code == 36) {
-            continue;  // Return has a symbol in the recorder
+TEST(HotkeyConfig, everyKeyPositionHasAName) {
+    for (quint32 code = 0; code < 127; ++code) {
+        if (!tavelo::platform::KeyCodeMap::usKeysymName(code).isEmpty()) {
+            EXPECT_TRUE(qtKeyAt(code).has_value()) << code;
+            EXPECT_FALSE(keyName(code).startsWith("Key ")) << code;
         }
-        EXPECT_EQ(recorderKeyName(code), expected) << code;
-        EXPECT_EQ(menuKeyName(code),
-                  letters[code] == '?' ? QStringLiteral("KeyCode %1").arg(code) : expected)
-            << code;
     }
-    EXPECT_EQ(recorderKeyName(36), QStringLiteral("↩"));
-    EXPECT_EQ(menuKeyName(4294967295u), QStringLiteral("KeyCode 4294967295"));
+    EXPECT_EQ(keyName(4294967295u), QStringLiteral("Key 4294967295"));
 }
 
 TEST(HotkeyConfig, eventModifierFlagsConvertToModifierBits) {

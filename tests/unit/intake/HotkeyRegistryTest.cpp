@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/files/SettingsStore.h"
+#include "support/LogCapture.h"
 
 using namespace tavelo::intake;
 using tavelo::platform::GlobalHotkeyService;
@@ -87,9 +88,9 @@ TEST_F(HotkeyRegistryTest, emptyStoreRegistersTheDefaultsInOrder) {
     EXPECT_EQ(service.registered(), defaults);
     EXPECT_EQ(service.calls,
               QStringList({"register 564f4b53", "register 56434f50", "register 5653454c"}));
-    EXPECT_EQ(menuShortcutText(registry.hotkeyConfig()), QStringLiteral("⌘⇧6"));
-    EXPECT_EQ(menuShortcutText(registry.clipboardHotkeyConfig()), QStringLiteral("⌘⇧7"));
-    EXPECT_EQ(menuShortcutText(registry.selectHotkeyConfig()), QStringLiteral("⌘⇧8"));
+    EXPECT_EQ(hotkeyText(registry.hotkeyConfig()), QStringLiteral("Ctrl+Shift+6"));
+    EXPECT_EQ(hotkeyText(registry.clipboardHotkeyConfig()), QStringLiteral("Ctrl+Shift+7"));
+    EXPECT_EQ(hotkeyText(registry.selectHotkeyConfig()), QStringLiteral("Ctrl+Shift+8"));
     EXPECT_FALSE(settings.contains(QStringLiteral("customScreenshotHotkey")))
         << "defaults are not written";
 }
@@ -126,7 +127,7 @@ TEST_F(HotkeyRegistryTest, eachUpdateStoresItsCombinationAndReRegistersAllThree)
     ASSERT_EQ(seenOnChange.size(), 3u) << "one announcement per update, after registering";
     EXPECT_EQ(seenOnChange[0][1], (FakeHotkeyService::Registration{49, 0, VCOP, 2}));
     EXPECT_EQ(seenOnChange[2], expected);
-    EXPECT_EQ(menuShortcutText(registry.selectHotkeyConfig()), QStringLiteral("⌘⌃A"));
+    EXPECT_EQ(hotkeyText(registry.selectHotkeyConfig()), QStringLiteral("Ctrl+Super+A"));
 
     EXPECT_EQ(settings.data(QStringLiteral("clipboardScreenshotHotkey")),
               QByteArray(R"({"keyCode":49,"modifierFlags":0})"));
@@ -198,7 +199,11 @@ TEST_F(HotkeyRegistryTest, undecodableStoredValuesFallBackToTheirDefaultAndStayS
                          R"({"keyCode":1,"modifierFlags":256})");
         FakeHotkeyService fresh;
         HotkeyRegistry registry(settings, fresh);
+        tavelo::test::LogCapture log;
         registry.registerHotkeys();
+        EXPECT_EQ(log.lines(),
+                  QStringList{"⚠️ The stored hot key customScreenshotHotkey cannot be "
+                              "read; using the default"});
         const std::vector<FakeHotkeyService::Registration> expected{
             {22, 0x300, VOKS, 1}, {1, 0x100, VCOP, 2}, {28, 0x300, VSEL, 3}};
         EXPECT_EQ(fresh.registered(), expected);

@@ -41,7 +41,6 @@ TEST_F(SaveFolderAccessTest, ChoosingAFolderStoresItsPathAndLogsInOrder) {
     EXPECT_EQ(log.lines(),
               QStringList({"[Bookmark] Loaded bookmark data, attempting to resolve.",
                            "[Bookmark] Resolved URL: file://" + folder + "/",
-                           "[Bookmark] Started accessing security scoped resource: " + folder,
                            "[Bookmark] Using folder: " + folder}));
 }
 

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -92,10 +93,6 @@ public:
     QStringList texts;
 };
 
-int argc = 1;
-char name[] = "ScreenshotCaptureTest";
-char* argv[] = {name, nullptr};
-
 class ScreenshotCaptureTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -105,17 +102,17 @@ protected:
                          [this](const QImage& image) { opened.push_back(image); });
     }
 
-    QString outputPath(const QString& name) const { return workDir + QLatin1Char('/') + name; }
-
-    // Runs a capture to its end: an area waits for the tool's selection on a thread of its own.
-    void run(CaptureMode mode, ScreenshotCapture::Trigger trigger) {
-        capture.capture(mode, trigger);
-        QDeadlineTimer deadline(10000);
-        while (capture.selecting() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Starts a capture and lets the event loop run until it is over: the file loads on a
+    // worker thread.
+    static void run(ScreenshotCapture& target, const std::function<void()>& start) {
+        QSignalSpy ended(&target, &ScreenshotCapture::captureEnded);
+        start();
+        if (ended.isEmpty()) {
+            ASSERT_TRUE(ended.wait(10000));
         }
-        ASSERT_FALSE(capture.selecting());
     }
+
+    QString outputPath(const QString& name) const { return workDir + QLatin1Char('/') + name; }
 
     // Nothing reached the user: no editor, no sound, no clipboard, no log line.
     void expectNothingHappened() {
@@ -125,6 +122,9 @@ protected:
         EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join('\n').toStdString();
     }
 
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
     QTemporaryDir root;
     QString workDir = root.filePath(QStringLiteral("work"));
@@ -157,7 +157,7 @@ TEST_F(ScreenshotCaptureTest, EachModeCapturesIntoItsFileAndHandsTheImageOn) {
         SCOPED_TRACE(c.fileName.toStdString());
         opened.clear();
         clipboard.images.clear();
-        run(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
 
         ASSERT_EQ(tool.paths.size(), tool.regions.size());
         EXPECT_EQ(tool.paths.back(), outputPath(c.fileName));
@@ -195,7 +195,8 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
             asked.push_back(image.size());
             return c.read;
         });
-        run(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+        run(capture,
+            [&] { capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu); });
         EXPECT_EQ(tool.regions.back(), Region::interactiveArea);
         EXPECT_EQ(tool.paths.back(), outputPath(QStringLiteral("hotkey_text_area_screenshot.png")));
         EXPECT_EQ(asked, std::vector<QSize>{tool.size});
@@ -214,7 +215,8 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
         read = true;
         return std::optional<QStringList>(QStringList{"x"});
     });
-    run(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+    run(capture,
+        [&] { capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu); });
     EXPECT_FALSE(read);
 }
 
@@ -245,7 +247,7 @@ TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
             settings.remove(QStringLiteral("playSoundOnScreenshot"));
         }
         sound.plays = 0;
-        run(c.mode, ScreenshotCapture::Trigger::menu);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::menu); });
         EXPECT_EQ(sound.plays, c.plays ? 1 : 0);
     }
 }
@@ -255,7 +257,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
         SCOPED_TRACE(c.fileName.toStdString());
         // A real earlier capture of the same mode left its file...
         tool.writes = FakeTool::Writes::image;
-        run(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
         ASSERT_TRUE(QFileInfo::exists(outputPath(c.fileName)));
         opened.clear();
         clipboard.images.clear();
@@ -265,7 +267,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
 
         // ...then the user presses Escape, or the tool fails: the old file must not come back.
         tool.writes = FakeTool::Writes::nothing;
-        run(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
         EXPECT_FALSE(tool.foundOldFile) << "the tool started with the old file still there";
         expectNothingHappened();
     }
@@ -274,7 +276,7 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
 TEST_F(ScreenshotCaptureTest, AnUnreadableFileOpensNothing) {
     tool.writes = FakeTool::Writes::garbage;
     for (const ModeCase& c : kModes) {
-        run(c.mode, ScreenshotCapture::Trigger::menu);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::menu); });
     }
     expectNothingHappened();
 }
@@ -283,7 +285,7 @@ TEST_F(ScreenshotCaptureTest, AnOutputPathThatCannotBeClearedIsNotCapturedInto) 
     // Something that is not a file of ours sits where the output goes and cannot be removed.
     const QString path = outputPath(QStringLiteral("hotkey_screenshot.png"));
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_TRUE(tool.paths.isEmpty());
     expectNothingHappened();
 }
@@ -308,20 +310,20 @@ TEST_F(ScreenshotCaptureTest, ClipboardCaptureLogsOneLinePerTriggerAndResult) {
         SCOPED_TRACE(c.line.toStdString());
         logs.clear();
         clipboard.accepts = c.accepted;
-        capture.captureScreenshotToClipboard(c.trigger);
+        run(capture, [&] { capture.captureScreenshotToClipboard(c.trigger); });
         EXPECT_EQ(logs.lines(), QStringList{c.line});
     }
     EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(ScreenshotCaptureTest, TheSoundSettingIsReadAtEveryCapture) {
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 1);
     settings.setBool(QStringLiteral("playSoundOnScreenshot"), false);
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 1);
     settings.setBool(QStringLiteral("playSoundOnScreenshot"), true);
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 2);
 }
 
@@ -354,7 +356,7 @@ TEST_F(ScreenshotCaptureTest, AScreenReadInProcessSkipsTheToolAndItsFile) {
 TEST_F(ScreenshotCaptureTest, AReaderThatFailsFallsBackToTheTool) {
     FakeReader reader;  // reads nothing
     capture.setScreenReader(&reader);
-    capture.captureScreenshotAndEdit();
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(reader.reads, 1);
     EXPECT_EQ(tool.paths, QStringList{outputPath(QStringLiteral("hotkey_screenshot.png"))});
     ASSERT_EQ(opened.size(), 1u);
@@ -375,7 +377,7 @@ TEST_F(ScreenshotCaptureTest, TheProgramKeepsAnsweringWhileTheToolWaitsForTheUse
     QObject::connect(&slow, &ScreenshotCapture::imageCaptured,
                      [this](const QImage& image) { opened.push_back(image); });
     int ended = 0;
-    QObject::connect(&slow, &ScreenshotCapture::selectionEnded, [&] { ++ended; });
+    QObject::connect(&slow, &ScreenshotCapture::captureEnded, [&] { ++ended; });
 
     slow.capture(CaptureMode::selectArea, ScreenshotCapture::Trigger::hotkey);
     EXPECT_TRUE(slow.selecting());
@@ -383,23 +385,21 @@ TEST_F(ScreenshotCaptureTest, TheProgramKeepsAnsweringWhileTheToolWaitsForTheUse
     QTimer::singleShot(0, [&] { timerFired = true; });
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerFired) << "the event loop stood still";
-    // Captures never overlap: one asked for meanwhile is dropped.
+    // Captures never overlap: one asked for meanwhile is dropped (and ends at once).
     slow.capture(CaptureMode::editScreen, ScreenshotCapture::Trigger::hotkey);
     EXPECT_TRUE(opened.empty());
-
-    waiting.userDone.release();
-    QDeadlineTimer deadline(10000);
-    while (slow.selecting() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
     EXPECT_EQ(ended, 1);
+
+    run(slow, [&] { waiting.userDone.release(); });
+    EXPECT_EQ(ended, 2);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(waiting.regions, std::vector<Region>{Region::interactiveArea});
 }
 
 TEST_F(ScreenshotCaptureTest, WithoutAWorkingDirectoryNothingRuns) {
     ScreenshotCapture homeless(settings, tool, sound, clipboard, QString());
-    homeless.captureScreenshotToClipboard(ScreenshotCapture::Trigger::hotkey);
+    run(homeless,
+        [&] { homeless.captureScreenshotToClipboard(ScreenshotCapture::Trigger::hotkey); });
     EXPECT_TRUE(tool.paths.isEmpty());
     expectNothingHappened();
 }

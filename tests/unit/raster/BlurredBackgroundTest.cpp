@@ -167,26 +167,9 @@ QImage opaqueWhite(int w, int h) {
     return img;
 }
 
-struct BlurPath {
-    std::string name;
-    QImage (*blur)(const QImage&, double);
-};
-
-QImage blurWithReference(const QImage& src, double sigma) {
-    return gaussianBlurReference(src, sigma);
-}
-
-// The fast path drawn at the source's own size onto transparency is the blurred copy itself.
-QImage blurWithFastPath(const QImage& src, double sigma) {
-    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(0);
-    return drawBlurredBackground(out, out.rect(), src, sigma) ? out : QImage();
-}
-
-class EdgeFade : public ::testing::TestWithParam<BlurPath> {};
-
-TEST_P(EdgeFade, OpaqueImageFadesAlongItsEdges) {
-    const QImage blurred = GetParam().blur(opaqueWhite(160, 100), 15);
+// The plain Gaussian fades along the edges, as the outside counts as transparent.
+TEST(GaussianBlurReference, OpaqueImageFadesAlongItsEdges) {
+    const QImage blurred = gaussianBlurReference(opaqueWhite(160, 100), 15);
     ASSERT_FALSE(blurred.isNull());
     const auto alpha = [&](int x, int y) { return qAlpha(blurred.pixel(x, y)); };
 
@@ -200,9 +183,49 @@ TEST_P(EdgeFade, OpaqueImageFadesAlongItsEdges) {
     EXPECT_EQ(qRed(blurred.pixel(0, 0)), alpha(0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, EdgeFade,
-                         ::testing::Values(BlurPath{"Reference", blurWithReference},
-                                           BlurPath{"Fast", blurWithFastPath}),
+struct BackgroundPath {
+    std::string name;
+    bool (*draw)(QImage&, const QRect&, const QImage&, double);
+};
+
+class OpaqueEdges : public ::testing::TestWithParam<BackgroundPath> {};
+
+// A background drawn from an opaque screenshot is opaque to the canvas's edges and keeps the
+// colours found there: no halo fading to transparent, no darkening towards the corners.
+TEST_P(OpaqueEdges, OpaqueScreenshotGivesAnOpaqueBackgroundToItsEdges) {
+    // Dark on the left, light on the right, stretched over a larger canvas.
+    QImage src(160, 100, QImage::Format_ARGB32_Premultiplied);
+    src.fill(premul(255, 250, 250, 250));
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            src.setPixel(x, y, premul(255, 20, 30, 40));
+        }
+    }
+    for (double sigma : {4.0, 15.0, 60.0}) {
+        QImage dst(397, 211, QImage::Format_ARGB32_Premultiplied);
+        dst.fill(0);
+        ASSERT_TRUE(GetParam().draw(dst, dst.rect(), src, sigma));
+        int minAlpha = 255;
+        for (int y = 0; y < dst.height(); ++y) {
+            for (int x = 0; x < dst.width(); ++x) {
+                minAlpha = std::min(minAlpha, qAlpha(dst.pixel(x, y)));
+            }
+        }
+        EXPECT_EQ(minAlpha, 255) << sigma;
+        // The corners keep the colour of their side (exactly while the blur does not reach the
+        // other half), and a corner is no darker than the middle of its edge.
+        const int tolerance = sigma < 10 ? 1 : 45;
+        EXPECT_NEAR(qRed(dst.pixel(0, 0)), 20, tolerance) << sigma;
+        EXPECT_NEAR(qRed(dst.pixel(396, 210)), 250, tolerance) << sigma;
+        EXPECT_NEAR(qRed(dst.pixel(0, 105)), qRed(dst.pixel(0, 0)), 2) << sigma;
+        EXPECT_NEAR(qRed(dst.pixel(396, 105)), qRed(dst.pixel(396, 210)), 2) << sigma;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpaqueEdges,
+                         ::testing::Values(BackgroundPath{"Reference",
+                                                          drawBlurredBackgroundReference},
+                                           BackgroundPath{"Fast", drawBlurredBackground}),
                          [](const auto& info) { return info.param.name; });
 
 struct UnblurredCase {
@@ -234,6 +257,24 @@ std::vector<UnblurredCase> unblurredCases() {
     };
 }
 
+// Each covered pixel of a premultiplied image in its straight colour at full opacity; fully
+// transparent pixels stay transparent.
+QImage opaqueColours(const QImage& premultiplied) {
+    QImage out = premultiplied.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = out.pixel(x, y);
+            const int a = qAlpha(p);
+            out.setPixel(x, y,
+                         a == 0 ? 0u
+                                : qRgba(std::min(255, (qRed(p) * 255 + a / 2) / a),
+                                        std::min(255, (qGreen(p) * 255 + a / 2) / a),
+                                        std::min(255, (qBlue(p) * 255 + a / 2) / a), 255));
+        }
+    }
+    return out;
+}
+
 class SigmaZero : public ::testing::TestWithParam<UnblurredCase> {};
 
 TEST_P(SigmaZero, DrawsTheImageItself) {
@@ -244,8 +285,10 @@ TEST_P(SigmaZero, DrawsTheImageItself) {
     ASSERT_TRUE(drawBlurredBackground(fast, fast.rect(), c.src, 0));
     ASSERT_TRUE(drawBlurredBackgroundReference(reference, reference.rect(), c.src, 0));
 
-    EXPECT_LE(maxDifference(fast, c.expected).max, 1);
-    EXPECT_LE(maxDifference(reference, c.expected).max, 1);
+    // The background shows every covered pixel opaque, in its own colour.
+    const QImage opaque = opaqueColours(c.expected);
+    EXPECT_LE(maxDifference(fast, opaque).max, 1);
+    EXPECT_LE(maxDifference(reference, opaque).max, 1);
     EXPECT_EQ(gaussianBlurReference(c.src, 0), c.expected);
 }
 

@@ -206,10 +206,28 @@ TEST(StyledImageRenderer, watermarkShowsOnlyOnTheCardAndInsideTheCanvas) {
     EXPECT_NEAR(label.cornerRadius(), 7.2, 1e-9);
 }
 
+// However small or narrow the screenshot, the label lies whole inside the canvas, below the
+// screenshot.
+TEST(StyledImageRenderer, watermarkFitsTheCanvasOfTinyScreenshots) {
+    for (const QSize size : {QSize(16, 16), QSize(1, 1), QSize(60, 12), QSize(12, 300)}) {
+        QImage shot(size, QImage::Format_RGB32);
+        shot.fill(Qt::darkCyan);
+        const StyleSettings s = defaults(shot);
+        const auto g = CanvasGeometry::of(s);
+        const auto label = tavelo::styling::WatermarkLabel::layout(g);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(g.canvas)).contains(label.labelRect()))
+            << size.width() << "x" << size.height() << ": label " << label.labelRect().x() << ","
+            << label.labelRect().y() << " " << label.labelRect().width() << "x"
+            << label.labelRect().height() << " canvas " << g.canvas.width() << "x"
+            << g.canvas.height();
+        EXPECT_GE(label.labelRect().top(), g.screenshot.y() + g.screenshot.height());
+    }
+}
+
 TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched) {
-    QImage shot(40, 20, QImage::Format_RGB32);
+    QImage shot(400, 200, QImage::Format_RGB32);
     shot.fill(Qt::red);
-    QPainter(&shot).fillRect(0, 10, 40, 10, Qt::blue);
+    QPainter(&shot).fillRect(0, 100, 400, 100, Qt::blue);
     StyleSettings s = defaults(shot);
     s.useBlurredBackground = true;
     s.blurRadius = 0;
@@ -217,9 +235,20 @@ TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched) {
     EXPECT_LE(distance(at(out, 0, 0), Qt::red), 1);
     EXPECT_LE(distance(at(out, out.width() - 1, out.height() - 1), Qt::blue), 1);
 
-    s.blurRadius = 15;  // blurred, the copy fades towards transparent at its edges
+    // Blurred, the copy stays opaque and keeps its colours out to the canvas's edges and
+    // corners, around and under the card's rounded corners too: no halo in any viewer.
+    s.blurRadius = 15;
+    s.cornerRadius = 30;
     const QImage blurred = StyledImageRenderer::render(s);
-    EXPECT_LT(at(blurred, 0, 0).alpha(), 200);
+    EXPECT_LE(distance(at(blurred, 0, 0), Qt::red), 2);
+    EXPECT_LE(distance(at(blurred, blurred.width() - 1, blurred.height() - 1), Qt::blue), 2);
+    int translucent = 0;
+    for (int y = 0; y < blurred.height(); ++y) {
+        for (int x = 0; x < blurred.width(); ++x) {
+            translucent += qAlpha(blurred.pixel(x, y)) != 255;
+        }
+    }
+    EXPECT_EQ(translucent, 0);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "platform/files/SettingsStore.h"
 #include "styling/GradientPresets.h"
 #include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
+#include "support/LogCapture.h"
 
 using namespace tavelo::styling;
 using tavelo::platform::SettingsStore;
@@ -100,6 +102,42 @@ TEST_F(UserPresetsTest, undecodableStoredDataLeavesTheListAsItIs) {
         presets.loadUserMeshPresets();
         EXPECT_EQ(presets.userLinearPresets(), linearBefore) << c.name;
         EXPECT_EQ(presets.userMeshPresets(), meshBefore) << c.name;
+    }
+}
+
+TEST_F(UserPresetsTest, anUnreadableStoredListIsKeptAsideBeforeASaveReplacesIt) {
+    const QByteArray broken = R"([{"name":"Mine","start":"#000000",)";
+    const QByteArray readable =
+        R"([{"accent":"#000000","end":"#FFFFFF","name":"Old","start":"#000000"}])";
+    for (const QByteArray& data : {broken, readable}) {
+        store()->setData(UserPresets::linearKey, data);
+        tavelo::test::LogCapture log;
+        UserPresets presets(store());
+        presets.loadUserLinearPresets();
+        presets.addUserLinearPreset(model);
+
+        std::optional<QString> aside;
+        for (const QString& key : QSettings(ini(), QSettings::IniFormat).allKeys()) {
+            if (key.startsWith(UserPresets::linearKey + "Unreadable")) {
+                aside = key;
+            }
+        }
+        if (data == broken) {
+            ASSERT_TRUE(aside.has_value());
+            EXPECT_EQ(stored(*aside), broken);
+            EXPECT_EQ(
+                log.lines(),
+                QStringList(
+                    {"⚠️ The stored userLinearPresets cannot be read; left as stored",
+                     "⚠️ The stored userLinearPresets cannot be read; kept as " + *aside}));
+            EXPECT_EQ(presets.userLinearPresets().size(), 1u);
+            QSettings(ini(), QSettings::IniFormat).remove(*aside);
+        } else {
+            // A list that reads is simply extended.
+            EXPECT_FALSE(aside.has_value());
+            EXPECT_TRUE(log.lines().isEmpty());
+            EXPECT_EQ(presets.userLinearPresets().size(), 2u);
+        }
     }
 }
 

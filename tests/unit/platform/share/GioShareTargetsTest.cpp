@@ -50,7 +50,7 @@ TEST_F(GioShareTargetsTest, ListsTheApplicationsForPngAndOpensTheFileInOne) {
     EXPECT_EQ(ours->iconName, "image-viewer");
 
     // A name with spaces and quotes reaches the program as one argument.
-    const QString file = dir.filePath("Styled Screenshot 1734271036.0 'x'.png");
+    const QString file = dir.filePath("Styled Screenshot 2024-12-15 at 13.57.16 'x'.png");
     QFile picture(file);
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write("\x89PNG\r\n\x1a\n");

@@ -1,0 +1,73 @@
+# bash completion for tavelo
+
+_tavelo() {
+    local cur prev words cword
+    if declare -F _init_completion >/dev/null; then
+        _init_completion -n = || return
+    else
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    fi
+
+    local commands='capture edit style text help --help -h --version'
+    local colors='blue purple red indigo orange white yellow green mint teal pink cyan brown black'
+    local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
+        --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
+        --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
+        --overwrite --json --help -h'
+
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return
+    fi
+
+    case ${words[1]} in
+        capture)
+            [[ $cword -eq 2 ]] && COMPREPLY=($(compgen -W 'edit clipboard area text --help' -- "$cur"))
+            ;;
+        edit | text)
+            if [[ $cword -eq 2 ]]; then
+                if [[ $cur == -* ]]; then
+                    COMPREPLY=($(compgen -W '--help' -- "$cur"))
+                else
+                    COMPREPLY=($(compgen -f -- "$cur"))
+                    compopt -o filenames 2>/dev/null
+                fi
+            fi
+            ;;
+        style)
+            case $prev in
+                -o | --output)
+                    COMPREPLY=($(compgen -f -- "$cur"))
+                    compopt -o filenames 2>/dev/null
+                    return
+                    ;;
+                --start | --end | --inset-color | --redaction-color)
+                    COMPREPLY=($(compgen -W "$colors" -- "$cur"))
+                    return
+                    ;;
+                --preset)
+                    # Names hold spaces: one per line, escaped for the command line.
+                    local IFS=$'\n'
+                    COMPREPLY=($(compgen -W $'Ocean\nSunset\nForest\nMidnight\nFlower Field\nSunrise Bliss\nForest Morning' -- "$cur"))
+                    [[ ${#COMPREPLY[@]} -gt 0 ]] && COMPREPLY=($(printf '%q\n' "${COMPREPLY[@]}"))
+                    return
+                    ;;
+                --padding | --vertical-padding | --inset-width | --corner-radius | --shadow-blur | \
+                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box)
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "$style_options" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+                compopt -o filenames 2>/dev/null
+            fi
+            ;;
+    esac
+}
+
+complete -F _tavelo tavelo

@@ -1,0 +1,31 @@
+#include "imageio/BackgroundImageLoad.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tavelo::imageio {
+
+namespace {
+
+// Loads one at a time: they are rare, and two large ones at once would double the peak memory.
+QThreadPool& loaderThread() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        // Idle, the thread goes away; a later load starts it again.
+        p->setExpiryTimeout(30000);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+void BackgroundImageLoad::start(const QString& path, QObject* context, Done done) {
+    QtConcurrent::run(&loaderThread(), [path] {
+        return ImageFile::load(path);
+    }).then(context, [done = std::move(done)](const ImageFile::Loaded& loaded) { done(loaded); });
+}
+
+}  // namespace tavelo::imageio

@@ -1,0 +1,53 @@
+#include "editor/StyledPreviewWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include "editor/PreviewRenderer.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+using tavelo::editor::PreviewRenderer;
+using tavelo::editor::StyledPreviewWidget;
+
+namespace {
+
+int argc = 1;
+char arg0[] = "StyledPreviewWidgetTest";
+char* argv[] = {arg0};
+
+// A tiny screenshot is shown enlarged by a whole number of pixels per pixel, at most a few times,
+// and without smoothing: its pixels stay sharp blocks instead of a blur.
+TEST(StyledPreviewWidget, enlargesTinyScreenshotsSharplyAndOnlyAFewTimes) {
+    QApplication app(argc, argv);
+    QImage shot(16, 16, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter(&shot).fillRect(0, 0, 8, 16, Qt::black);
+    tavelo::styling::PreviewViewModel model(shot);
+    tavelo::styling::PreviewRedaction redaction(model);
+    StyledPreviewWidget widget(model, redaction);
+    widget.resize(900, 700);
+
+    const QSize canvas = PreviewRenderer::fullCanvasSize(model);
+    const QRect shown = widget.imageRect();
+    ASSERT_FALSE(shown.isEmpty());
+    const int factor = shown.width() / canvas.width();
+    EXPECT_EQ(shown.size(), canvas * factor);
+    EXPECT_GE(factor, 1);
+    EXPECT_LE(factor, StyledPreviewWidget::kMaxEnlargement);
+
+    // The screenshot's black-to-white edge stays one step wide on screen: no grey between.
+    const QImage grabbed = widget.grab().toImage();
+    const QRect card = PreviewRenderer::fullGeometry(model).screenshot;
+    const int y = shown.top() + (card.top() + 8) * factor;
+    int greys = 0;
+    for (int x = shown.left() + card.left() * factor; x < shown.left() + card.right() * factor;
+         ++x) {
+        const int v = qGray(grabbed.pixel(x, y));
+        greys += v > 40 && v < 215;
+    }
+    EXPECT_EQ(greys, 0);
+}
+
+}  // namespace
