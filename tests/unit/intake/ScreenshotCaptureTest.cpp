@@ -338,7 +338,7 @@ TEST_F(ScreenshotCaptureTest, AScreenReadInProcessSkipsTheToolAndItsFile) {
         clipboard.images.clear();
         sound.plays = 0;
         tool.paths.clear();
-        run(c.mode, ScreenshotCapture::Trigger::hotkey);
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
         if (c.region == Region::interactiveArea) {
             // Without a display our own selector cannot cover the screens: the tool picks.
             EXPECT_EQ(tool.paths, QStringList{outputPath(c.fileName)});
