@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -14,6 +13,7 @@
 
 #include "platform/PlatformLoader.h"
 #include "platform/capture/X11ScreenReader.h"
+#include "support/ApplicationEnvironment.h"
 #include "support/PixelAssertions.h"
 #include "support/RootPattern.h"
 #include "support/XvfbServer.h"
@@ -23,16 +23,6 @@ namespace {
 
 const QRect kWindow(200, 150, 120, 90);
 constexpr std::uint32_t kWindowColour = 0x336699;
-
-// Processes events until `done` holds or five seconds pass.
-template <typename Condition>
-bool waitFor(Condition done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 // A second client of the server: it draws the pattern and a window, and tells whether anyone
 // holds the keyboard.
@@ -142,14 +132,17 @@ TEST_P(AreaSelectorTest, TheUsersGestureEndsInTheRightAreaAndReleasesTheKeyboard
                      [&](const QImage& image) { picked = image; });
     QObject::connect(&selector, &AreaSelector::cancelled, [&] { cancelled = true; });
     selector.start();
-    ASSERT_TRUE(waitFor([&] { return other.keyboardTaken(); })) << "the keyboard was not grabbed";
+    ASSERT_TRUE(test::processEventsUntil([&] { return other.keyboardTaken(); }))
+        << "the keyboard was not grabbed";
 
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), c.xdotool);
-    ASSERT_TRUE(waitFor([&] { return xdotool.state() == QProcess::NotRunning; }));
-    ASSERT_TRUE(waitFor([&] { return picked || cancelled; })) << "the selector did not end";
+    ASSERT_TRUE(test::processEventsUntil([&] { return xdotool.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return picked || cancelled; }))
+        << "the selector did not end";
 
-    EXPECT_TRUE(waitFor([&] { return !other.keyboardTaken(); })) << "the keyboard is still grabbed";
+    EXPECT_TRUE(test::processEventsUntil([&] { return !other.keyboardTaken(); }))
+        << "the keyboard is still grabbed";
     if (!c.picked) {
         EXPECT_TRUE(cancelled);
         EXPECT_FALSE(picked);
@@ -175,10 +168,10 @@ TEST(AreaSelector, ASelectorDestroyedWhileUpReleasesTheKeyboard) {
         AreaSelector selector(reader->readScreens(), reader->windowRects());
         QObject::connect(&selector, &AreaSelector::cancelled, [&] { ended = true; });
         selector.start();
-        ASSERT_TRUE(waitFor([&] { return other.keyboardTaken(); }));
+        ASSERT_TRUE(test::processEventsUntil([&] { return other.keyboardTaken(); }));
     }
     // The program quitting mid-selection goes this way.
-    EXPECT_TRUE(waitFor([&] { return !other.keyboardTaken(); }));
+    EXPECT_TRUE(test::processEventsUntil([&] { return !other.keyboardTaken(); }));
     EXPECT_FALSE(ended);
 }
 

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -14,19 +13,11 @@
 
 #include "platform/PlatformLoader.h"
 #include "platform/capture/ScreenReader.h"
+#include "support/ApplicationEnvironment.h"
 #include "support/HeadlessSway.h"
 
 namespace tavelo::intake {
 namespace {
-
-template <typename Condition>
-bool waitFor(Condition done) {
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 TEST(AreaSelectorWayland, CoversTheOutputReadByGrimAndCropsFromIt) {
     if (QStandardPaths::findExecutable(QStringLiteral("grim")).isEmpty()) {
@@ -67,7 +58,7 @@ TEST(AreaSelectorWayland, CoversTheOutputReadByGrimAndCropsFromIt) {
         }
         return false;
     };
-    ASSERT_TRUE(waitFor(covering)) << "no window of ours covers the output";
+    ASSERT_TRUE(test::processEventsUntil(covering)) << "no window of ours covers the output";
 
     // This compositor has no input devices: the gesture comes straight to the selector.
     selector.press(QPoint(10, 20));
@@ -76,7 +67,8 @@ TEST(AreaSelectorWayland, CoversTheOutputReadByGrimAndCropsFromIt) {
     selector.key(Qt::Key_Return, Qt::NoModifier);
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(*picked, screens[0].image.copy(QRect(10, 20, 100, 50)));
-    EXPECT_TRUE(waitFor([&] { return !covering(); })) << "the selector stayed on screen";
+    EXPECT_TRUE(test::processEventsUntil([&] { return !covering(); }))
+        << "the selector stayed on screen";
 }
 
 }  // namespace
