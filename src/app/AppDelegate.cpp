@@ -55,6 +55,7 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
         capture_ = std::make_unique<intake::ScreenshotCapture>(
             platform_.settings, platform_.captureTool, platform_.sound, platform_.clipboard,
             *platform_.workingDirectory);
+        capture_->setScreenReader(platform_.screenReader);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
                 &AppDelegate::showPreviewWindow);
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,

@@ -29,6 +29,7 @@ class DocumentStoreClient;
 class GlobalHotkeyService;
 class LoginItemService;
 class ScreenCaptureTool;
+class ScreenReader;
 class SettingsStore;
 class ShareTargets;
 }  // namespace tavelo::platform
@@ -74,6 +75,8 @@ public:
         editor::TipStore& tips;
         // Where the release information is read; absent: no update check.
         platform::DocumentStoreClient* documentStore = nullptr;
+        // Reads the screen in process before the capture tool is tried; absent: the tool only.
+        platform::ScreenReader* screenReader = nullptr;
     };
 
     explicit AppDelegate(Platform platform, QObject* parent = nullptr);
@@ -115,6 +118,8 @@ public:
     intake::DesktopWatcher& desktopWatcher() { return *watcher_; }
     PreviewWindow* previewWindow() const;
     HomeWindow* homeWindow() const;
+    // The captures; null without a private working folder.
+    intake::ScreenshotCapture* screenshotCapture() const { return capture_.get(); }
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     QMenu* statusMenu() const { return statusMenu_; }
 

@@ -26,6 +26,7 @@
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsStore.h"
@@ -56,6 +57,8 @@ struct SessionPlatform {
         platform::PlatformLoader::createHotkeyService();
     std::unique_ptr<platform::ScreenCaptureTool> tool =
         platform::PlatformLoader::createCaptureTool();
+    std::unique_ptr<platform::ScreenReader> screenReader =
+        platform::PlatformLoader::createScreenReader();
     std::unique_ptr<platform::CaptureSound> sound =
         platform::CaptureSound::create(ResourceLocator::captureSound());
     std::unique_ptr<platform::ClipboardWriter> clipboard =
@@ -89,7 +92,8 @@ struct SessionPlatform {
                                      notifier,
                                      *shareTargets,
                                      tips,
-                                     documentStore.get()};
+                                     documentStore.get(),
+                                     screenReader.get()};
     }
 };
 

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 
 #include "imageio/BackgroundImageLoad.h"
+#include "intake/AreaSelector.h"
 #include "ocr/TextReading.h"
 #include "platform/LogLine.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/notify/CaptureSound.h"
@@ -55,6 +57,14 @@ ScreenshotCapture::ScreenshotCapture(platform::SettingsStore& settings,
       workingDirectory_(std::move(workingDirectory)),
       readText_(ocr::readTextLines) {}
 
+ScreenshotCapture::~ScreenshotCapture() {
+    // The tool's thread uses the tool and this object's file name until the user is done.
+    if (toolSelection_) {
+        toolSelection_->wait();
+        delete toolSelection_;
+    }
+}
+
 void ScreenshotCapture::captureScreenshotAndEdit() {
     capture(CaptureMode::editScreen, Trigger::hotkey);
 }
@@ -68,10 +78,55 @@ void ScreenshotCapture::captureSelectedAreaAndEdit() {
 }
 
 void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
-    if (workingDirectory_.isEmpty()) {
+    // Dropped while the user picks an area: captures never overlap.
+    if (workingDirectory_.isEmpty() || selecting()) {
         emit captureEnded();
         return;
     }
+    if (!captureInProcess(mode, trigger)) {
+        captureWithTool(mode, trigger);
+    }
+}
+
+bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
+    if (!reader_) {
+        return false;
+    }
+    if (!isAreaMode(mode)) {
+        const QImage image = reader_->readPrimaryScreen();
+        if (image.isNull()) {
+            return false;
+        }
+        deliver(image, mode, trigger);
+        emit captureEnded();
+        return true;
+    }
+    if (!AreaSelector::canCoverScreens()) {
+        return false;
+    }
+    // The windows first: once the selector is up, it is the top-most window everywhere.
+    std::vector<QRect> windows = reader_->windowRects();
+    std::vector<platform::ScreenPixels> screens = reader_->readScreens();
+    if (screens.empty()) {
+        return false;
+    }
+    selector_ = new AreaSelector(std::move(screens), std::move(windows), this);
+    connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
+        selector_->deleteLater();
+        selector_ = nullptr;
+        deliver(image, mode, trigger);
+        emit captureEnded();
+    });
+    connect(selector_, &AreaSelector::cancelled, this, [this] {
+        selector_->deleteLater();
+        selector_ = nullptr;
+        emit captureEnded();
+    });
+    selector_->start();
+    return true;
+}
+
+void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
     const QString path = QDir(workingDirectory_).filePath(outputFileName(mode));
     // The file of an earlier capture goes first: whatever is there after the tool has run was
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
@@ -80,13 +135,32 @@ void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
         emit captureEnded();
         return;
     }
-    tool_.capture(isAreaMode(mode) ? platform::ScreenCaptureTool::Region::interactiveArea
-                                   : platform::ScreenCaptureTool::Region::primaryScreen,
-                  path);
+    if (!isAreaMode(mode)) {
+        tool_.capture(platform::ScreenCaptureTool::Region::primaryScreen, path);
+        deliverToolFile(mode, trigger, path);
+        return;
+    }
+    // The user may take a while to pick: the tool waits on a thread of its own, so the program
+    // (its menu, D-Bus requests) keeps answering meanwhile.
+    platform::ScreenCaptureTool& tool = tool_;
+    toolSelection_ = QThread::create([&tool, path] {
+        tool.capture(platform::ScreenCaptureTool::Region::interactiveArea, path);
+    });
+    connect(toolSelection_, &QThread::finished, this, [this, mode, trigger, path] {
+        toolSelection_->deleteLater();
+        toolSelection_ = nullptr;
+        deliverToolFile(mode, trigger, path);
+    });
+    toolSelection_->start();
+}
+
+void ScreenshotCapture::deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path) {
     if (!QFileInfo(path).isFile()) {
         emit captureEnded();
         return;  // cancelled, or no tool
     }
+    // Read by its content (a tool may write an uncompressed format under the .png name), on a
+    // worker thread.
     imageio::BackgroundImageLoad::start(
         path, this, [this, mode, trigger](const imageio::ImageFile::Loaded& loaded) {
             deliver(loaded.image, mode, trigger);

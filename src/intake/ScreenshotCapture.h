@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <functional>
 #include <optional>
 
@@ -12,13 +13,17 @@ namespace tavelo::platform {
 class CaptureSound;
 class ClipboardWriter;
 class ScreenCaptureTool;
+class ScreenReader;
 class SettingsStore;
 }  // namespace tavelo::platform
 
 namespace tavelo::intake {
 
-// The three capture modes: run the capture tool into a fixed file of the private directory,
-// load what it wrote (on a worker thread), play the sound, and hand the image on.
+class AreaSelector;
+
+// The capture modes: read the screen in process where a screen reader works (an area through
+// Tavelo's own selector over the screens read), else run the capture tool into a fixed file of
+// the private directory and load what it wrote; then play the sound and hand the image on.
 class ScreenshotCapture : public QObject {
     Q_OBJECT
 public:
@@ -28,12 +33,22 @@ public:
     ScreenshotCapture(platform::SettingsStore& settings, platform::ScreenCaptureTool& tool,
                       platform::CaptureSound& sound, platform::ClipboardWriter& clipboard,
                       QString workingDirectory, QObject* parent = nullptr);
+    ~ScreenshotCapture() override;
 
     void captureScreenshotAndEdit();
     void captureScreenshotToClipboard(Trigger trigger);
     void captureSelectedAreaAndEdit();
-    // Returns when the tool is done; the image follows from the event loop, then captureEnded().
+    // Returns when the screen is read or the tool is done, or once an area selection is up; the
+    // image follows from the event loop, then captureEnded().
     void capture(CaptureMode mode, Trigger trigger);
+
+    // Reads the screen in process before any capture tool is run; null (the default) runs the
+    // tool every time. The reader outlives this object.
+    void setScreenReader(platform::ScreenReader* reader) { reader_ = reader; }
+    // Whether the user is picking an area (in our selector or the capture tool's); captures
+    // asked for meanwhile are dropped, so captures never overlap.
+    bool selecting() const { return selector_ != nullptr || toolSelection_ != nullptr; }
+    AreaSelector* selector() const { return selector_; }
 
     // Reads the lines of text of a picture; absent when recognition failed. The text capture
     // uses the shared recogniser unless tests give another.
@@ -53,7 +68,15 @@ private:
     platform::ClipboardWriter& clipboard_;
     QString workingDirectory_;
     TextReader readText_;
+    platform::ScreenReader* reader_ = nullptr;
+    AreaSelector* selector_ = nullptr;
+    QThread* toolSelection_ = nullptr;  // the capture tool waiting for the user's selection
 
+    // Reads the screen in process; false when there is no reader or it failed.
+    bool captureInProcess(CaptureMode mode, Trigger trigger);
+    void captureWithTool(CaptureMode mode, Trigger trigger);
+    // Loads what the tool wrote at `path`, if anything, and hands it on.
+    void deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path);
     void deliver(const QImage& image, CaptureMode mode, Trigger trigger);
     void copyText(const QImage& image);
 };

@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 
 #include "platform/LogLine.h"
+#include "platform/capture/GrimScreenReader.h"
 #include "platform/capture/NoCaptureTool.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/X11ScreenReader.h"
 #include "platform/clipboard/QtClipboardWriter.h"
 #include "platform/clipboard/WlCopyClipboardWriter.h"
 #include "platform/hotkeys/NullHotkeyService.h"
@@ -121,6 +123,26 @@ std::unique_ptr<ScreenCaptureTool> PlatformLoader::createCaptureTool() {
         tool = std::make_unique<NoCaptureTool>();
     }
     return tool;
+}
+
+std::unique_ptr<ScreenReader> PlatformLoader::createScreenReader() {
+    if (qgetenv(screenReaderVariable) == "none") {
+        return nullptr;
+    }
+    switch (displayServer()) {
+        case DisplayServer::x11:
+            return X11ScreenReader::forConnection(x11Connection());
+        case DisplayServer::wayland: {
+            const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
+            if (!grim.isEmpty()) {
+                return std::make_unique<GrimScreenReader>(grim);
+            }
+            break;
+        }
+        case DisplayServer::none:
+            break;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<ClipboardWriter> PlatformLoader::createClipboardWriter() {

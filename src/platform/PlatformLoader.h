@@ -13,6 +13,7 @@ namespace tavelo::platform {
 class ClipboardWriter;
 class GlobalHotkeyService;
 class ScreenCaptureTool;
+class ScreenReader;
 
 // The one place that decides which display server this session has and, from that, which backend
 // of each display-dependent facility the program uses.
@@ -20,6 +21,9 @@ class PlatformLoader {
 public:
     // Set to x11, wayland or none, this environment variable overrides the decision (for tests).
     static constexpr const char* overrideVariable = "TAVELO_DISPLAY_SERVER";
+    // Set to none, this one turns reading the screen in process off, so every capture runs the
+    // capture tool (to compare the two, and to test the fallback).
+    static constexpr const char* screenReaderVariable = "TAVELO_SCREEN_READER";
 
     // The session's display server, which picks every backend: the override; else Wayland when Qt
     // speaks Wayland, or runs through XWayland in a Wayland session (X11 tools see only the X
@@ -43,6 +47,9 @@ public:
     // The backends for this session.
     static std::unique_ptr<GlobalHotkeyService> createHotkeyService();
     static std::unique_ptr<ScreenCaptureTool> createCaptureTool();
+    // Reads the screen in process: xcb on X11, grim on wlroots; null elsewhere (then captures run
+    // the capture tool).
+    static std::unique_ptr<ScreenReader> createScreenReader();
     static std::unique_ptr<ClipboardWriter> createClipboardWriter();
 };
 

@@ -45,10 +45,11 @@ grep -xF -e "🔍 Tavelo is listening for screenshot events" -e "🗂 Watching D
 logged "[Bookmark] Using folder: $HOME/Pictures/Styled" || fail "save folder not resolved"
 if logged "promptForSaveFolder triggered"; then fail "prompted although a folder is stored"; fi
 
-# Ctrl+Shift+6 takes a screenshot and opens the editor.
+# Ctrl+Shift+6 takes a screenshot and opens the editor; the screen is read in process, so no
+# capture file is written.
 xdotool key ctrl+shift+6
 wait_for "xdotool search --name \"^Style Screenshot\$\"" "the editor window after ctrl+shift+6"
-[ -s "$XDG_RUNTIME_DIR/tavelo/hotkey_screenshot.png" ] || fail "no capture file in the private directory"
+[ ! -e "$XDG_RUNTIME_DIR/tavelo/hotkey_screenshot.png" ] || fail "a capture file was written although the screen was read in process"
 
 # Ctrl+Shift+7 copies a screenshot to the clipboard.
 xdotool key ctrl+shift+7
@@ -67,7 +68,7 @@ wait_for "[ \$(count \"[Bookmark] Using folder: $HOME/Pictures/Styled\") -gt $be
 wait_for "[ \$(xdotool search --name \"^Style Screenshot\\\$\" | wc -l) -eq 1 ]" "exactly one editor window"
 
 # `tavelo edit FILE` too; a file that is no picture is refused with one line.
-cp "$XDG_RUNTIME_DIR/tavelo/hotkey_screenshot.png" "$WORK/picture.png"
+cp "$WORK/clip.png" "$WORK/picture.png"
 before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
 "$TAVELO" edit "$WORK/picture.png" || fail "tavelo edit exited with $?"
 [ $(count "[Bookmark] Using folder: $HOME/Pictures/Styled") -gt $before ] || fail "edit not handed over"
@@ -96,6 +97,27 @@ homes=$(count "🏠 Home window opened")
 "$TAVELO" || fail "second start exited with $?"
 wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window on second start"
 
+# Ctrl+Shift+8 puts our own selector over the screen. While it is up the program still answers:
+# another plain start shows the home window (and exits 0).
+selector() { xdotool search --onlyvisible --name "^Tavelo Area Selection\$"; }
+xdotool key ctrl+shift+8
+wait_for selector "the area selector after ctrl+shift+8"
+homes=$(count "🏠 Home window opened")
+"$TAVELO" || fail "second start exited with $?"
+wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window while the selector is up"
+selector >/dev/null || fail "the selector went away when the home window opened"
+# Escape leaves it without a picture; a drag and Enter open the editor.
+editors=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
+xdotool key Escape
+wait_for "! selector" "the selector to close on Escape"
+[ "$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")" -eq "$editors" ] || fail "Escape opened the editor"
+xdotool key ctrl+shift+8
+wait_for selector "the area selector again"
+xdotool mousemove 100 100 mousedown 1 mousemove 200 150 mousemove 300 200 mouseup 1 key Return
+wait_for "! selector" "the selector to close on Enter"
+wait_for "[ \$(count \"[Bookmark] Using folder: $HOME/Pictures/Styled\") -gt $editors ]" "the editor after the selection"
+[ ! -e "$XDG_RUNTIME_DIR/tavelo/hotkey_select_area_screenshot.png" ] || fail "an area capture file was written"
+
 # A screenshot the desktop saves is noticed.
 cp "$WORK/picture.png" "$HOME/Desktop/Screenshot 2026-12-15 at 10.00.00.png"
 wait_for "logged \"🗂 Desktop folder changed\"" "the Desktop watcher"
@@ -111,8 +133,9 @@ echo "tray program end to end: ok"
 rm -rf "$HOME/Desktop"
 echo "not a folder" >"$HOME/Desktop"
 log=$work/nobus.log
+# It also reads the screen with the capture tool (maim), as where in-process reading fails.
 env -u DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-such-bus \
-    "$tavelo" >"$log" 2>"$work/nobus.err" &
+    TAVELO_SCREEN_READER=none "$tavelo" >"$log" 2>"$work/nobus.err" &
 pid=$!
 ok=""
 for _ in $(seq 150); do
@@ -134,6 +157,29 @@ for _ in $(seq 150); do
     sleep 0.1
 done
 [ -n "$ok" ] || fail "no clipboard capture without a session bus"
+[ -s "$XDG_RUNTIME_DIR/tavelo/hotkey_clipboard_screenshot.png" ] || fail "the capture tool wrote no file"
+# An area through the tool's own selection (maim -s), dragged as a user would.
+if command -v maim >/dev/null; then
+    editors=$(grep -c "Using folder" "$log" || true)
+    xdotool key ctrl+shift+8
+    ok=""
+    for _ in $(seq 150); do
+        if pgrep -x maim >/dev/null; then ok=1; break; fi
+        sleep 0.1
+    done
+    [ -n "$ok" ] || fail "maim -s did not start"
+    sleep 1  # until it holds the pointer
+    # slop misses a drag whose steps come all at once.
+    xdotool mousemove 50 50 sleep 0.2 mousedown 1 sleep 0.2 mousemove 100 80 sleep 0.2 \
+        mousemove 150 120 sleep 0.2 mouseup 1
+    ok=""
+    for _ in $(seq 150); do
+        if [ "$(grep -c "Using folder" "$log" || true)" -gt "$editors" ]; then ok=1; break; fi
+        sleep 0.1
+    done
+    [ -n "$ok" ] || fail "no editor after the tool's selection"
+    [ -s "$XDG_RUNTIME_DIR/tavelo/hotkey_select_area_screenshot.png" ] || fail "the tool wrote no area file"
+fi
 kill -0 "$pid" || fail "the program is no longer running"
 kill "$pid"
 wait "$pid" || true

@@ -18,15 +18,22 @@ namespace tavelo::test {
 // tests running side by side never share one.
 class XvfbServer {
 public:
-    // Starts Xvfb with one screen of the given size; display() is empty when it did not start.
-    explicit XvfbServer(const QString& screen = QStringLiteral("640x480x24")) {
+    // Starts Xvfb with one screen of the given size and any further options (more screens, an
+    // extension switched off); display() is empty when it did not start.
+    explicit XvfbServer(const QString& screen = QStringLiteral("640x480x24"),
+                        const QStringList& options = {}) {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
             return;
         }
-        server_.start(
-            xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+        const QStringList arguments{QStringLiteral("-displayfd"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("-nolisten"),
+                                    QStringLiteral("tcp"),
+                                    QStringLiteral("-screen"),
+                                    QStringLiteral("0"),
+                                    screen};
+        server_.start(xvfb, arguments + options);
         QByteArray number;
         QElapsedTimer timer;
         timer.start();
@@ -64,7 +71,10 @@ private:
 // not start.
 class XvfbGuiApplication {
 public:
-    explicit XvfbGuiApplication(const char* name) : name_(name) {
+    explicit XvfbGuiApplication(const char* name,
+                                const QString& screen = QStringLiteral("640x480x24"),
+                                const QStringList& options = {})
+        : server_(screen, options), name_(name) {
         // An X11 session whatever desktop the tests were started from.
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("XDG_SESSION_TYPE");

@@ -27,9 +27,12 @@ GrimCaptureTool::GrimCaptureTool(QString grim, QString slurp)
     : grim_(std::move(grim)), slurp_(std::move(slurp)) {}
 
 void GrimCaptureTool::capture(Region region, const QString& outputPath) {
+    // Uncompressed: compressing a whole screen to PNG is most of grim's time, and the file is
+    // read back at once (by its content, not its name).
+    const QStringList uncompressed{QStringLiteral("-t"), QStringLiteral("ppm")};
     if (region == Region::primaryScreen) {
         const QString output = primaryOutputName();
-        QStringList arguments;
+        QStringList arguments = uncompressed;
         if (!output.isEmpty()) {
             arguments << QStringLiteral("-o") << output;
         }
@@ -48,7 +51,8 @@ void GrimCaptureTool::capture(Region region, const QString& outputPath) {
     if (!selection.exitedNormally || selection.exitCode != 0 || !geometry.match(area).hasMatch()) {
         return;
     }
-    ToolProcess::run(grim_, {QStringLiteral("-g"), area, outputPath});
+    ToolProcess::run(grim_, QStringList(uncompressed)
+                                << QStringLiteral("-g") << area << outputPath);
 }
 
 }  // namespace tavelo::platform

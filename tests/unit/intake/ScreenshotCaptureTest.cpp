@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/notify/CaptureSound.h"
@@ -49,6 +52,24 @@ public:
     std::vector<Region> regions;
     QStringList paths;
     bool foundOldFile = false;
+};
+
+// Stands in for reading the screen in process: a picture, or nothing (as when the server's
+// format is unknown or grim is refused).
+class FakeReader : public platform::ScreenReader {
+public:
+    QImage readPrimaryScreen() override {
+        ++reads;
+        return image;
+    }
+    std::vector<platform::ScreenPixels> readScreens() override {
+        ++reads;
+        return {};
+    }
+    QString name() const override { return QStringLiteral("fake"); }
+
+    QImage image;
+    int reads = 0;
 };
 
 class FakeSound : public platform::CaptureSound {
@@ -304,6 +325,75 @@ TEST_F(ScreenshotCaptureTest, TheSoundSettingIsReadAtEveryCapture) {
     settings.setBool(QStringLiteral("playSoundOnScreenshot"), true);
     run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_EQ(sound.plays, 2);
+}
+
+TEST_F(ScreenshotCaptureTest, AScreenReadInProcessSkipsTheToolAndItsFile) {
+    FakeReader reader;
+    reader.image = QImage(64, 36, QImage::Format_RGB32);
+    reader.image.fill(Qt::darkMagenta);
+    capture.setScreenReader(&reader);
+    for (const ModeCase& c : kModes) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        opened.clear();
+        clipboard.images.clear();
+        sound.plays = 0;
+        tool.paths.clear();
+        run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
+        if (c.region == Region::interactiveArea) {
+            // Without a display our own selector cannot cover the screens: the tool picks.
+            EXPECT_EQ(tool.paths, QStringList{outputPath(c.fileName)});
+            continue;
+        }
+        EXPECT_TRUE(tool.paths.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(outputPath(c.fileName)));
+        const std::vector<QImage>& received = c.opensEditor ? opened : clipboard.images;
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received.front(), reader.image);
+        EXPECT_EQ(sound.plays, 1);
+    }
+}
+
+TEST_F(ScreenshotCaptureTest, AReaderThatFailsFallsBackToTheTool) {
+    FakeReader reader;  // reads nothing
+    capture.setScreenReader(&reader);
+    run(capture, [&] { capture.captureScreenshotAndEdit(); });
+    EXPECT_EQ(reader.reads, 1);
+    EXPECT_EQ(tool.paths, QStringList{outputPath(QStringLiteral("hotkey_screenshot.png"))});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().size(), tool.size);
+}
+
+TEST_F(ScreenshotCaptureTest, TheProgramKeepsAnsweringWhileTheToolWaitsForTheUser) {
+    // A tool whose user takes their time: it returns once the test lets it.
+    class WaitingTool : public FakeTool {
+    public:
+        void capture(Region region, const QString& outputPath) override {
+            userDone.acquire();
+            FakeTool::capture(region, outputPath);
+        }
+        QSemaphore userDone;
+    } waiting;
+    ScreenshotCapture slow(settings, waiting, sound, clipboard, workDir);
+    QObject::connect(&slow, &ScreenshotCapture::imageCaptured,
+                     [this](const QImage& image) { opened.push_back(image); });
+    int ended = 0;
+    QObject::connect(&slow, &ScreenshotCapture::captureEnded, [&] { ++ended; });
+
+    slow.capture(CaptureMode::selectArea, ScreenshotCapture::Trigger::hotkey);
+    EXPECT_TRUE(slow.selecting());
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerFired) << "the event loop stood still";
+    // Captures never overlap: one asked for meanwhile is dropped (and ends at once).
+    slow.capture(CaptureMode::editScreen, ScreenshotCapture::Trigger::hotkey);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(ended, 1);
+
+    run(slow, [&] { waiting.userDone.release(); });
+    EXPECT_EQ(ended, 2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(waiting.regions, std::vector<Region>{Region::interactiveArea});
 }
 
 TEST_F(ScreenshotCaptureTest, WithoutAWorkingDirectoryNothingRuns) {

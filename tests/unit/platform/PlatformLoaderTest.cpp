@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/hotkeys/GlobalHotkeyService.h"
 #include "platform/hotkeys/NullHotkeyService.h"
 #include "platform/hotkeys/PortalHotkeyService.h"
@@ -114,6 +115,7 @@ TEST(PlatformLoader, withoutXOrPortalHotKeysSayHowToBindTheCaptureCommands) {
 
     // Nothing to capture without a display.
     EXPECT_EQ(PlatformLoader::createCaptureTool()->name(), QStringLiteral("none"));
+    EXPECT_EQ(PlatformLoader::createScreenReader(), nullptr);
 }
 
 }  // namespace
