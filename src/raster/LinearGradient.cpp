@@ -1,5 +1,7 @@
 #include "raster/LinearGradient.h"
 
+#include "raster/DitherPattern.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -75,10 +77,18 @@ double tAt(const Axis& axis, int x, int y) {
     return std::clamp(along / axis.length + 0.5, 0.0, 1.0);
 }
 
-std::uint32_t colorAt(const Rgba& start, const Rgba& end, double t) {
+Rgba straightAt(const Rgba& start, const Rgba& end, double t) {
     const float f = static_cast<float>(t);
-    return premultipliedPixel({start.r + (end.r - start.r) * f, start.g + (end.g - start.g) * f,
-                               start.b + (end.b - start.b) * f, start.a + (end.a - start.a) * f});
+    return {start.r + (end.r - start.r) * f, start.g + (end.g - start.g) * f,
+            start.b + (end.b - start.b) * f, start.a + (end.a - start.a) * f};
+}
+
+std::uint32_t colorAt(const Rgba& start, const Rgba& end, double t) {
+    return premultipliedPixel(straightAt(start, end, t));
+}
+
+WidePixel wideAt(const Rgba& start, const Rgba& end, double t) {
+    return widePremultiplied(straightAt(start, end, t));
 }
 
 // The pixels to write, or an empty rect when the call has nothing it may touch.
@@ -133,6 +143,122 @@ constexpr double kMaxMasterShift = 1 << 16;
 // Where masters do not pay, an axis this near vertical has long runs of one colour per row.
 constexpr double kMaxRunStep = 1.0 / 16;
 
+// t·(size − 1) is affine in x and y: the table index of pixel (x, y) is
+// floor(stepX·x + stepY·y + offset), where the offset carries the +0.5 that turns truncation
+// into rounding.
+struct TableSteps {
+    double stepX = 0;
+    double stepY = 0;
+    double offset = 0;
+};
+
+TableSteps tableSteps(const Axis& axis) {
+    const double scale = (kLutSize - 1) / axis.length;
+    TableSteps steps;
+    steps.stepX = axis.dirX * scale;
+    steps.stepY = axis.dirY * scale;
+    steps.offset = (0.5 - axis.centreX) * steps.stepX + (0.5 - axis.centreY) * steps.stepY +
+                   0.5 * (kLutSize - 1) + 0.5;
+    return steps;
+}
+
+// Every pixel of `r` from its table index: pixelOf(index, x, y).
+template <typename PixelOf>
+void fillFromTable(QImage& dst, const QRect& r, const TableSteps& steps, PixelOf pixelOf) {
+    const int x0 = r.left();
+    const int n = r.width();
+    std::vector<float> columnTerm(n);
+    for (int i = 0; i < n; ++i) {
+        columnTerm[i] = static_cast<float>((x0 + i) * steps.stepX);
+    }
+    const float lo = 0.5f;
+    const float hi = kLutSize - 0.5f;
+    const float* cols = columnTerm.data();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const float rowTerm = static_cast<float>(y * steps.stepY + steps.offset);
+        std::uint32_t* out = rowAt(dst, y) + x0;
+        int i = 0;
+        // Fixed-size blocks let the index arithmetic vectorise at -O2; the lookups stay scalar.
+        for (; i + kBlock <= n; i += kBlock) {
+            std::int32_t index[kBlock];
+            for (int k = 0; k < kBlock; ++k) {
+                index[k] =
+                    static_cast<std::int32_t>(std::min(std::max(cols[i + k] + rowTerm, lo), hi));
+            }
+            for (int k = 0; k < kBlock; ++k) {
+                out[i + k] = pixelOf(index[k], x0 + i + k, y);
+            }
+        }
+        for (; i < n; ++i) {
+            out[i] = pixelOf(
+                static_cast<std::int32_t>(std::min(std::max(cols[i] + rowTerm, lo), hi)), x0 + i,
+                y);
+        }
+    }
+}
+
+// Writes n pixels of a row whose dithered pixels repeat every kDitherPeriod, from the first
+// period, by doubling copies.
+void fillPeriodic(std::uint32_t* out, int n, const std::uint32_t* period) {
+    const int first = std::min(n, kDitherPeriod);
+    std::memcpy(out, period, first * sizeof(std::uint32_t));
+    for (int done = first; done < n;) {
+        const int chunk = std::min(done, n - done);
+        std::memcpy(out + done, out, chunk * sizeof(std::uint32_t));
+        done += chunk;
+    }
+}
+
+// The dithered fill. The dither threshold changes with every pixel, so the runs and shifted
+// master rows of the plain fill do not apply; but the thresholds repeat every 64 pixels both
+// ways, which keeps the two axis-aligned directions (the default look among them) at copying
+// speed. Other angles look up an 8.8 fixed-point colour table per pixel.
+void fillDithered(QImage& dst, const QRect& r, const Axis& axis, const Rgba& start,
+                  const Rgba& end) {
+    const int x0 = r.left();
+    const int n = r.width();
+    std::uint32_t period[kDitherPeriod];
+    if (axis.dirX == 0) {
+        // Vertical axis: one colour per row, so each row repeats its first 64 pixels.
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const WidePixel wide = wideAt(start, end, tAt(axis, x0, y));
+            const std::uint8_t* thresholds = ditherRow(y) + (x0 & (kDitherPeriod - 1));
+            for (int i = 0; i < kDitherPeriod; ++i) {
+                period[i] = ditheredPixel(wide, thresholds[i]);
+            }
+            fillPeriodic(rowAt(dst, y) + x0, n, period);
+        }
+        return;
+    }
+    if (axis.dirY == 0) {
+        // Horizontal axis: one colour per column, so rows repeat every 64.
+        std::vector<WidePixel> columns(n);
+        for (int i = 0; i < n; ++i) {
+            columns[i] = wideAt(start, end, tAt(axis, x0 + i, r.top()));
+        }
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::uint32_t* out = rowAt(dst, y) + x0;
+            if (y - r.top() >= kDitherPeriod) {
+                std::memcpy(out, rowAt(dst, y - kDitherPeriod) + x0, n * sizeof(std::uint32_t));
+                continue;
+            }
+            const std::uint8_t* thresholds = ditherRow(y);
+            for (int i = 0; i < n; ++i) {
+                out[i] = ditheredPixel(columns[i], thresholds[(x0 + i) & (kDitherPeriod - 1)]);
+            }
+        }
+        return;
+    }
+
+    std::vector<WidePixel> lut(kLutSize);
+    for (int i = 0; i < kLutSize; ++i) {
+        lut[i] = wideAt(start, end, static_cast<double>(i) / (kLutSize - 1));
+    }
+    fillFromTable(dst, r, tableSteps(axis), [&](std::int32_t index, int x, int y) {
+        return ditheredPixel(lut[index], ditherThreshold(x, y));
+    });
+}
+
 }  // namespace
 
 void fillLinearGradientReference(QImage& dst, const QRect& area, const LinearGradient& gradient) {
@@ -146,7 +272,10 @@ void fillLinearGradientReference(QImage& dst, const QRect& area, const LinearGra
     for (int y = r.top(); y <= r.bottom(); ++y) {
         std::uint32_t* row = rowAt(dst, y);
         for (int x = r.left(); x <= r.right(); ++x) {
-            row[x] = colorAt(start, end, tAt(axis, x, y));
+            const double t = tAt(axis, x, y);
+            row[x] = gradient.dithered
+                         ? ditheredPixelReference(straightAt(start, end, t), ditherThreshold(x, y))
+                         : colorAt(start, end, t);
         }
     }
 }
@@ -159,6 +288,10 @@ void fillLinearGradient(QImage& dst, const QRect& area, const LinearGradient& gr
     const Axis axis = axisFor(gradient.angleDegrees, dst.width(), dst.height());
     const Rgba start = sanitized(gradient.start);
     const Rgba end = sanitized(gradient.end);
+    if (gradient.dithered) {
+        fillDithered(dst, r, axis, start, end);
+        return;
+    }
     const int x0 = r.left();
     const int n = r.width();
 
@@ -186,14 +319,10 @@ void fillLinearGradient(QImage& dst, const QRect& area, const LinearGradient& gr
         lut[i] = colorAt(start, end, static_cast<double>(i) / (kLutSize - 1));
     }
 
-    // t·(size − 1) is affine in x and y: the table index of pixel (x, y) is
-    // floor(stepX·x + stepY·y + offset), where the offset carries the +0.5 that turns truncation
-    // into rounding.
-    const double scale = (kLutSize - 1) / axis.length;
-    const double stepX = axis.dirX * scale;
-    const double stepY = axis.dirY * scale;
-    const double offset =
-        (0.5 - axis.centreX) * stepX + (0.5 - axis.centreY) * stepY + 0.5 * (kLutSize - 1) + 0.5;
+    const TableSteps steps = tableSteps(axis);
+    const double stepX = steps.stepX;
+    const double stepY = steps.stepY;
+    const double offset = steps.offset;
     const auto indexAt = [&](double x, double y) {
         return static_cast<int>(std::clamp(stepX * x + stepY * y + offset, 0.5, kLutSize - 0.5));
     };
@@ -255,32 +384,7 @@ void fillLinearGradient(QImage& dst, const QRect& area, const LinearGradient& gr
         return;
     }
 
-    std::vector<float> columnTerm(n);
-    for (int i = 0; i < n; ++i) {
-        columnTerm[i] = static_cast<float>((x0 + i) * stepX);
-    }
-    const float lo = 0.5f;
-    const float hi = kLutSize - 0.5f;
-    const float* cols = columnTerm.data();
-    for (int y = top; y <= r.bottom(); ++y) {
-        const float rowTerm = static_cast<float>(y * stepY + offset);
-        std::uint32_t* out = rowAt(dst, y) + x0;
-        int i = 0;
-        // Fixed-size blocks let the index arithmetic vectorise at -O2; the lookups stay scalar.
-        for (; i + kBlock <= n; i += kBlock) {
-            std::int32_t index[kBlock];
-            for (int k = 0; k < kBlock; ++k) {
-                index[k] =
-                    static_cast<std::int32_t>(std::min(std::max(cols[i + k] + rowTerm, lo), hi));
-            }
-            for (int k = 0; k < kBlock; ++k) {
-                out[i + k] = lut[index[k]];
-            }
-        }
-        for (; i < n; ++i) {
-            out[i] = lut[static_cast<std::int32_t>(std::min(std::max(cols[i] + rowTerm, lo), hi))];
-        }
-    }
+    fillFromTable(dst, r, steps, [&](std::int32_t index, int, int) { return lut[index]; });
 }
 
 }  // namespace tavelo::raster

@@ -18,11 +18,14 @@ namespace tavelo::raster {
 //   d = (cos θ, −sin θ) in top-left coordinates,  L = w·|cos θ| + h·|sin θ|,
 //   t = clamp(((x + 0.5, y + 0.5) − (w/2, h/2))·d / L + 0.5, 0, 1),
 //   pixel = premultipliedPixel(start + (end − start)·t).
-// Colour components are clamped to 0…1 first (NaN counts as 0).
+// Colour components are clamped to 0…1 first (NaN counts as 0). A dithered gradient rounds with
+// the ordered thresholds of DitherPattern.h instead of to the nearest level, so a slow gradient
+// shows no steps.
 struct LinearGradient {
     Rgba start;
     Rgba end;
     double angleDegrees = 90;
+    bool dithered = false;
 };
 
 // Fills `area` (clipped to the image) of `dst`, a Format_ARGB32_Premultiplied image whose full

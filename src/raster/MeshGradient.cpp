@@ -1,5 +1,7 @@
 #include "raster/MeshGradient.h"
 
+#include "raster/DitherPattern.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -101,8 +103,8 @@ std::int16_t toFixed(double v, double one) {
     return static_cast<std::int16_t>(std::clamp(std::lround(v * one), -32768L, 32767L));
 }
 
-// One row's channels (a, r, g, b) as v1 + 0.5 (for rounding) and the differences v0 − v1,
-// v2 − v1 of the row's three collapsed control values.
+// One row's channels (a, r, g, b) as v1 and the differences v0 − v1, v2 − v1 of the row's three
+// collapsed control values.
 struct RowTerms {
     std::int16_t base[4];
     std::int16_t d0[4];
@@ -116,6 +118,7 @@ struct RowTerms {
 // times as fast.
 __attribute__((target_clones("avx2", "default"))) void meshBlock(const std::int16_t* __restrict w0,
                                                                  const std::int16_t* __restrict w2,
+                                                                 const std::int16_t* __restrict rounding,
                                                                  const RowTerms& terms,
                                                                  std::uint32_t* __restrict out) {
     std::int16_t v[4][kBlock];
@@ -128,16 +131,18 @@ __attribute__((target_clones("avx2", "default"))) void meshBlock(const std::int1
                 static_cast<std::int16_t>(base + ((w0[k] * d0) >> 16) + ((w2[k] * d2) >> 16));
         }
     }
-    // Alpha is clamped to 0…1, colour to 0…alpha, all offset by the rounding half level.
-    constexpr std::int16_t lo = static_cast<std::int16_t>(kLevelOne / 2);
-    constexpr std::int16_t hi = static_cast<std::int16_t>(255 * kLevelOne + kLevelOne / 2);
+    // Alpha is clamped to 0…1, colour to 0…alpha; then every channel of a pixel gets the same
+    // rounding offset (half a level, or the pixel's dither threshold), so colour stays within
+    // alpha.
+    constexpr std::int16_t lo = 0;
+    constexpr std::int16_t hi = static_cast<std::int16_t>(255 * kLevelOne);
     for (int k = 0; k < kBlock; ++k) {
         std::int16_t a = v[0][k] < lo ? lo : v[0][k];
         a = a > hi ? hi : a;
-        v[0][k] = a;
+        v[0][k] = static_cast<std::int16_t>(a + rounding[k]);
         for (int ch = 1; ch < 4; ++ch) {
             std::int16_t c = v[ch][k] < lo ? lo : v[ch][k];
-            v[ch][k] = c > a ? a : c;
+            v[ch][k] = static_cast<std::int16_t>((c > a ? a : c) + rounding[k]);
         }
     }
     for (int k = 0; k < kBlock; ++k) {
@@ -151,7 +156,8 @@ __attribute__((target_clones("avx2", "default"))) void meshBlock(const std::int1
 }  // namespace
 
 // colour(u, v) = Σ_j Σ_i wv_j · wu_i · P[3j + i] over the premultiplied controls, with the weights
-// of weightsAt() per axis; then alpha clamped to 0…1, colour to 0…alpha, each rounded to a level.
+// of weightsAt() per axis; then alpha clamped to 0…1, colour to 0…alpha, each rounded to a level
+// (or, dithered, floor(level + (T + 0.5) / 64) with the pixel's threshold T).
 void fillMeshGradientReference(QImage& dst, const QRect& area, const MeshGradient& mesh) {
     const QRect r = writableArea(dst, area);
     if (r.isEmpty()) {
@@ -174,7 +180,11 @@ void fillMeshGradientReference(QImage& dst, const QRect& area, const MeshGradien
                 }
             }
             const double a = std::clamp(v[0], 0.0, 1.0);
-            const auto level = [](double u) { return static_cast<std::uint32_t>(u * 255 + 0.5); };
+            const double offset =
+                mesh.dithered ? (ditherThreshold(x, y) + 0.5) / kDitherPeriod : 0.5;
+            const auto level = [&](double u) {
+                return static_cast<std::uint32_t>(u * 255 + offset);
+            };
             row[x] = pack(level(a), level(std::clamp(v[1], 0.0, a)),
                           level(std::clamp(v[2], 0.0, a)), level(std::clamp(v[3], 0.0, a)));
         }
@@ -201,6 +211,23 @@ void fillMeshGradient(QImage& dst, const QRect& area, const MeshGradient& mesh) 
         columnW2[i] = toFixed(wu.w2, kWeightOne);
     }
 
+    // The rounding offsets in the sums' unit: half a level, or the dither thresholds (at the
+    // 1/32-level resolution of the sums), each tile row laid out so that the kBlock thresholds from
+    // any x & 63 on are contiguous.
+    std::array<std::int16_t, kBlock> half;
+    half.fill(static_cast<std::int16_t>(kLevelOne / 2));
+    std::vector<std::array<std::int16_t, kDitherPeriod + kBlock>> ditherLevels;
+    if (mesh.dithered) {
+        ditherLevels.resize(kDitherPeriod);
+        for (int ty = 0; ty < kDitherPeriod; ++ty) {
+            const std::uint8_t* thresholds = ditherRow(ty);
+            for (int tx = 0; tx < kDitherPeriod + kBlock; ++tx) {
+                ditherLevels[ty][tx] = static_cast<std::int16_t>(
+                    thresholds[tx] * static_cast<int>(kLevelOne) / kDitherPeriod);
+            }
+        }
+    }
+
     for (int y = r.top(); y <= r.bottom(); ++y) {
         // Collapse the rows of control points onto this row: three values per channel along u.
         const Weights wv = weightsAt((y + 0.5) / dst.height());
@@ -211,18 +238,24 @@ void fillMeshGradient(QImage& dst, const QRect& area, const MeshGradient& mesh) 
                 v[i] = 255 * (wv.w0 * controls[i].c[ch] + wv.w1 * controls[3 + i].c[ch] +
                               wv.w2 * controls[6 + i].c[ch]);
             }
-            terms.base[ch] = toFixed(v[1] + 0.5, kLevelOne);
+            terms.base[ch] = toFixed(v[1], kLevelOne);
             terms.d0[ch] = toFixed(v[0] - v[1], kDeltaOne);
             terms.d2[ch] = toFixed(v[2] - v[1], kDeltaOne);
         }
         std::uint32_t* out = rowAt(dst, y) + x0;
+        const auto roundingAt = [&](int i) {
+            return mesh.dithered
+                       ? ditherLevels[y & (kDitherPeriod - 1)].data() +
+                             ((x0 + i) & (kDitherPeriod - 1))
+                       : half.data();
+        };
         int i = 0;
         for (; i + kBlock <= n; i += kBlock) {
-            meshBlock(columnW0.data() + i, columnW2.data() + i, terms, out + i);
+            meshBlock(columnW0.data() + i, columnW2.data() + i, roundingAt(i), terms, out + i);
         }
         if (i < n) {
             std::uint32_t tail[kBlock];
-            meshBlock(columnW0.data() + i, columnW2.data() + i, terms, tail);
+            meshBlock(columnW0.data() + i, columnW2.data() + i, roundingAt(i), terms, tail);
             std::memcpy(out + i, tail, (n - i) * sizeof(std::uint32_t));
         }
     }

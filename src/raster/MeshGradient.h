@@ -16,9 +16,12 @@ namespace tavelo::raster {
 // Hermite with Catmull-Rom-style tangents, continuous first derivatives across the middle row and
 // column; the exact formula is with the reference in MeshGradient.cpp), in premultiplied device
 // RGB. Alpha is then clamped to 0…1 and each colour channel to 0…alpha. Colour components are
-// clamped to 0…1 before premultiplying (NaN counts as 0).
+// clamped to 0…1 before premultiplying (NaN counts as 0). A dithered mesh rounds with the
+// ordered thresholds of DitherPattern.h instead of to the nearest level, so slow slopes show no
+// steps.
 struct MeshGradient {
     std::array<Rgba, 9> colors;
+    bool dithered = false;
 };
 
 // Fills `area` (clipped to the image) of `dst`, a Format_ARGB32_Premultiplied image whose full

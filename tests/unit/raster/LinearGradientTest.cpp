@@ -54,6 +54,7 @@ struct Colors {
     const char* name;
     Rgba start;
     Rgba end;
+    bool dithered = false;
 };
 
 void PrintTo(const Colors& c, std::ostream* os) {
@@ -64,6 +65,9 @@ const Colors kColorPairs[] = {
     {"opaque", {0.95f, 0.45f, 0.1f, 1}, {0.1f, 0.3f, 0.9f, 1}},
     // Alpha and colour both change, so premultiplication makes the channels quadratic in t.
     {"translucent", {1, 0.2f, 0.6f, 0.9f}, {0.1f, 0.9f, 0.3f, 0.15f}},
+    // Dithered, the fast path rounds 8.8 fixed-point table entries; still within one level.
+    {"opaque_dithered", {0.95f, 0.45f, 0.1f, 1}, {0.1f, 0.3f, 0.9f, 1}, true},
+    {"translucent_dithered", {1, 0.2f, 0.6f, 0.9f}, {0.1f, 0.9f, 0.3f, 0.15f}, true},
 };
 
 // 1×1 and the thin strips meet the degenerate geometry; 7×5 the per-pixel table path; 257×131
@@ -77,7 +81,7 @@ class LinearGradientFastTest : public testing::TestWithParam<FastCase> {};
 
 TEST_P(LinearGradientFastTest, MatchesReference) {
     const auto& [size, angle, colors] = GetParam();
-    const LinearGradient gradient{colors.start, colors.end, angle};
+    const LinearGradient gradient{colors.start, colors.end, angle, colors.dithered};
     QImage fast = sentinelCanvas(size);
     QImage reference = sentinelCanvas(size);
     fillLinearGradient(fast, fast.rect(), gradient);

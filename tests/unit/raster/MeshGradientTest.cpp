@@ -105,7 +105,17 @@ void PrintTo(const NamedMesh& m, std::ostream* os) {
     *os << m.name;
 }
 
-const NamedMesh kMeshes[] = {{"default", kDefaultMesh}, {"translucent", kTranslucentMesh}};
+MeshGradient ditheredMesh(MeshGradient mesh) {
+    mesh.dithered = true;
+    return mesh;
+}
+
+// Dithered, the fast path's thresholds have 1/32 of a level's resolution against the reference's
+// 1/64; a rounding flip is still the most that costs.
+const NamedMesh kMeshes[] = {{"default", kDefaultMesh},
+                             {"translucent", kTranslucentMesh},
+                             {"default_dithered", ditheredMesh(kDefaultMesh)},
+                             {"translucent_dithered", ditheredMesh(kTranslucentMesh)}};
 
 // 1×1 and the strips are degenerate; 7×5 is narrower than one vector block; 40×3 and 257×131
 // end in partial blocks; 201×201 puts pixel centres on the middle control row and column.
