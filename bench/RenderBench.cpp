@@ -1,6 +1,6 @@
 // Whole renders of each look against a memset of the same canvas, and PNG encoding of the result.
-// The goals are ratios within one run: every look within 5 × the memset, the blurred one within
-// 10 ×.
+// The goals are ratios within one run: every look within 5 × the memset, the blurred ones (the
+// screenshot's and a blurred picture) within 10 ×.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -90,6 +90,38 @@ void BM_RenderBlur15(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.setUseBlurredBackground(true); });
 }
 
+void BM_RenderSolid(benchmark::State& state) {
+    renderLook(state, [](PreviewViewModel& m) {
+        m.setBackgroundFill(tavelo::styling::BackgroundFill::solid);
+    });
+}
+
+void BM_RenderTransparent(benchmark::State& state) {
+    renderLook(state, [](PreviewViewModel& m) {
+        m.setBackgroundFill(tavelo::styling::BackgroundFill::none);
+    });
+}
+
+// A photo-sized picture covering the canvas: scaled once, then copied 1:1.
+void BM_RenderPicture(benchmark::State& state) {
+    renderLook(state, [](PreviewViewModel& m) {
+        m.setBackgroundImage(screenshot(4000, 3000));
+        m.setBackgroundFill(tavelo::styling::BackgroundFill::image);
+    });
+}
+
+void BM_RenderPictureBlurred(benchmark::State& state) {
+    renderLook(state, [](PreviewViewModel& m) {
+        m.setBackgroundImage(screenshot(4000, 3000));
+        m.setBackgroundFill(tavelo::styling::BackgroundFill::image);
+        m.setBackgroundImageBlur(15);
+    });
+}
+
+void BM_RenderNoise(benchmark::State& state) {
+    renderLook(state, [](PreviewViewModel& m) { m.setNoise(0.5); });
+}
+
 void BM_RenderInset(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.enableInset(); });
 }
@@ -125,6 +157,11 @@ BENCHMARK(BM_RenderLinear) TAVELO_SIZES;
 BENCHMARK(BM_RenderLinearAngled) TAVELO_SIZES;
 BENCHMARK(BM_RenderMesh) TAVELO_SIZES;
 BENCHMARK(BM_RenderBlur15) TAVELO_SIZES;
+BENCHMARK(BM_RenderSolid) TAVELO_SIZES;
+BENCHMARK(BM_RenderTransparent) TAVELO_SIZES;
+BENCHMARK(BM_RenderPicture) TAVELO_SIZES;
+BENCHMARK(BM_RenderPictureBlurred) TAVELO_SIZES;
+BENCHMARK(BM_RenderNoise) TAVELO_SIZES;
 BENCHMARK(BM_RenderInset) TAVELO_SIZES;
 BENCHMARK(BM_RenderWatermark) TAVELO_SIZES;
 BENCHMARK(BM_EncodePng) TAVELO_SIZES;

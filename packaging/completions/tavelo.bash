@@ -16,7 +16,8 @@ _tavelo() {
     local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
-        --overwrite --json --help -h'
+        --background-color --background-image --background-fit --background-blur --transparent
+        --noise --overwrite --json --help -h'
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -39,12 +40,12 @@ _tavelo() {
             ;;
         style)
             case $prev in
-                -o | --output)
+                -o | --output | --background-image)
                     COMPREPLY=($(compgen -f -- "$cur"))
                     compopt -o filenames 2>/dev/null
                     return
                     ;;
-                --start | --end | --inset-color | --redaction-color)
+                --start | --end | --inset-color | --redaction-color | --background-color)
                     COMPREPLY=($(compgen -W "$colors" -- "$cur"))
                     return
                     ;;
@@ -56,7 +57,8 @@ _tavelo() {
                     return
                     ;;
                 --padding | --vertical-padding | --inset-width | --corner-radius | --shadow-blur | \
-                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box)
+                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box | \
+                    --background-blur | --noise)
                     return
                     ;;
             esac

@@ -94,6 +94,20 @@ void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
         model.enableInset();
     if (o.insetColor)
         model.setInsetColor(*o.insetColor);
+    if (o.backgroundColor) {
+        model.setBackgroundColor(*o.backgroundColor);
+        model.setBackgroundFill(styling::BackgroundFill::solid);
+    }
+    if (o.backgroundImage)
+        model.setBackgroundFill(styling::BackgroundFill::image);
+    if (o.backgroundFit)
+        model.setBackgroundImageFit(true);
+    if (o.backgroundBlur)
+        model.setBackgroundImageBlur(*o.backgroundBlur);
+    if (o.transparent)
+        model.setBackgroundFill(styling::BackgroundFill::none);
+    if (o.noise)
+        model.setNoise(*o.noise / 100);
 }
 
 }  // namespace
@@ -141,6 +155,17 @@ int StyleCommand::run(const QStringList& arguments) {
 
     styling::PreviewViewModel model(loaded.image);
     applyOptions(model, o);
+    if (o.backgroundImage) {
+        const imageio::ImageFile::Loaded picture = [&] {
+            const QuietStderr quiet;
+            return imageio::ImageFile::load(*o.backgroundImage);
+        }();
+        if (picture.image.isNull()) {
+            return fail(QStringLiteral("cannot read background image %1: %2")
+                            .arg(*o.backgroundImage, picture.error));
+        }
+        model.setBackgroundImage(picture.image);
+    }
     styling::AppState::shared().setShowWatermark(o.watermark);
 
     const styling::CanvasGeometry geometry = styling::CanvasGeometry::of(model.settings());

@@ -91,6 +91,14 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
         {"--end", color(o.endColor)},
         {"--inset-color", color(o.insetColor)},
         {"--redaction-color", color(o.redactionColor)},
+        {"--background-color", color(o.backgroundColor)},
+        {"--background-blur", length(o.backgroundBlur, 0, kMaxBlur)},
+        {"--noise", length(o.noise, 0, 100)},
+        {"--background-image",
+         [&o](const QString&, const QString& v) -> std::optional<Error> {
+             o.backgroundImage = v;
+             return std::nullopt;
+         }},
         {"--shadow-offset",
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
              const QStringList parts = v.split(u',');
@@ -157,6 +165,7 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
         {"--mesh", &o.mesh},     {"--blur", &o.blur},           {"--inset", &o.inset},
         {"--json", &o.json},     {"--watermark", &o.watermark}, {"--help", &o.help},
         {"--redact", &o.redact}, {"--overwrite", &o.overwrite},
+        {"--transparent", &o.transparent}, {"--background-fit", &o.backgroundFit},
     };
 
     QStringList positional;
@@ -224,6 +233,11 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
     if (o.output.isEmpty()) {
         return {std::nullopt, usageError(QStringLiteral("missing -o OUTPUT"))};
     }
+    if (o.transparent && (o.backgroundImage || o.backgroundColor)) {
+        return {std::nullopt,
+                usageError(QStringLiteral("--transparent leaves no room for --background-%1")
+                               .arg(o.backgroundImage ? u"image" : u"color"))};
+    }
     if (o.json && o.output == u"-") {
         return {std::nullopt,
                 usageError(QStringLiteral("--json and -o - cannot both use standard output"))};
@@ -265,6 +279,14 @@ Options:
                             then the presets saved in the editor ("Custom 1", ...)
   --blur                    use a blurred, stretched copy of the screenshot as background
   --blur-radius N           standard deviation of the background blur
+  --background-color COLOR  put the screenshot on this one colour (with --background-image:
+                            the colour beside a fitted picture)
+  --background-image FILE   put the screenshot on this picture, scaled to cover the canvas
+  --background-fit          scale the picture to fit inside the canvas instead
+  --background-blur N       standard deviation of a blur over the picture (default 0)
+  --transparent             no background: only the card and its shadow on a transparent
+                            canvas
+  --noise N                 grain over the background, N from 0 to 100 (percent)
   --inset                   show the inset border, coloured like the screenshot's own border
   --inset-color COLOR       colour of the inset border
   --watermark               add the "Made With Tavelo" label (not drawn with the inset border)

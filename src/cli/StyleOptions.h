@@ -32,6 +32,14 @@ struct StyleOptions {
     std::optional<double> blurRadius;
     bool inset = false;
     std::optional<styling::Color> insetColor;
+    // Backgrounds beside the gradients: a solid colour (also the bars beside a fitted picture),
+    // a picture file, or none at all; grain in percent over any of them.
+    std::optional<styling::Color> backgroundColor;
+    std::optional<QString> backgroundImage;
+    bool backgroundFit = false;
+    std::optional<double> backgroundBlur;
+    bool transparent = false;
+    std::optional<double> noise;
     bool watermark = false;
     bool redact = false;
     std::optional<styling::Color> redactionColor;

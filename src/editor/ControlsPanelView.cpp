@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/CanvasSection.h"
 #include "editor/ColorWell.h"
 #include "editor/FadeTransition.h"
 #include "editor/GradientArea.h"
@@ -79,6 +80,10 @@ ControlsPanelView::ControlsPanelView(styling::PreviewViewModel& model,
         blurBox_, QStringLiteral("Intensity"), 1, 40, [this] { return model_.blurRadius(); },
         [this](double v) { model_.setBlurRadius(v); });
     column->addWidget(blurBox_, 0, Qt::AlignLeft);
+
+    canvasBox_ = new CanvasSection(model_, controlsWidth, content);
+    canvasBox_->setFixedWidth(kBoxWidth);
+    column->addWidget(canvasBox_, 0, Qt::AlignLeft);
 
     PanelSection* shape =
         buildSection(QStringLiteral("circle"), QStringLiteral("Shape & Shadow"), content);

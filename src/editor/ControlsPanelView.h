@@ -23,6 +23,7 @@ class UserPresets;
 
 namespace tavelo::editor {
 
+class CanvasSection;
 class ColorWell;
 class GradientArea;
 class PanelSection;
@@ -68,6 +69,7 @@ public:
     SegmentedControl& gradientPicker() { return *gradientPicker_; }
     PanelSection& gradientBox() { return *gradientBox_; }
     PanelSection& blurBox() { return *blurBox_; }
+    CanvasSection& canvasBox() { return *canvasBox_; }
     SliderRow& slider(const QString& caption);
     QCheckBox& insetToggle() { return *insetToggle_; }
     QWidget& insetDetails() { return *insetDetails_; }
@@ -114,6 +116,7 @@ private:
     PanelSection* gradientBox_ = nullptr;
     GradientArea* gradientArea_ = nullptr;
     PanelSection* blurBox_ = nullptr;
+    CanvasSection* canvasBox_ = nullptr;
     std::vector<SliderRow*> sliders_;
     QCheckBox* insetToggle_ = nullptr;
     QWidget* insetDetails_ = nullptr;

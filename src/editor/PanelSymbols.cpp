@@ -17,6 +17,7 @@ const std::map<QString, QStringList>& themeNames() {
         {"circle", {"draw-circle", "media-record"}},
         {"arrow.up.left.and.arrow.down.right", {"view-fullscreen"}},
         {"photo.artframe", {"insert-image", "image-x-generic"}},
+        {"photo", {"image-x-generic", "insert-image"}},
         {"arrow.left.and.right", {"object-flip-horizontal"}},
         {"eye.slash", {"view-hidden", "view-conceal"}},
         {"drop", {"color-picker", "weather-showers"}},

@@ -33,6 +33,7 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     s.insetWidth *= f;
     s.cornerRadius *= f;
     s.blurRadius *= f;
+    s.backgroundImageBlur *= f;
     s.shadowBlur *= f;
     s.shadowOffset *= f;
     // Outward to whole pixels, so a scaled box still covers every pixel its text touches.

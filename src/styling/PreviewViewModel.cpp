@@ -79,6 +79,25 @@ void PreviewViewModel::setRedactionColor(Color color) {
     assign(Property::redactionColor, style_.redactionColor, color);
 }
 
+void PreviewViewModel::setBackgroundFill(BackgroundFill fill) {
+    assign(Property::backgroundFill, style_.backgroundFill, fill);
+}
+void PreviewViewModel::setBackgroundColor(Color color) {
+    assign(Property::backgroundColor, style_.backgroundColor, color);
+}
+void PreviewViewModel::setBackgroundImage(QImage image) {
+    assign(Property::backgroundImage, style_.backgroundImage, std::move(image));
+}
+void PreviewViewModel::setBackgroundImageFit(bool fit) {
+    assign(Property::backgroundImageFit, style_.backgroundImageFit, fit);
+}
+void PreviewViewModel::setBackgroundImageBlur(double points) {
+    assign(Property::backgroundImageBlur, style_.backgroundImageBlur, points);
+}
+void PreviewViewModel::setNoise(double amount) {
+    assign(Property::noise, style_.noise, amount);
+}
+
 void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {

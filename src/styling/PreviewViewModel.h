@@ -42,6 +42,12 @@ public:
         meshGradientColors,
         redactionBoxes,
         redactionColor,
+        backgroundFill,
+        backgroundColor,
+        backgroundImage,
+        backgroundImageFit,
+        backgroundImageBlur,
+        noise,
     };
     Q_ENUM(Property)
 
@@ -77,6 +83,12 @@ public:
     const std::vector<Color>& meshGradientColors() const { return style_.meshGradientColors; }
     const std::vector<QRect>& redactionBoxes() const { return style_.redactionBoxes; }
     Color redactionColor() const { return style_.redactionColor; }
+    BackgroundFill backgroundFill() const { return style_.backgroundFill; }
+    Color backgroundColor() const { return style_.backgroundColor; }
+    const QImage& backgroundImage() const { return style_.backgroundImage; }
+    bool backgroundImageFit() const { return style_.backgroundImageFit; }
+    double backgroundImageBlur() const { return style_.backgroundImageBlur; }
+    double noise() const { return style_.noise; }
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -99,6 +111,13 @@ public:
     // style controls.
     void setRedactionBoxes(std::vector<QRect> boxes);
     void setRedactionColor(Color color);
+    void setBackgroundFill(BackgroundFill fill);
+    void setBackgroundColor(Color color);
+    void setBackgroundImage(QImage image);
+    void setBackgroundImageFit(bool fit);
+    void setBackgroundImageBlur(double points);
+    // Grain amount, 0…1.
+    void setNoise(double amount);
 
     // Switches the inset border on and adopts the screenshot's own border colour, when there is
     // one, as the inset colour.

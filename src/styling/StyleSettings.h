@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSizeF>
 
+#include "styling/BackgroundFill.h"
 #include "styling/Color.h"
 #include "styling/Palette.h"
 
@@ -34,6 +35,17 @@ struct StyleSettings {
     Color startColor = systemColor(SystemColor::blue);
     Color endColor = systemColor(SystemColor::purple);
     double gradientAngle = 90;
+    BackgroundFill backgroundFill = BackgroundFill::gradient;
+    // The solid background, and the bars beside a picture that is fitted rather than cropped.
+    Color backgroundColor = systemColor(SystemColor::white);
+    // The picture of BackgroundFill::image: scaled to cover the canvas (cropped to its shape) or
+    // to fit inside it, and blurred by backgroundImageBlur (standard deviation in points; 0 keeps
+    // it sharp).
+    QImage backgroundImage;
+    bool backgroundImageFit = false;
+    double backgroundImageBlur = 0;
+    // Grain over the background, 0…1: at 1 each pixel's colour moves by up to 32 levels.
+    double noise = 0;
     bool useInset = false;
     Color insetColor = systemColor(SystemColor::white);
     double shadowBlur = 15;

@@ -14,8 +14,10 @@
 #include "raster/DropShadow.h"
 #include "raster/LinearGradient.h"
 #include "raster/MeshGradient.h"
+#include "raster/Noise.h"
 #include "raster/ParallelStripes.h"
 #include "styling/CanvasGeometry.h"
+#include "styling/PictureLayout.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/WatermarkLabel.h"
 
@@ -31,6 +33,8 @@ struct Kernels {
     void (*mesh)(QImage&, const QRect&, const raster::MeshGradient&);
     bool (*blurred)(QImage&, const QRegion&, const QImage&, double);
     bool (*shadow)(QImage&, const QRect&, const raster::RoundedRectShadow&);
+    void (*noise)(QImage&, const QRect&, double);
+    bool (*picture)(QImage&, const QRegion&, const QImage&, double);
 };
 
 bool drawBlurredBackgroundFast(QImage& dst, const QRegion& area, const QImage& src, double sigma) {
@@ -43,11 +47,28 @@ bool drawBlurredBackgroundReference(QImage& dst, const QRegion& area, const QIma
     return raster::drawBlurredBackgroundReference(dst, area.boundingRect(), src, sigma);
 }
 
+// A picture already laid out at canvas size: unblurred, its pixels are the background as they
+// are.
+bool drawPictureFast(QImage& dst, const QRegion& area, const QImage& layout, double sigma) {
+    if (sigma > 0 || layout.size() != dst.size()) {
+        return drawBlurredBackgroundFast(dst, area, layout, sigma);
+    }
+    for (const QRect& r : area) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::memcpy(dst.scanLine(y) + r.left() * 4, layout.constScanLine(y) + r.left() * 4,
+                        sizeof(quint32) * static_cast<size_t>(r.width()));
+        }
+    }
+    return true;
+}
+
 constexpr Kernels kFastKernels{raster::fillLinearGradient, raster::fillMeshGradient,
-                               drawBlurredBackgroundFast, raster::drawRoundedRectShadow};
+                               drawBlurredBackgroundFast, raster::drawRoundedRectShadow,
+                               raster::addNoise, drawPictureFast};
 constexpr Kernels kReferenceKernels{
     raster::fillLinearGradientReference, raster::fillMeshGradientReference,
-    drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference};
+    drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference,
+    raster::addNoiseReference, drawBlurredBackgroundReference};
 
 QImage newCanvas(QSize size) {
     if (size.width() <= 0 || size.height() <= 0) {
@@ -83,8 +104,10 @@ void clear(QImage& canvas, const QRegion& region) {
     });
 }
 
+// Gradients are dithered: an 8-bit export of a slow gradient would otherwise show steps.
 raster::MeshGradient meshOf(const StyleSettings& s) {
     raster::MeshGradient mesh;
+    mesh.dithered = true;
     for (size_t k = 0; k < mesh.colors.size(); ++k) {
         // A list shorter than nine leaves the missing points transparent.
         mesh.colors[k] = k < s.meshGradientColors.size() ? s.meshGradientColors[k].toRgba()
@@ -93,10 +116,40 @@ raster::MeshGradient meshOf(const StyleSettings& s) {
     return mesh;
 }
 
+// The background kinds that must be drawn before the canvas is split into stripes: those whose
+// kernels take the whole region at once.
+bool drawnWhole(const StyleSettings& s) {
+    return s.backgroundFill == BackgroundFill::image ||
+           (s.backgroundFill == BackgroundFill::gradient && s.useBlurredBackground);
+}
+
 // Paints the background into `region`, which must be transparent beforehand only for the blurred
-// background (it is drawn source-over; when it fails, the region stays transparent).
+// background and the picture (they are drawn source-over; when they fail, the region stays
+// transparent).
 void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& s,
                     const Kernels& k) {
+    switch (s.backgroundFill) {
+    case BackgroundFill::none:
+        clear(canvas, region);
+        return;
+    case BackgroundFill::solid: {
+        // A gradient between one colour and itself: every row one run of that colour.
+        const raster::Rgba c = s.backgroundColor.toRgba();
+        for (const QRect& r : region) {
+            k.linear(canvas, r, raster::LinearGradient{c, c, 90, false});
+        }
+        return;
+    }
+    case BackgroundFill::image:
+        clear(canvas, region);
+        k.picture(canvas, region,
+                  PictureLayout::of(s.backgroundImage, canvas.size(), s.backgroundImageFit,
+                                    s.backgroundColor.toQColor()),
+                  s.backgroundImageBlur);
+        return;
+    case BackgroundFill::gradient:
+        break;
+    }
     if (s.useBlurredBackground) {
         clear(canvas, region);
         k.blurred(canvas, region, s.screenshot, s.blurRadius);
@@ -110,9 +163,19 @@ void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& 
         return;
     }
     const raster::LinearGradient linear{s.startColor.toRgba(), s.endColor.toRgba(),
-                                        s.gradientAngle};
+                                        s.gradientAngle, true};
     for (const QRect& r : region) {
         k.linear(canvas, r, linear);
+    }
+}
+
+// Grain over whatever background was drawn; a transparent canvas gets none.
+void drawNoise(QImage& canvas, const QRegion& region, const StyleSettings& s, const Kernels& k) {
+    if (s.noise <= 0 || s.backgroundFill == BackgroundFill::none) {
+        return;
+    }
+    for (const QRect& r : region) {
+        k.noise(canvas, r, s.noise);
     }
 }
 
@@ -251,15 +314,16 @@ QImage StyledImageRenderer::render(const StyleSettings& settings) {
 
     // Rows are independent in the background and the copy, so they run on stripes in parallel.
     // The blurred background spreads its own work over the cores.
-    if (s.useBlurredBackground) {
+    if (drawnWhole(s)) {
         drawBackground(canvas, visible, s, kFastKernels);
     }
     uchar* const pixels = canvas.bits();
     raster::inParallelStripes(bounds, [&](const QRect& stripe) {
         QImage view = viewOf(pixels, canvas);
-        if (!s.useBlurredBackground) {
+        if (!drawnWhole(s)) {
             drawBackground(view, visible & stripe, s, kFastKernels);
         }
+        drawNoise(view, visible & stripe, s, kFastKernels);
         copyScreenshot(view, covered & stripe, s.screenshot, shot.topLeft(), under);
     });
 
@@ -304,6 +368,7 @@ QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
     }
     const QRegion all(canvas.rect());
     drawBackground(canvas, all, s, kReferenceKernels);
+    drawNoise(canvas, all, s, kReferenceKernels);
 
     const QRect shot = g.screenshot;
     if (s.useInset) {

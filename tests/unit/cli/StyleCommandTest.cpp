@@ -113,6 +113,40 @@ TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick) {
     EXPECT_NEAR(band.blueF(), border->blue, 1 / 255.0);
 }
 
+// One colour, a picture, nothing at all, and grain over any of them.
+TEST_F(StyleCommand, backgroundOptionsPickTheFill) {
+    const QString solid = dir.filePath("solid.png");
+    ASSERT_EQ(tavelo({input, "-o", solid, "--background-color", "#FF8000"}).exitCode, 0);
+    EXPECT_EQ(QImage(solid).pixelColor(0, 0), QColor(255, 128, 0));
+
+    const QString none = dir.filePath("none.png");
+    ASSERT_EQ(tavelo({input, "-o", none, "--transparent"}).exitCode, 0);
+    EXPECT_EQ(QImage(none).pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(QImage(none).pixelColor(124 + 350, 74 + 175), QImage(solid).pixelColor(474, 249));
+
+    const QString pictureFile = dir.filePath("picture.png");
+    QImage picture(50, 50, QImage::Format_RGB32);
+    picture.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(picture.save(pictureFile));
+    const QString onPicture = dir.filePath("on-picture.png");
+    ASSERT_EQ(tavelo({input, "-o", onPicture, "--background-image", pictureFile,
+                      "--background-blur", "3"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(QImage(onPicture).pixelColor(0, 0), QColor(0, 200, 0));
+
+    const QString grainy = dir.filePath("grainy.png");
+    ASSERT_EQ(tavelo({input, "-o", grainy, "--background-color", "#FF8000", "--noise", "50"})
+                  .exitCode,
+              0);
+    const QImage grain(grainy);
+    bool varies = false;
+    for (int x = 1; x < 40 && !varies; ++x) {
+        varies = grain.pixel(x, 0) != grain.pixel(0, 0);
+    }
+    EXPECT_TRUE(varies);
+}
+
 TEST_F(StyleCommand, presetsSavedInTheEditorServeAfterTheBuiltInsOfTheSameName) {
     const QString config = dir.filePath("config");
     {
@@ -168,6 +202,16 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {
         {"bad redaction colour", {input, "-o", output, "--redact", "--redaction-color", "ink"}, 1},
         {"JSON and the picture both on standard output", {input, "-o", "-", "--json"}, 2},
         {"standard input without data", {"-", "-o", output}, 1},
+        {"missing background picture",
+         {input, "-o", output, "--background-image", dir.filePath("nope.png")},
+         1},
+        {"background picture not an image",
+         {input, "-o", output, "--background-image", fixtures + "/not-an-image.png"},
+         1},
+        {"noise above 100", {input, "-o", output, "--noise", "150"}, 1},
+        {"transparent and a colour",
+         {input, "-o", output, "--transparent", "--background-color", "red"},
+         2},
     };
     for (const auto& c : cases) {
         const ProcessResult r = tavelo(c.args);
@@ -481,7 +525,10 @@ TEST(StyleCommandHelp, listsEveryOption) {
                                "--inset",       "--inset-color",
                                "--watermark",   "--json",
                                "--redact",      "--redaction-color",
-                               "--overwrite"}) {
+                               "--overwrite",   "--background-color",
+                               "--background-image", "--background-fit",
+                               "--background-blur", "--transparent",
+                               "--noise"}) {
         EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <QPainter>
@@ -15,6 +17,7 @@
 
 TAVELO_TEST_WITH_GUI_APPLICATION();
 
+using tavelo::styling::BackgroundFill;
 using tavelo::styling::CanvasGeometry;
 using tavelo::styling::Color;
 using tavelo::styling::StyledImageRenderer;
@@ -48,6 +51,14 @@ QImage translucentScreenshot(int w, int h) {
     QPainter p(&image);
     p.fillRect(4, 4, w - 8, h - 8, QColor(255, 255, 255, 200));
     p.fillRect(w / 3, h / 3, w / 3, h / 3, QColor(0, 120, 255, 90));
+    return image;
+}
+
+// Red on the left half, blue on the right.
+QImage halvesPicture(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter(&image).fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
     return image;
 }
 
@@ -108,6 +119,26 @@ TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook) {
              s.verticalPadding = 40.5;
              s.insetWidth = 7.25;
              s.cornerRadius = 9.5;
+         }},
+        {"solid colour", [](StyleSettings& s) { s.backgroundFill = BackgroundFill::solid; }},
+        {"no background", [](StyleSettings& s) { s.backgroundFill = BackgroundFill::none; }},
+        {"picture covering",
+         [](StyleSettings& s) {
+             s.backgroundFill = BackgroundFill::image;
+             s.backgroundImage = halvesPicture(90, 90);
+         }},
+        {"picture fitted and blurred",
+         [](StyleSettings& s) {
+             s.backgroundFill = BackgroundFill::image;
+             s.backgroundImage = halvesPicture(90, 90);
+             s.backgroundImageFit = true;
+             s.backgroundImageBlur = 6;
+         }},
+        {"noise over the gradient", [](StyleSettings& s) { s.noise = 0.6; }},
+        {"noise over the blur",
+         [](StyleSettings& s) {
+             s.useBlurredBackground = true;
+             s.noise = 1;
          }},
     };
     for (const auto& c : cases) {
@@ -252,3 +283,86 @@ TEST(StyledImageRenderer, unblurredBackgroundIsTheScreenshotStretched) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grey spread of a canvas row span: how far its green values stray from their mean.
+double spread(const QImage& image, int y, int x0, int x1) {
+    double sum = 0;
+    double squares = 0;
+    for (int x = x0; x < x1; ++x) {
+        const int g = qGreen(image.pixel(x, y));
+        sum += g;
+        squares += double(g) * g;
+    }
+    const int n = x1 - x0;
+    return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
+}
+
+}  // namespace
+
+TEST(StyledImageRenderer, solidBackgroundIsOneColourAndNoneLeavesOnlyTheCardAndShadow) {
+    StyleSettings s = defaults(tavelo::test::screenshotLike(200, 140));
+    s.backgroundFill = BackgroundFill::solid;
+    s.backgroundColor = Color{1, 0.5, 0, 1};
+    const QImage solid = StyledImageRenderer::render(s);
+    for (const QPoint p : {QPoint(0, 0), QPoint(solid.width() - 1, 5), QPoint(3, solid.height() - 1)}) {
+        EXPECT_EQ(solid.pixelColor(p), QColor(255, 128, 0)) << p.x() << "," << p.y();
+    }
+
+    s.backgroundFill = BackgroundFill::none;
+    s.noise = 1;  // nothing to put grain on
+    const QImage none = StyledImageRenderer::render(s);
+    const QRect card = CanvasGeometry::of(s).screenshot;
+    EXPECT_EQ(qAlpha(none.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(none.pixel(none.width() - 1, none.height() - 1)), 0);
+    // The shadow falls below the card, half-transparent black over nothing.
+    const int shadowAlpha = qAlpha(none.pixel(card.center().x(), card.bottom() + 4));
+    EXPECT_GT(shadowAlpha, 20);
+    EXPECT_LT(shadowAlpha, 255);
+    EXPECT_EQ(none.pixel(card.center()), StyledImageRenderer::render(defaults(s.screenshot)).pixel(card.center()));
+}
+
+// A square picture on a wide canvas: covering, it fills the canvas edge to edge (red on the
+// left, blue on the right, cropped top and bottom); fitted, the background colour shows beside
+// it.
+TEST(StyledImageRenderer, pictureBackgroundCoversOrFitsTheCanvas) {
+    StyleSettings s = defaults(tavelo::test::screenshotLike(300, 120));
+    s.backgroundFill = BackgroundFill::image;
+    s.backgroundImage = halvesPicture(400, 400);
+    s.backgroundColor = Color{0, 1, 0, 1};
+    const QImage cover = StyledImageRenderer::render(s);
+    const int mid = cover.height() / 2;
+    EXPECT_LE(distance(cover.pixelColor(2, mid), Qt::red), 2);
+    EXPECT_LE(distance(cover.pixelColor(cover.width() - 3, mid), Qt::blue), 2);
+    EXPECT_LE(distance(cover.pixelColor(2, 0), Qt::red), 2);
+
+    s.backgroundImageFit = true;
+    const QImage fit = StyledImageRenderer::render(s);
+    EXPECT_LE(distance(fit.pixelColor(2, mid), Qt::green), 2);
+    EXPECT_LE(distance(fit.pixelColor(fit.width() - 3, mid), Qt::green), 2);
+    EXPECT_LE(distance(fit.pixelColor(fit.width() / 2 - fit.height() / 4, 3), Qt::red), 2);
+
+    // A picture that cannot be had leaves the background transparent, never garbage.
+    s.backgroundImage = QImage();
+    EXPECT_EQ(qAlpha(StyledImageRenderer::render(s).pixel(0, 0)), 0);
+}
+
+// Grain shows on a flat background in proportion to the amount, and is the same in every
+// rendering, so a preview and its export agree.
+TEST(StyledImageRenderer, noiseGrainsTheBackgroundByItsAmountAndRepeatsExactly) {
+    StyleSettings s = defaults(tavelo::test::screenshotLike(200, 140));
+    s.backgroundFill = BackgroundFill::solid;
+    s.backgroundColor = Color{0.5, 0.5, 0.5, 1};
+    double previous = -1;
+    for (const double amount : {0.0, 0.25, 1.0}) {
+        s.noise = amount;
+        const QImage out = StyledImageRenderer::render(s);
+        const double grain = spread(out, 3, 0, out.width());
+        // Uniform in ±32·amount levels: a standard deviation of 32·amount/√3.
+        EXPECT_NEAR(grain, 32 * amount / std::sqrt(3.0), 1.0) << "amount " << amount;
+        EXPECT_GT(grain, previous);
+        previous = grain;
+        EXPECT_EQ(out, StyledImageRenderer::render(s)) << "amount " << amount;
+    }
+}
