@@ -47,9 +47,23 @@ void BM_LinearGradient(benchmark::State& state) {
     setThroughput(state, image);
 }
 
+// As every render fills them: rounded with the dither thresholds.
+void BM_LinearGradientDithered(benchmark::State& state) {
+    QImage image = canvas(state);
+    const LinearGradient gradient{{0.95f, 0.45f, 0.2f, 1},
+                                  {0.2f, 0.3f, 0.9f, 0.8f},
+                                  static_cast<double>(state.range(2)),
+                                  true};
+    for (auto _ : state) {
+        fillLinearGradient(image, image.rect(), gradient);
+        benchmark::ClobberMemory();
+    }
+    setThroughput(state, image);
+}
+
 void BM_MeshGradient(benchmark::State& state) {
     QImage image = canvas(state);
-    const MeshGradient mesh{{{{1, 0.3f, 0.3f, 1},
+    MeshGradient mesh{{{{1, 0.3f, 0.3f, 1},
                               {1, 0.7f, 0.2f, 1},
                               {1, 0.9f, 0.3f, 1},
                               {0.8f, 0.2f, 0.6f, 1},
@@ -58,6 +72,7 @@ void BM_MeshGradient(benchmark::State& state) {
                               {0.2f, 0.2f, 0.7f, 1},
                               {0.1f, 0.6f, 0.9f, 1},
                               {0.2f, 0.9f, 0.5f, 1}}}};
+    mesh.dithered = state.range(2) != 0;
     for (auto _ : state) {
         fillMeshGradient(image, image.rect(), mesh);
         benchmark::ClobberMemory();
@@ -69,10 +84,19 @@ void canvasSizes(benchmark::internal::Benchmark* b) {
     b->Args({2517, 1436})->Args({6559, 3688})->Unit(benchmark::kMillisecond);
 }
 
-// 90 fills constant rows, 37 copies rows from a master row, 88 (nearly vertical) fills runs.
+// 90 fills constant rows, 37 copies rows from a master row, 88 (nearly vertical) fills runs;
+// dithered, 0 repeats rows every 64 and the others look up a table per pixel.
 void canvasSizesAndAngles(benchmark::internal::Benchmark* b) {
-    for (int angle : {90, 37, 88}) {
+    for (int angle : {90, 37, 88, 0}) {
         b->Args({2517, 1436, angle})->Args({6559, 3688, angle});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+// The third argument: 1 for dithered.
+void canvasSizesPlainAndDithered(benchmark::internal::Benchmark* b) {
+    for (int dithered : {0, 1}) {
+        b->Args({2517, 1436, dithered})->Args({6559, 3688, dithered});
     }
     b->Unit(benchmark::kMillisecond);
 }
@@ -81,4 +105,5 @@ void canvasSizesAndAngles(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Memset)->Apply(canvasSizes);
 BENCHMARK(BM_LinearGradient)->Apply(canvasSizesAndAngles);
-BENCHMARK(BM_MeshGradient)->Apply(canvasSizes);
+BENCHMARK(BM_LinearGradientDithered)->Apply(canvasSizesAndAngles);
+BENCHMARK(BM_MeshGradient)->Apply(canvasSizesPlainAndDithered);

@@ -73,8 +73,33 @@ CanvasSection::CanvasSection(styling::PreviewViewModel& model, int controlsWidth
     noise_->setFixedWidth(controlsWidth);
     content().addWidget(noise_);
 
-    connect(&model_, &styling::PreviewViewModel::changed, this, &CanvasSection::refresh);
+    connect(&model_, &styling::PreviewViewModel::changed, this,
+            [this](styling::PreviewViewModel::Property property) {
+                returnToStyle(property);
+                refresh();
+            });
     refresh();
+}
+
+void CanvasSection::returnToStyle(styling::PreviewViewModel::Property property) {
+    using Property = styling::PreviewViewModel::Property;
+    // A gradient or blur the user picks is meant to be seen, so it takes the canvas back from a
+    // colour, a picture or nothing.
+    switch (property) {
+    case Property::startColor:
+    case Property::endColor:
+    case Property::gradientAngle:
+    case Property::useMeshGradient:
+    case Property::meshGradientColors:
+    case Property::useBlurredBackground:
+    case Property::blurRadius:
+        if (model_.backgroundFill() != BackgroundFill::gradient) {
+            model_.setBackgroundFill(BackgroundFill::gradient);
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 bool CanvasSection::usePicture(const QString& path) {

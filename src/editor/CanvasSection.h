@@ -3,13 +3,10 @@
 #include <QString>
 
 #include "editor/PanelSection.h"
+#include "styling/PreviewViewModel.h"
 
 class QCheckBox;
 class QPushButton;
-
-namespace tavelo::styling {
-class PreviewViewModel;
-}
 
 namespace tavelo::editor {
 
@@ -43,6 +40,7 @@ public:
 
 private:
     void refresh();
+    void returnToStyle(styling::PreviewViewModel::Property property);
 
     styling::PreviewViewModel& model_;
     SegmentedControl* fillPicker_;

@@ -52,6 +52,22 @@ TEST_F(CanvasSectionTest, FillRowWritesTheModelAndFollowsIt) {
     EXPECT_EQ(section.fillPicker().current(), 1);
 }
 
+// Picking a gradient or the blur, as a preset swatch or the style row does, brings the canvas
+// back to that style; other changes leave the fill alone.
+TEST_F(CanvasSectionTest, PickingAGradientOrBlurReturnsTheCanvasToTheStyle) {
+    model.setBackgroundFill(BackgroundFill::solid);
+    model.setNoise(0.3);
+    model.setCornerRadius(20);
+    EXPECT_EQ(model.backgroundFill(), BackgroundFill::solid);
+    model.setStartColor(tavelo::styling::Color{1, 0, 0, 1});
+    EXPECT_EQ(model.backgroundFill(), BackgroundFill::gradient);
+    EXPECT_EQ(section.fillPicker().current(), 0);
+
+    model.setBackgroundFill(BackgroundFill::none);
+    model.setUseBlurredBackground(true);
+    EXPECT_EQ(model.backgroundFill(), BackgroundFill::gradient);
+}
+
 // The grain slider runs in percent over the model's 0…1.
 TEST_F(CanvasSectionTest, NoiseSliderIsInPercent) {
     QSlider& slider = section.noiseRow().slider();
