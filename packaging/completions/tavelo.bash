@@ -17,7 +17,7 @@ _tavelo() {
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
         --background-color --background-image --background-fit --background-blur --transparent
-        --noise --overwrite --json --help -h'
+        --noise --aspect --size --align --offset --overwrite --json --help -h'
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -49,6 +49,14 @@ _tavelo() {
                     COMPREPLY=($(compgen -W "$colors" -- "$cur"))
                     return
                     ;;
+                --aspect)
+                    COMPREPLY=($(compgen -W 'auto 1:1 4:5 3:2 4:3 16:9 9:16 1.91:1' -- "$cur"))
+                    return
+                    ;;
+                --align)
+                    COMPREPLY=($(compgen -W 'center top bottom left right' -- "$cur"))
+                    return
+                    ;;
                 --preset)
                     # Names hold spaces: one per line, escaped for the command line.
                     local IFS=$'\n'
@@ -58,7 +66,7 @@ _tavelo() {
                     ;;
                 --padding | --vertical-padding | --inset-width | --corner-radius | --shadow-blur | \
                     --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box | \
-                    --background-blur | --noise)
+                    --background-blur | --noise | --size | --offset)
                     return
                     ;;
             esac

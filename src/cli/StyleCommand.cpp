@@ -108,6 +108,14 @@ void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
         model.setBackgroundFill(styling::BackgroundFill::none);
     if (o.noise)
         model.setNoise(*o.noise / 100);
+    if (o.aspect)
+        model.setCanvasAspect(*o.aspect);
+    if (o.size)
+        model.setOutputSize(*o.size);
+    if (o.align)
+        model.setAlignment(*o.align);
+    if (o.offset)
+        model.setPlacementOffset(*o.offset);
 }
 
 }  // namespace
@@ -223,9 +231,13 @@ int StyleCommand::run(const QStringList& arguments) {
     }
 
     if (o.json) {
-        const QRect s = geometry.screenshot;
-        std::printf("{\"canvas\":[%d,%d],\"screenshot\":[%d,%d,%d,%d]}\n", canvas.width(),
-                    canvas.height(), s.x(), s.y(), s.width(), s.height());
+        const QRect s = geometry.screenshotInOutput();
+        const QSize out = geometry.output;
+        // QString formats the scale with a point whatever the C locale says.
+        const QString scale = QString::number(double(out.width()) / canvas.width(), 'g', 6);
+        std::printf("{\"canvas\":[%d,%d],\"screenshot\":[%d,%d,%d,%d],\"scale\":%s}\n",
+                    out.width(), out.height(), s.x(), s.y(), s.width(), s.height(),
+                    qUtf8Printable(scale));
     }
     return 0;
 }

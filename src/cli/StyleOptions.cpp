@@ -19,6 +19,9 @@ namespace {
 // Lengths beyond this make no sense on any screen and would only exhaust memory.
 constexpr double kMaxLength = 20000;
 constexpr double kMaxBlur = 1000;
+// Beyond this a canvas is a strip; and QPainter's raster engine works up to this side.
+constexpr double kMaxAspect = 20;
+constexpr int kMaxOutputSide = 16384;
 
 using Error = StyleOptions::Error;
 
@@ -94,6 +97,62 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
         {"--background-color", color(o.backgroundColor)},
         {"--background-blur", length(o.backgroundBlur, 0, kMaxBlur)},
         {"--noise", length(o.noise, 0, 100)},
+        {"--aspect",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             if (v.trimmed().compare(u"auto", Qt::CaseInsensitive) == 0) {
+                 o.aspect = QSizeF();
+                 return std::nullopt;
+             }
+             const QStringList parts = v.split(u':');
+             const auto w = parts.size() == 2 ? parseNumber(parts[0]) : std::nullopt;
+             const auto h = parts.size() == 2 ? parseNumber(parts[1]) : std::nullopt;
+             if (!w || !h || *w <= 0 || *h <= 0 || *w / *h > kMaxAspect || *h / *w > kMaxAspect) {
+                 return badValue(name, v,
+                                 QStringLiteral("W:H (two numbers above 0, at most %1 to 1) or auto")
+                                     .arg(kMaxAspect));
+             }
+             o.aspect = QSizeF(*w, *h);
+             return std::nullopt;
+         }},
+        {"--size",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             const QStringList parts = v.toLower().split(u'x');
+             bool okW = false;
+             bool okH = false;
+             const int w = parts.size() == 2 ? parts[0].trimmed().toInt(&okW) : 0;
+             const int h = parts.size() == 2 ? parts[1].trimmed().toInt(&okH) : 0;
+             if (!okW || !okH || w < 1 || h < 1 || w > kMaxOutputSide || h > kMaxOutputSide) {
+                 return badValue(name, v,
+                                 QStringLiteral("WxH (whole pixels from 1 to %1)").arg(kMaxOutputSide));
+             }
+             o.size = QSize(w, h);
+             return std::nullopt;
+         }},
+        {"--align",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             using styling::CanvasAlignment;
+             static const std::map<QString, CanvasAlignment> names{
+                 {"center", CanvasAlignment::center}, {"top", CanvasAlignment::top},
+                 {"bottom", CanvasAlignment::bottom}, {"left", CanvasAlignment::left},
+                 {"right", CanvasAlignment::right}};
+             const auto found = names.find(v.trimmed().toLower());
+             if (found == names.end()) {
+                 return badValue(name, v, QStringLiteral("top, bottom, left, right or center"));
+             }
+             o.align = found->second;
+             return std::nullopt;
+         }},
+        {"--offset",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             const QStringList parts = v.split(u',');
+             const auto x = parts.size() == 2 ? parseNumber(parts[0]) : std::nullopt;
+             const auto y = parts.size() == 2 ? parseNumber(parts[1]) : std::nullopt;
+             if (!x || !y || std::abs(*x) > kMaxLength || std::abs(*y) > kMaxLength) {
+                 return badValue(name, v, QStringLiteral("X,Y (two numbers, y down)"));
+             }
+             o.offset = QPointF(*x, *y);
+             return std::nullopt;
+         }},
         {"--background-image",
          [&o](const QString&, const QString& v) -> std::optional<Error> {
              o.backgroundImage = v;
@@ -287,6 +346,14 @@ Options:
   --transparent             no background: only the card and its shadow on a transparent
                             canvas
   --noise N                 grain over the background, N from 0 to 100 (percent)
+  --aspect W:H              shape of the canvas (1:1, 4:5, 3:2, 4:3, 16:9, 9:16, 1.91:1, any
+                            W:H, or auto): it grows around the margins, never cropping
+  --size WxH                scale the whole picture once to this many pixels (e.g. 1200x675);
+                            the canvas takes this shape (over --aspect)
+  --align WHERE             where the screenshot sits in the room --aspect adds: top, bottom,
+                            left, right or center (default)
+  --offset X,Y              move the screenshot from there (pixels, y down); it may go past an
+                            edge of the canvas
   --inset                   show the inset border, coloured like the screenshot's own border
   --inset-color COLOR       colour of the inset border
   --watermark               add the "Made With Tavelo" label (not drawn with the inset border)
@@ -296,8 +363,9 @@ Options:
   --redact-box X,Y,W,H      cover this area of the screenshot (pixels from its top-left
                             corner) with a box as well; repeatable, with or without --redact
   --redaction-color COLOR   colour of the boxes (default black)
-  --json                    print {"canvas":[w,h],"screenshot":[x,y,w,h]} (pixels, top-left
-                            origin) on standard output
+  --json                    print {"canvas":[w,h],"screenshot":[x,y,w,h],"scale":s} (pixels of
+                            the written image, top-left origin; scale is the output size over
+                            the canvas's own, 1 without --size) on standard output
   -h, --help                show this help
 
 COLOR is #RRGGBB or #AARRGGBB (alpha first, the # optional) or a palette name: blue,

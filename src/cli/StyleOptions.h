@@ -3,11 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include "styling/CanvasAlignment.h"
 #include "styling/Color.h"
 
 namespace tavelo::cli {
@@ -40,6 +43,12 @@ struct StyleOptions {
     std::optional<double> backgroundBlur;
     bool transparent = false;
     std::optional<double> noise;
+    // The canvas's shape (an empty size for Auto), a fixed output size, and the screenshot's
+    // place in the room the shape adds.
+    std::optional<QSizeF> aspect;
+    std::optional<QSize> size;
+    std::optional<styling::CanvasAlignment> align;
+    std::optional<QPointF> offset;
     bool watermark = false;
     bool redact = false;
     std::optional<styling::Color> redactionColor;

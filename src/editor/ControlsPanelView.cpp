@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "editor/CanvasSection.h"
+#include "editor/CanvasSizeSection.h"
 #include "editor/ColorWell.h"
 #include "editor/FadeTransition.h"
 #include "editor/GradientArea.h"
@@ -84,6 +85,9 @@ ControlsPanelView::ControlsPanelView(styling::PreviewViewModel& model,
     canvasBox_ = new CanvasSection(model_, controlsWidth, content);
     canvasBox_->setFixedWidth(kBoxWidth);
     column->addWidget(canvasBox_, 0, Qt::AlignLeft);
+    canvasSizeBox_ = new CanvasSizeSection(model_, controlsWidth, content);
+    canvasSizeBox_->setFixedWidth(kBoxWidth);
+    column->addWidget(canvasSizeBox_, 0, Qt::AlignLeft);
 
     PanelSection* shape =
         buildSection(QStringLiteral("circle"), QStringLiteral("Shape & Shadow"), content);

@@ -24,6 +24,7 @@ class UserPresets;
 namespace tavelo::editor {
 
 class CanvasSection;
+class CanvasSizeSection;
 class ColorWell;
 class GradientArea;
 class PanelSection;
@@ -70,6 +71,7 @@ public:
     PanelSection& gradientBox() { return *gradientBox_; }
     PanelSection& blurBox() { return *blurBox_; }
     CanvasSection& canvasBox() { return *canvasBox_; }
+    CanvasSizeSection& canvasSizeBox() { return *canvasSizeBox_; }
     SliderRow& slider(const QString& caption);
     QCheckBox& insetToggle() { return *insetToggle_; }
     QWidget& insetDetails() { return *insetDetails_; }
@@ -117,6 +119,7 @@ private:
     GradientArea* gradientArea_ = nullptr;
     PanelSection* blurBox_ = nullptr;
     CanvasSection* canvasBox_ = nullptr;
+    CanvasSizeSection* canvasSizeBox_ = nullptr;
     std::vector<SliderRow*> sliders_;
     QCheckBox* insetToggle_ = nullptr;
     QWidget* insetDetails_ = nullptr;

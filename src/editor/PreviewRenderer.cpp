@@ -36,6 +36,10 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     s.backgroundImageBlur *= f;
     s.shadowBlur *= f;
     s.shadowOffset *= f;
+    s.placementOffset *= f;
+    // The preview is fitted to the window anyway: it keeps the fixed size's shape, not its scale.
+    s.canvasAspect = styling::CanvasGeometry::shapeOf(full);
+    s.outputSize = QSize();
     // Outward to whole pixels, so a scaled box still covers every pixel its text touches.
     const double fy = double(scaledScreenshot.height()) / full.screenshot.height();
     for (QRect& box : s.redactionBoxes) {
@@ -45,8 +49,7 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
 }
 
 styling::CanvasGeometry PreviewRenderer::fullGeometry(const styling::PreviewViewModel& model) {
-    return styling::CanvasGeometry::of(model.originalImage().size(), model.padding(),
-                                       model.verticalPadding(), model.insetWidth());
+    return styling::CanvasGeometry::of(model.settings());
 }
 
 QSize PreviewRenderer::fullCanvasSize(const styling::PreviewViewModel& model) {

@@ -98,6 +98,19 @@ void PreviewViewModel::setNoise(double amount) {
     assign(Property::noise, style_.noise, amount);
 }
 
+void PreviewViewModel::setCanvasAspect(QSizeF aspect) {
+    assign(Property::canvasAspect, style_.canvasAspect, aspect);
+}
+void PreviewViewModel::setAlignment(CanvasAlignment alignment) {
+    assign(Property::alignment, style_.alignment, alignment);
+}
+void PreviewViewModel::setPlacementOffset(QPointF offset) {
+    assign(Property::placementOffset, style_.placementOffset, offset);
+}
+void PreviewViewModel::setOutputSize(QSize size) {
+    assign(Property::outputSize, style_.outputSize, size);
+}
+
 void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {

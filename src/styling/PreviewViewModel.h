@@ -48,6 +48,10 @@ public:
         backgroundImageFit,
         backgroundImageBlur,
         noise,
+        canvasAspect,
+        alignment,
+        placementOffset,
+        outputSize,
     };
     Q_ENUM(Property)
 
@@ -89,6 +93,10 @@ public:
     bool backgroundImageFit() const { return style_.backgroundImageFit; }
     double backgroundImageBlur() const { return style_.backgroundImageBlur; }
     double noise() const { return style_.noise; }
+    QSizeF canvasAspect() const { return style_.canvasAspect; }
+    CanvasAlignment alignment() const { return style_.alignment; }
+    QPointF placementOffset() const { return style_.placementOffset; }
+    QSize outputSize() const { return style_.outputSize; }
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -118,6 +126,12 @@ public:
     void setBackgroundImageBlur(double points);
     // Grain amount, 0…1.
     void setNoise(double amount);
+    // Width to height; an empty size is Auto.
+    void setCanvasAspect(QSizeF aspect);
+    void setAlignment(CanvasAlignment alignment);
+    void setPlacementOffset(QPointF offset);
+    // Pixels of the finished image; an empty size keeps the canvas's own.
+    void setOutputSize(QSize size);
 
     // Switches the inset border on and adopts the screenshot's own border colour, when there is
     // one, as the inset colour.

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include <QImage>
+#include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QSizeF>
 
 #include "styling/BackgroundFill.h"
+#include "styling/CanvasAlignment.h"
 #include "styling/Color.h"
 #include "styling/Palette.h"
 
@@ -46,6 +49,17 @@ struct StyleSettings {
     double backgroundImageBlur = 0;
     // Grain over the background, 0…1: at 1 each pixel's colour moves by up to 32 levels.
     double noise = 0;
+    // The canvas's shape, width to height; empty for Auto (the margins alone decide). The canvas
+    // grows around the margins to it and never crops the screenshot.
+    QSizeF canvasAspect;
+    // Where the screenshot sits in the room the shape adds, and an offset from there in points
+    // (y down) that may carry it past an edge of the canvas.
+    CanvasAlignment alignment = CanvasAlignment::center;
+    QPointF placementOffset;
+    // A fixed size in pixels for the finished image, reached by scaling the whole composition
+    // once; empty keeps the canvas's own size. The canvas then takes this size's shape in place
+    // of canvasAspect, so the scaling never stretches.
+    QSize outputSize;
     bool useInset = false;
     Color insetColor = systemColor(SystemColor::white);
     double shadowBlur = 15;

@@ -280,11 +280,28 @@ bool isOpaque(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
 }
 
+// The whole composition scaled once to the fixed output size, when there is one.
+QImage atOutputSize(const QImage& canvas, const StyleSettings& s) {
+    const QSize output = CanvasGeometry::of(s).output;
+    if (canvas.isNull() || output == canvas.size() || output.isEmpty()) {
+        return canvas;
+    }
+    return canvas.scaled(output, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
 QImage StyledImageRenderer::render(const StyleSettings& settings) {
+    return atOutputSize(renderCanvas(settings), settings);
+}
+
+QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
+    return atOutputSize(renderCanvasReference(settings), settings);
+}
+
+QImage StyledImageRenderer::renderCanvas(const StyleSettings& settings) {
     if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
-        return render(withRedactionApplied(settings));
+        return renderCanvas(withRedactionApplied(settings));
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);
@@ -352,9 +369,9 @@ QImage StyledImageRenderer::render(const StyleSettings& settings) {
     return canvas;
 }
 
-QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
+QImage StyledImageRenderer::renderCanvasReference(const StyleSettings& settings) {
     if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
-        return renderReference(withRedactionApplied(settings));
+        return renderCanvasReference(withRedactionApplied(settings));
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);

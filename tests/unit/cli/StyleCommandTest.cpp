@@ -113,6 +113,31 @@ TEST_F(StyleCommand, optionsChangeTheLookAndPresetsActAsAClick) {
     EXPECT_NEAR(band.blueF(), border->blue, 1 / 255.0);
 }
 
+// The canvas's shape, a fixed output size and the screenshot's place, reported by --json in the
+// written image's pixels.
+TEST_F(StyleCommand, canvasSizeOptionsShapeScaleAndPlace) {
+    const auto geometry = [&](const QStringList& extra) {
+        const ProcessResult r = tavelo(QStringList{input, "-o", output, "--json"} + extra);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    };
+    // 948 × 498 on its own; 1:1 grows the height to 948, the screenshot centred.
+    QJsonObject json = geometry({"--aspect", "1:1"});
+    EXPECT_EQ(json["canvas"].toArray(), QJsonArray({948, 948}));
+    EXPECT_EQ(json["screenshot"].toArray(), QJsonArray({124, 299, 700, 350}));
+    EXPECT_EQ(json["scale"].toDouble(), 1.0);
+    EXPECT_EQ(QImage(output).size(), QSize(948, 948));
+
+    json = geometry({"--aspect", "1:1", "--align", "top", "--offset", "-200,0"});
+    EXPECT_EQ(json["screenshot"].toArray(), QJsonArray({-76, 74, 700, 350}));
+
+    // 1200 × 675 has the shape of 16:9: the canvas is 948 × 533, scaled by 1200 / 948.
+    json = geometry({"--size", "1200x675"});
+    EXPECT_EQ(json["canvas"].toArray(), QJsonArray({1200, 675}));
+    EXPECT_NEAR(json["scale"].toDouble(), 1200.0 / 948, 1e-5);
+    EXPECT_EQ(QImage(output).size(), QSize(1200, 675));
+}
+
 // One colour, a picture, nothing at all, and grain over any of them.
 TEST_F(StyleCommand, backgroundOptionsPickTheFill) {
     const QString solid = dir.filePath("solid.png");
@@ -209,6 +234,12 @@ TEST_F(StyleCommand, badInputFailsWithOneLineAndLeavesNoFile) {
          {input, "-o", output, "--background-image", fixtures + "/not-an-image.png"},
          1},
         {"noise above 100", {input, "-o", output, "--noise", "150"}, 1},
+        {"aspect without a height", {input, "-o", output, "--aspect", "16"}, 1},
+        {"aspect of zero", {input, "-o", output, "--aspect", "0:1"}, 1},
+        {"size not whole pixels", {input, "-o", output, "--size", "1200x67.5"}, 1},
+        {"size too large", {input, "-o", output, "--size", "100000x10"}, 1},
+        {"unknown alignment", {input, "-o", output, "--align", "middle"}, 1},
+        {"offset of one number", {input, "-o", output, "--offset", "5"}, 1},
         {"transparent and a colour",
          {input, "-o", output, "--transparent", "--background-color", "red"},
          2},
@@ -528,7 +559,9 @@ TEST(StyleCommandHelp, listsEveryOption) {
                                "--overwrite",   "--background-color",
                                "--background-image", "--background-fit",
                                "--background-blur", "--transparent",
-                               "--noise"}) {
+                               "--noise",       "--aspect",
+                               "--size",        "--align",
+                               "--offset"}) {
         EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styling/StyleSettings.h"
+
 using tavelo::styling::CanvasGeometry;
 using tavelo::styling::WatermarkMetrics;
 
@@ -51,6 +53,62 @@ TEST(CanvasGeometry, roundsTheCanvasAndPlacesTheScreenshotOnWholePixels) {
         EXPECT_EQ(g.canvas, c.canvas) << c.name;
         EXPECT_EQ(g.screenshot, c.shot) << c.name;
         EXPECT_EQ(g.insetFrame, c.frame) << c.name;
+    }
+}
+
+// A 400 × 200 screenshot with margins of 50 and 25 and a band of 10: 520 × 270 on its own.
+TEST(CanvasGeometry, aShapeGrowsTheCanvasAroundTheMarginsAndPlacesTheScreenshot) {
+    using tavelo::styling::CanvasAlignment;
+    struct Case {
+        const char* name;
+        CanvasGeometry::Placement placement;
+        QSize canvas;
+        QPoint shot;
+    } const cases[] = {
+        {"auto keeps today's canvas", {}, {520, 270}, {60, 35}},
+        // 520:270 is wider than 16:9, so the height grows, to 292.5.
+        {"16:9 centred", {{16, 9}}, {520, 293}, {60, 46}},
+        {"1:1 grows the height", {{1, 1}}, {520, 520}, {60, 160}},
+        {"1:1 at the top", {{1, 1}, CanvasAlignment::top}, {520, 520}, {60, 35}},
+        {"1:1 at the bottom", {{1, 1}, CanvasAlignment::bottom}, {520, 520}, {60, 285}},
+        {"9:16 at the left edge keeps its margin", {{9, 16}, CanvasAlignment::left}, {520, 924},
+         {60, 362}},
+        {"4:3 at the right", {{4, 3}, CanvasAlignment::right}, {520, 390}, {60, 95}},
+        {"offset past the left edge bleeds", {{}, CanvasAlignment::left, {-100, 12}}, {520, 270},
+         {-40, 47}},
+        {"tall shape and offset down", {{1, 2}, CanvasAlignment::top, {0, 500}}, {520, 1040},
+         {60, 535}},
+    };
+    for (const auto& c : cases) {
+        const auto g = CanvasGeometry::of({400, 200}, 50, 25, 10, c.placement);
+        EXPECT_EQ(g.canvas, c.canvas) << c.name;
+        EXPECT_EQ(g.output, c.canvas) << c.name;
+        EXPECT_EQ(g.screenshot, QRect(c.shot, QSize(400, 200))) << c.name;
+        EXPECT_EQ(g.insetFrame, QRectF(g.screenshot).adjusted(-10, -10, 10, 10)) << c.name;
+        // The shape never crops: without an offset the margins all fit.
+        if (c.placement.offset.isNull()) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), g.canvas).contains(g.screenshot.adjusted(-60, -35, 60, 35)))
+                << c.name;
+        }
+    }
+}
+
+// A fixed output size gives the canvas its shape (over a shape of its own, which would otherwise
+// be stretched), and the screenshot's place scales with the whole picture.
+TEST(CanvasGeometry, aFixedOutputSizeGivesItsShapeAndScalesThePlace) {
+    tavelo::styling::StyleSettings s;
+    s.screenshot = QImage(400, 200, QImage::Format_RGB32);
+    s.padding = 50;
+    s.verticalPadding = 25;
+    s.insetWidth = 10;
+    s.outputSize = QSize(1200, 675);
+    for (const QSizeF aspect : {QSizeF(), QSizeF(1, 1)}) {
+        const auto g = CanvasGeometry::of(s);
+        EXPECT_EQ(g.canvas, QSize(520, 293));
+        EXPECT_EQ(g.output, QSize(1200, 675));
+        // 60, 46 on the canvas, scaled by 1200/520 and 675/293.
+        EXPECT_EQ(g.screenshotInOutput(), QRect(138, 106, 923, 461));
+        s.canvasAspect = aspect;
     }
 }
 

@@ -134,6 +134,18 @@ TEST(StyledImageRenderer, fastPathMatchesTheReferenceForEveryLook) {
              s.backgroundImageFit = true;
              s.backgroundImageBlur = 6;
          }},
+        {"square canvas, screenshot bleeding off the left",
+         [](StyleSettings& s) {
+             s.canvasAspect = QSizeF(1, 1);
+             s.alignment = tavelo::styling::CanvasAlignment::left;
+             s.placementOffset = QPointF(-60, 10);
+         }},
+        {"inset bleeding off the bottom",
+         [](StyleSettings& s) {
+             s.useInset = true;
+             s.placementOffset = QPointF(0, 50);
+         }},
+        {"fixed output size", [](StyleSettings& s) { s.outputSize = QSize(300, 300); }},
         {"noise over the gradient", [](StyleSettings& s) { s.noise = 0.6; }},
         {"noise over the blur",
          [](StyleSettings& s) {
@@ -365,4 +377,36 @@ TEST(StyledImageRenderer, noiseGrainsTheBackgroundByItsAmountAndRepeatsExactly) 
         previous = grain;
         EXPECT_EQ(out, StyledImageRenderer::render(s)) << "amount " << amount;
     }
+}
+
+// A fixed output size scales the whole composition once, to exactly that size: the same as the
+// canvas of that shape scaled with smooth filtering.
+TEST(StyledImageRenderer, fixedOutputSizeScalesTheWholeCompositionOnce) {
+    StyleSettings s = defaults(tavelo::test::screenshotLike(400, 250));
+    s.outputSize = QSize(1200, 675);
+    const QImage out = StyledImageRenderer::render(s);
+    ASSERT_EQ(out.size(), QSize(1200, 675));
+
+    StyleSettings shaped = s;
+    shaped.outputSize = QSize();
+    shaped.canvasAspect = QSizeF(1200, 675);
+    const QImage canvas = StyledImageRenderer::render(shaped);
+    EXPECT_EQ(canvas.size(), CanvasGeometry::of(s).canvas);
+    EXPECT_EQ(out, canvas.scaled(1200, 675, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    EXPECT_EQ(StyledImageRenderer::renderReference(s).size(), QSize(1200, 675));
+}
+
+// Placed past an edge, the screenshot is cut off there: what lies beyond is simply not drawn.
+TEST(StyledImageRenderer, screenshotOffsetPastAnEdgeBleedsOffIt) {
+    const QImage shot = tavelo::test::screenshotLike(300, 200);
+    StyleSettings s = defaults(shot);
+    s.alignment = tavelo::styling::CanvasAlignment::left;
+    s.placementOffset = QPointF(-150, 0);
+    const CanvasGeometry g = CanvasGeometry::of(s);
+    ASSERT_LT(g.screenshot.left(), 0);
+    const QImage out = StyledImageRenderer::render(s);
+    ASSERT_EQ(out.size(), g.canvas);
+    const int y = g.screenshot.center().y();
+    EXPECT_EQ(out.pixel(0, y), shot.pixel(-g.screenshot.left(), y - g.screenshot.top()));
+    EXPECT_EQ(out.pixel(g.screenshot.right() - 1, y), shot.pixel(298, y - g.screenshot.top()));
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include "editor/PanelSection.h"
+
+class QComboBox;
+class QSpinBox;
+
+namespace tavelo::styling {
+class PreviewViewModel;
+}
+
+namespace tavelo::editor {
+
+class SegmentedControl;
+class SliderRow;
+
+// The panel's "Canvas Size" box: the canvas's shape (Auto or a ratio), where the screenshot sits
+// in the room the shape adds and how far it is moved from there (past an edge, it bleeds off),
+// and an optional fixed size in pixels for the finished image. Writes straight into the model
+// and re-reads it on every change.
+class CanvasSizeSection : public PanelSection {
+    Q_OBJECT
+
+public:
+    // The shapes offered, "Auto" first; "Custom" keeps whatever other W:H the model holds.
+    static const QStringList& shapeNames();
+    // The alignment segments, in the order of styling::CanvasAlignment.
+    static inline const QStringList alignments{QStringLiteral("Center"), QStringLiteral("Top"),
+                                               QStringLiteral("Bottom"), QStringLiteral("Left"),
+                                               QStringLiteral("Right")};
+
+    CanvasSizeSection(styling::PreviewViewModel& model, int controlsWidth,
+                      QWidget* parent = nullptr);
+
+    QComboBox& shapePicker() { return *shape_; }
+    SegmentedControl& alignmentPicker() { return *alignment_; }
+    SliderRow& offsetRow(Qt::Orientation axis) {
+        return axis == Qt::Horizontal ? *offsetX_ : *offsetY_;
+    }
+    // Width and height of the fixed output size; 0 in either leaves the size free.
+    QSpinBox& outputWidth() { return *outputWidth_; }
+    QSpinBox& outputHeight() { return *outputHeight_; }
+
+private:
+    void refresh();
+    void writeOutputSize();
+    QSize typedOutputSize() const;
+
+    styling::PreviewViewModel& model_;
+    QComboBox* shape_;
+    SegmentedControl* alignment_;
+    SliderRow* offsetX_;
+    SliderRow* offsetY_;
+    QSpinBox* outputWidth_;
+    QSpinBox* outputHeight_;
+};
+
+}  // namespace tavelo::editor
