@@ -197,6 +197,41 @@ void fillFromTable(QImage& dst, const QRect& r, const TableSteps& steps, PixelOf
     }
 }
 
+// Per channel (b, g, r, a) the coefficients of levels(t) = c0 + t·(c1 + t·c2).
+struct QuadraticChannels {
+    float c0[4];
+    float c1[4];
+    float c2[4];
+};
+
+// kBlock pixels from t = t0 on, t rising by dt per pixel, each rounded with its threshold.
+// Fixed-count float loops vectorise (eight lanes in the AVX2 build).
+__attribute__((target_clones("avx2", "default"))) void ditheredQuadraticBlock(
+    std::uint32_t* __restrict out, float t0, float dt, const std::uint8_t* __restrict thresholds,
+    const QuadraticChannels& q) {
+    float t[kBlock];
+    float offset[kBlock];
+    for (int k = 0; k < kBlock; ++k) {
+        const float u = t0 + dt * static_cast<float>(k);
+        t[k] = u < 0 ? 0.0f : (u > 1 ? 1.0f : u);
+        offset[k] = (static_cast<float>(thresholds[k]) + 0.5f) * (1.0f / kDitherPeriod);
+    }
+    std::int32_t level[4][kBlock];
+    for (int ch = 0; ch < 4; ++ch) {
+        for (int k = 0; k < kBlock; ++k) {
+            const float v = q.c0[ch] + t[k] * (q.c1[ch] + t[k] * q.c2[ch]) + offset[k];
+            const float clamped = v < 0 ? 0.0f : (v > 255.0f ? 255.0f : v);
+            level[ch][k] = static_cast<std::int32_t>(clamped);
+        }
+    }
+    for (int k = 0; k < kBlock; ++k) {
+        const std::int32_t a = level[3][k];
+        const auto within = [a](std::int32_t c) { return static_cast<std::uint32_t>(c < a ? c : a); };
+        out[k] = (static_cast<std::uint32_t>(a) << 24) | (within(level[2][k]) << 16) |
+                 (within(level[1][k]) << 8) | within(level[0][k]);
+    }
+}
+
 // Writes n pixels of a row whose dithered pixels repeat every kDitherPeriod, from the first
 // period, by doubling copies.
 void fillPeriodic(std::uint32_t* out, int n, const std::uint32_t* period) {
@@ -250,13 +285,39 @@ void fillDithered(QImage& dst, const QRect& r, const Axis& axis, const Rgba& sta
         return;
     }
 
-    std::vector<WidePixel> lut(kLutSize);
-    for (int i = 0; i < kLutSize; ++i) {
-        lut[i] = wideAt(start, end, static_cast<double>(i) / (kLutSize - 1));
+    // Straight colour is linear in t and alpha too, so each premultiplied channel is a quadratic
+    // in t: levels = q0 + t·(q1 + t·q2). t is affine along a row; evaluating the quadratic in
+    // float vectorises, where a table lookup per pixel would not.
+    QuadraticChannels q;
+    const Rgba d{end.r - start.r, end.g - start.g, end.b - start.b, end.a - start.a};
+    const float s0[4] = {start.b, start.g, start.r, 1};
+    const float d0[4] = {d.b, d.g, d.r, 0};
+    for (int ch = 0; ch < 4; ++ch) {
+        q.c0[ch] = 255 * s0[ch] * start.a;
+        q.c1[ch] = 255 * (s0[ch] * d.a + d0[ch] * start.a);
+        q.c2[ch] = 255 * d0[ch] * d.a;
     }
-    fillFromTable(dst, r, tableSteps(axis), [&](std::int32_t index, int x, int y) {
-        return ditheredPixel(lut[index], ditherThreshold(x, y));
-    });
+    const float dtdx = static_cast<float>(axis.dirX / axis.length);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const float t0 = static_cast<float>(
+            ((x0 + 0.5 - axis.centreX) * axis.dirX + (y + 0.5 - axis.centreY) * axis.dirY) /
+                axis.length +
+            0.5);
+        std::uint32_t* out = rowAt(dst, y) + x0;
+        const std::uint8_t* thresholds = ditherRow(y);
+        int i = 0;
+        for (; i + kBlock <= n; i += kBlock) {
+            // A block starts at most 63 into the doubled row, so its 16 thresholds are contiguous.
+            ditheredQuadraticBlock(out + i, t0 + dtdx * static_cast<float>(i), dtdx,
+                                   thresholds + ((x0 + i) & (kDitherPeriod - 1)), q);
+        }
+        if (i < n) {
+            std::uint32_t tail[kBlock];
+            ditheredQuadraticBlock(tail, t0 + dtdx * static_cast<float>(i), dtdx,
+                                   thresholds + ((x0 + i) & (kDitherPeriod - 1)), q);
+            std::memcpy(out + i, tail, (n - i) * sizeof(std::uint32_t));
+        }
+    }
 }
 
 }  // namespace
