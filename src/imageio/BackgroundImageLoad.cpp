@@ -25,7 +25,12 @@ QThreadPool& loaderThread() {
 void BackgroundImageLoad::start(const QString& path, QObject* context, Done done) {
     QtConcurrent::run(&loaderThread(), [path] {
         return ImageFile::load(path);
-    }).then(context, [done = std::move(done)](const ImageFile::Loaded& loaded) { done(loaded); });
+    }).then(context, [context, done = std::move(done)](const ImageFile::Loaded& loaded) {
+        // A load that was over before then() was reached would otherwise come back at once,
+        // inside start().
+        QMetaObject::invokeMethod(
+            context, [done, loaded] { done(loaded); }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace tavelo::imageio
