@@ -18,9 +18,12 @@ namespace tavelo::raster {
 //   d = (cos θ, −sin θ) in top-left coordinates,  L = w·|cos θ| + h·|sin θ|,
 //   t = clamp(((x + 0.5, y + 0.5) − (w/2, h/2))·d / L + 0.5, 0, 1),
 //   pixel = premultipliedPixel(start + (end − start)·t).
-// Colour components are clamped to 0…1 first (NaN counts as 0). A dithered gradient rounds with
-// the ordered thresholds of DitherPattern.h instead of to the nearest level, so a slow gradient
-// shows no steps.
+// Colour components are clamped to 0…1 first (NaN counts as 0).
+//
+// A dithered gradient takes floor(level + (T + 0.5) / 64) per premultiplied channel instead of
+// the nearest level, with T = lineDitherThreshold(x) of DitherPattern.h when |cos θ| ≥ |sin θ|,
+// else lineDitherThreshold(y): a slow gradient shows no steps, and the image still compresses
+// nearly like the plain one (a vertical gradient stays one colour per row).
 struct LinearGradient {
     Rgba start;
     Rgba end;

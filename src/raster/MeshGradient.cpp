@@ -157,7 +157,7 @@ __attribute__((target_clones("avx2", "default"))) void meshBlock(const std::int1
 
 // colour(u, v) = Σ_j Σ_i wv_j · wu_i · P[3j + i] over the premultiplied controls, with the weights
 // of weightsAt() per axis; then alpha clamped to 0…1, colour to 0…alpha, each rounded to a level
-// (or, dithered, floor(level + (T + 0.5) / 64) with the pixel's threshold T).
+// (or, dithered, floor(level + (T + 0.5) / 64) with the threshold T of the pixel's x).
 void fillMeshGradientReference(QImage& dst, const QRect& area, const MeshGradient& mesh) {
     const QRect r = writableArea(dst, area);
     if (r.isEmpty()) {
@@ -181,7 +181,7 @@ void fillMeshGradientReference(QImage& dst, const QRect& area, const MeshGradien
             }
             const double a = std::clamp(v[0], 0.0, 1.0);
             const double offset =
-                mesh.dithered ? (ditherThreshold(x, y) + 0.5) / kDitherPeriod : 0.5;
+                mesh.dithered ? (lineDitherThreshold(x) + 0.5) / kDitherPeriod : 0.5;
             const auto level = [&](double u) {
                 return static_cast<std::uint32_t>(u * 255 + offset);
             };
@@ -211,21 +211,15 @@ void fillMeshGradient(QImage& dst, const QRect& area, const MeshGradient& mesh) 
         columnW2[i] = toFixed(wu.w2, kWeightOne);
     }
 
-    // The rounding offsets in the sums' unit: half a level, or the dither thresholds (at the
-    // 1/32-level resolution of the sums), each tile row laid out so that the kBlock thresholds from
-    // any x & 63 on are contiguous.
+    // The rounding offsets in the sums' unit: half a level, or the dither thresholds along x (at
+    // the 1/32-level resolution of the sums), laid out so that the kBlock thresholds from any
+    // x & 63 on are contiguous.
     std::array<std::int16_t, kBlock> half;
     half.fill(static_cast<std::int16_t>(kLevelOne / 2));
-    std::vector<std::array<std::int16_t, kDitherPeriod + kBlock>> ditherLevels;
-    if (mesh.dithered) {
-        ditherLevels.resize(kDitherPeriod);
-        for (int ty = 0; ty < kDitherPeriod; ++ty) {
-            const std::uint8_t* thresholds = ditherRow(ty);
-            for (int tx = 0; tx < kDitherPeriod + kBlock; ++tx) {
-                ditherLevels[ty][tx] = static_cast<std::int16_t>(
-                    thresholds[tx] * static_cast<int>(kLevelOne) / kDitherPeriod);
-            }
-        }
+    std::array<std::int16_t, kDitherPeriod + kBlock> ditherLevels{};
+    for (int k = 0; k < kDitherPeriod + kBlock; ++k) {
+        ditherLevels[k] = static_cast<std::int16_t>(ditherLine()[k] * static_cast<int>(kLevelOne) /
+                                                    kDitherPeriod);
     }
 
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -244,10 +238,8 @@ void fillMeshGradient(QImage& dst, const QRect& area, const MeshGradient& mesh) 
         }
         std::uint32_t* out = rowAt(dst, y) + x0;
         const auto roundingAt = [&](int i) {
-            return mesh.dithered
-                       ? ditherLevels[y & (kDitherPeriod - 1)].data() +
-                             ((x0 + i) & (kDitherPeriod - 1))
-                       : half.data();
+            return mesh.dithered ? ditherLevels.data() + ((x0 + i) & (kDitherPeriod - 1))
+                                 : half.data();
         };
         int i = 0;
         for (; i + kBlock <= n; i += kBlock) {

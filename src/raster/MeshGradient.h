@@ -17,8 +17,8 @@ namespace tavelo::raster {
 // column; the exact formula is with the reference in MeshGradient.cpp), in premultiplied device
 // RGB. Alpha is then clamped to 0…1 and each colour channel to 0…alpha. Colour components are
 // clamped to 0…1 before premultiplying (NaN counts as 0). A dithered mesh rounds with the
-// ordered thresholds of DitherPattern.h instead of to the nearest level, so slow slopes show no
-// steps.
+// ordered thresholds of DitherPattern.h along x instead of to the nearest level, so slow slopes
+// show no steps.
 struct MeshGradient {
     std::array<Rgba, 9> colors;
     bool dithered = false;

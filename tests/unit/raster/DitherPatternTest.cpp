@@ -24,23 +24,20 @@ using tavelo::test::sentinelCanvas;
 
 // ---- the pattern -----------------------------------------------------------------------------
 
-// Every row and every column of the 64 × 64 tile holds each threshold exactly once, and the
-// doubled rows repeat the tile.
-TEST(DitherPatternTest, RowsAndColumnsHoldEveryThresholdOnce) {
-    for (int i = 0; i < kDitherPeriod; ++i) {
-        std::set<int> row;
-        std::set<int> column;
-        for (int j = 0; j < kDitherPeriod; ++j) {
-            row.insert(ditherThreshold(j, i));
-            column.insert(ditherThreshold(i, j));
-            ASSERT_EQ(ditherRow(i)[j], ditherThreshold(j, i));
-            ASSERT_EQ(ditherRow(i)[j + kDitherPeriod], ditherThreshold(j, i));
+// Any 64 consecutive coordinates, negative ones too, hold each threshold exactly once, and the
+// doubled line repeats the period.
+TEST(DitherPatternTest, EveryPeriodHoldsEveryThresholdOnce) {
+    for (const int from : {-200, -64, -1, 0, 5, 63, 1000}) {
+        std::set<int> seen;
+        for (int k = from; k < from + kDitherPeriod; ++k) {
+            seen.insert(lineDitherThreshold(k));
         }
-        EXPECT_EQ(row.size(), 64u) << "row " << i;
-        EXPECT_EQ(column.size(), 64u) << "column " << i;
-        EXPECT_EQ(*row.rbegin(), 63);
+        EXPECT_EQ(seen.size(), 64u) << "from " << from;
+        EXPECT_EQ(*seen.rbegin(), 63);
     }
-    EXPECT_EQ(ditherThreshold(5, 7), ditherThreshold(5 + 64, 7 + 128));
+    for (int k = 0; k < 2 * kDitherPeriod; ++k) {
+        ASSERT_EQ(ditherLine()[k], lineDitherThreshold(k));
+    }
 }
 
 // ---- no banding ------------------------------------------------------------------------------
@@ -60,8 +57,8 @@ constexpr Rgba kFrom{0.40f, 0.40f, 0.40f, 1};
 constexpr Rgba kTo{0.42f, 0.42f, 0.42f, 1};
 constexpr Rgba kMiddle{0.41f, 0.41f, 0.41f, 1};
 
-void linear(QImage& image, bool dithered, bool reference) {
-    const LinearGradient g{kFrom, kTo, 0, dithered};
+void linear(QImage& image, bool dithered, bool reference, double angle = 0) {
+    const LinearGradient g{kFrom, kTo, angle, dithered};
     (reference ? fillLinearGradientReference : fillLinearGradient)(image, image.rect(), g);
 }
 
@@ -77,6 +74,9 @@ void mesh(QImage& image, bool dithered, bool reference) {
 const SlowGradient kSlowGradients[] = {
     {"LinearFast", [](QImage& i, bool d) { linear(i, d, false); }},
     {"LinearReference", [](QImage& i, bool d) { linear(i, d, true); }},
+    // At an angle the fast path copies shifted rows; they must stay dithered.
+    {"LinearAngledFast", [](QImage& i, bool d) { linear(i, d, false, 3); }},
+    {"LinearAngledReference", [](QImage& i, bool d) { linear(i, d, true, 3); }},
     {"MeshFast", [](QImage& i, bool d) { mesh(i, d, false); }},
     {"MeshReference", [](QImage& i, bool d) { mesh(i, d, true); }},
 };
@@ -139,6 +139,28 @@ INSTANTIATE_TEST_SUITE_P(FastAndReference, DitheringTest, testing::ValuesIn(kSlo
                          [](const testing::TestParamInfo<SlowGradient>& info) {
                              return std::string(info.param.name);
                          });
+
+// An axis-aligned dithered gradient is dithered along its axis only: a line across the axis is
+// one colour, as undithered, which is what keeps its PNG files as small as the plain gradient's.
+TEST(DitheringAlongTheAxisTest, LinesAcrossTheAxisAreOneColour) {
+    const struct {
+        double angle;
+        bool rows;  // rows (vertical axis) or columns (horizontal axis) are one colour
+    } cases[] = {{90, true}, {270, true}, {0, false}, {180, false}};
+    for (const auto& c : cases) {
+        for (const auto fill : {&fillLinearGradient, &fillLinearGradientReference}) {
+            QImage image = sentinelCanvas({301, 257});
+            fill(image, image.rect(), LinearGradient{kFrom, kTo, c.angle, true});
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const std::uint32_t first = c.rows ? pixel(image, 0, y) : pixel(image, x, 0);
+                    ASSERT_EQ(pixel(image, x, y), first)
+                        << "angle " << c.angle << ", pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
 
 // A translucent dithered gradient stays valid premultiplied data: one threshold for all four
 // channels of a pixel never lifts a colour above its alpha.

@@ -65,7 +65,7 @@ const Colors kColorPairs[] = {
     {"opaque", {0.95f, 0.45f, 0.1f, 1}, {0.1f, 0.3f, 0.9f, 1}},
     // Alpha and colour both change, so premultiplication makes the channels quadratic in t.
     {"translucent", {1, 0.2f, 0.6f, 0.9f}, {0.1f, 0.9f, 0.3f, 0.15f}},
-    // Dithered, the fast path rounds 8.8 fixed-point table entries; still within one level.
+    // Dithered, the fast path adds the thresholds to 8.8 fixed-point table entries.
     {"opaque_dithered", {0.95f, 0.45f, 0.1f, 1}, {0.1f, 0.3f, 0.9f, 1}, true},
     {"translucent_dithered", {1, 0.2f, 0.6f, 0.9f}, {0.1f, 0.9f, 0.3f, 0.15f}, true},
 };
