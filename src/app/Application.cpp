@@ -229,6 +229,12 @@ int runCapture(int argc, char** argv, const QString& modeName,
             return *handed;
         }
     }
+    if (options.raw) {
+        // Standard output carries the picture: the program's log lines go to standard error.
+        platform::setLogSink([](const QString& line) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+        });
+    }
     return runOnce(argc, argv, [options](AppDelegate& delegate) {
         auto written = std::make_shared<std::optional<CaptureOutput::Written>>();
         if (!options.endsInTheProgram()) {

@@ -22,14 +22,22 @@ bool isHelp(const QString& argument) {
     return argument == u"--help" || argument == u"-h" || argument == u"help";
 }
 
+Invocation invocationOf(Invocation::Kind kind, const QStringList& arguments = {}) {
+    Invocation invocation;
+    invocation.kind = kind;
+    invocation.arguments = arguments;
+    return invocation;
+}
+
 Invocation usageError(const QString& message, const QString& command = {}) {
-    Invocation invocation{Invocation::Kind::usageError, {}, message};
+    Invocation invocation = invocationOf(Invocation::Kind::usageError);
+    invocation.error = message;
     invocation.command = command;
     return invocation;
 }
 
 Invocation helpFor(const QString& command) {
-    Invocation invocation{Invocation::Kind::help, {}, {}};
+    Invocation invocation = invocationOf(Invocation::Kind::help);
     invocation.command = command;
     return invocation;
 }
@@ -42,7 +50,7 @@ Invocation parseEdit(const QStringList& rest) {
     if (rest.size() != 1) {
         return usageError(QStringLiteral("edit takes one file"), QStringLiteral("edit"));
     }
-    return Invocation{Invocation::Kind::edit, rest, {}};
+    return invocationOf(Invocation::Kind::edit, rest);
 }
 
 QString invalid(const QString& option, const QString& value, const QString& expected) {
@@ -164,7 +172,7 @@ Invocation parseCapture(const QStringList& rest) {
                              QStringLiteral("a folder or a name ending in .png, .jpg, .jpeg or "
                                             ".webp")));
     }
-    Invocation capture{Invocation::Kind::capture, modes, {}};
+    Invocation capture = invocationOf(Invocation::Kind::capture, modes);
     capture.capture = options;
     return capture;
 }
@@ -227,10 +235,10 @@ Invocation parseCommandLine(const QStringList& arguments) {
     const QString& command = arguments.first();
     const QStringList rest = arguments.mid(1);
     if (command == u"style") {
-        return Invocation{Invocation::Kind::style, rest, {}};
+        return invocationOf(Invocation::Kind::style, rest);
     }
     if (command == u"text") {
-        return Invocation{Invocation::Kind::text, rest, {}};
+        return invocationOf(Invocation::Kind::text, rest);
     }
     if (command == u"capture") {
         return parseCapture(rest);
@@ -242,7 +250,7 @@ Invocation parseCommandLine(const QStringList& arguments) {
         return helpFor({});
     }
     if (command == u"--version" || command == u"-v") {
-        return Invocation{Invocation::Kind::version, {}, {}};
+        return invocationOf(Invocation::Kind::version);
     }
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }

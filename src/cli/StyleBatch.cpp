@@ -48,7 +48,11 @@ int StyleBatch::run(const StyleOptions& o, const QuietStderr& report) {
             ++done;
             if (outcome.error) {
                 anyFailed = true;
-                report.report(QStringLiteral("tavelo: %1").arg(*outcome.error));
+                // Every failure names its input, also those that say only what went wrong.
+                const QString& error = *outcome.error;
+                report.report(error.contains(input) || error.contains(output)
+                                  ? QStringLiteral("tavelo: %1").arg(error)
+                                  : QStringLiteral("tavelo: %1: %2").arg(input, error));
             } else if (progress) {
                 report.report(
                     QStringLiteral("[%1/%2] %3 → %4").arg(done).arg(total).arg(input, output));

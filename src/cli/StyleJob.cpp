@@ -104,8 +104,7 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
     const QSize canvas = geometry.canvas;
     if (canvas.width() > kMaxCanvasSide || canvas.height() > kMaxCanvasSide ||
         qint64(canvas.width()) * canvas.height() * 4 > kMaxCanvasBytes) {
-        return fail(QStringLiteral("the styled image of %1 would be %2 × %3 pixels, too large")
-                        .arg(input)
+        return fail(QStringLiteral("the styled image would be %1 × %2 pixels, too large")
                         .arg(canvas.width())
                         .arg(canvas.height()));
     }
@@ -119,7 +118,7 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         const styling::SensitiveLines boxes = styling::findSensitiveLines(
             model.originalImage(), ocr::TesseractTextRecognizer::shared());
         if (!boxes) {
-            return fail(QStringLiteral("cannot redact %1: text recognition failed").arg(input));
+            return fail(QStringLiteral("cannot redact: text recognition failed"));
         }
         found = *boxes;
     }
@@ -127,14 +126,13 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
     for (const QRect& box : o.redactionBoxes) {
         if (!box.intersects(screenshotArea)) {
             return fail(
-                QStringLiteral("--redact-box %1,%2,%3,%4 lies outside the %5 × %6 screenshot %7")
+                QStringLiteral("--redact-box %1,%2,%3,%4 lies outside the %5 × %6 screenshot")
                     .arg(box.x())
                     .arg(box.y())
                     .arg(box.width())
                     .arg(box.height())
                     .arg(screenshotArea.width())
-                    .arg(screenshotArea.height())
-                    .arg(input));
+                    .arg(screenshotArea.height()));
         }
         found.push_back(box & screenshotArea);
     }
@@ -145,10 +143,9 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
 
     const QImage styled = model.styledImage();
     if (styled.isNull()) {
-        return fail(QStringLiteral("cannot render a %1 × %2 image of %3: out of memory")
+        return fail(QStringLiteral("cannot render a %1 × %2 image: out of memory")
                         .arg(canvas.width())
-                        .arg(canvas.height())
-                        .arg(input));
+                        .arg(canvas.height()));
     }
     if (auto error = writeOutput(styled, output, o.encodingFor(output))) {
         return fail(QStringLiteral("cannot write %1: %2").arg(output, *error));

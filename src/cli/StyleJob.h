@@ -15,7 +15,7 @@ struct StyleOptions;
 class StyleJob {
 public:
     struct Outcome {
-        std::optional<QString> error;  // one line, naming the file; empty on success
+        std::optional<QString> error;  // one line; empty on success
         styling::CanvasGeometry geometry;
     };
 

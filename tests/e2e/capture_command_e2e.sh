@@ -15,7 +15,11 @@ fail() {
 # Pixels that differ between two pictures (ImageMagick counts them on stderr).
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 # The root window shows PICTURE (the same size as the screen) until it is set again.
-show() { display -window root "$1" && sleep 0.3; }
+# display returns 1 even when it has set the picture of the root window.
+show() {
+    display -window root "$1" || true
+    sleep 0.3
+}
 
 # A picture with no repeats, so a region taken a pixel off shows.
 convert -size 640x400 -seed 7 plasma:fractal -depth 8 "$WORK/pattern.png"
@@ -33,7 +37,8 @@ convert "$WORK/pattern.png" -crop 150x90+37+21 +repage "$WORK/expected.png"
 
 # --screen 0 is the primary screen; without --region the whole of it.
 "$TAVELO" capture edit --screen 0 --raw >"$WORK/screen.png" || fail "capture --screen 0 exited with $?"
-[ "$(differing "$WORK/screen.png" "$WORK/pattern.png")" = 0 ] || fail "screen 0 is not the screen"
+[ "$(differing "$WORK/screen.png" "$WORK/pattern.png")" = 0 ] ||
+    fail "screen 0 differs from the screen in $(differing "$WORK/screen.png" "$WORK/pattern.png") pixels"
 
 # --path DIR: one file of the usual name, the screenshot styled (larger than the screen), and no
 # editor: the command returns by itself and prints where the file went.
@@ -44,7 +49,7 @@ files=("$WORK"/shots/*)
 [ "$saved" = "${files[0]}" ] || fail "printed \"$saved\" for ${files[0]}"
 [[ "$(basename "$saved")" =~ ^Styled\ Screenshot\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ at\ [0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$ ]] ||
     fail "unexpected file name $(basename "$saved")"
-read -r width height < <(identify -format "%w %h" "$saved")
+read -r width height < <(identify -format "%w %h\n" "$saved")
 [ "$width" -gt 640 ] && [ "$height" -gt 400 ] || fail "the saved screenshot is ${width}x$height, not styled"
 xdotool search --name "^Style Screenshot\$" >/dev/null 2>&1 && fail "an editor window is open"
 # A second one in the same second gets a name of its own.
