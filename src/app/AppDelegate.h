@@ -99,7 +99,9 @@ public:
     // Hands every captured image meant for the editor to `receiver` instead (`tavelo capture
     // --raw`, `--path`).
     using CaptureReceiver = std::function<void(const QImage&)>;
-    void receiveCapturesInstead(CaptureReceiver receiver) { captureReceiver_ = std::move(receiver); }
+    void receiveCapturesInstead(CaptureReceiver receiver) {
+        captureReceiver_ = std::move(receiver);
+    }
 
     void promptForSaveFolder() override;
     std::optional<QString> resolveSaveFolderURL() override {

@@ -24,8 +24,8 @@
 #include "editor/TipStore.h"
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
-#include "intake/ScreenshotCapture.h"
 #include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
 #include "platform/ControlCharacters.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
@@ -213,8 +213,7 @@ std::optional<int> afterCapture(AppDelegate& delegate, intake::CaptureMode mode)
     return std::nullopt;
 }
 
-int runCapture(int argc, char** argv, const QString& modeName,
-               const cli::CaptureOptions& options) {
+int runCapture(int argc, char** argv, const QString& modeName, const cli::CaptureOptions& options) {
     // Waited here, before anything else: the running instance, asked afterwards, captures at
     // once.
     if (options.delayMs > 0) {
@@ -231,9 +230,8 @@ int runCapture(int argc, char** argv, const QString& modeName,
     }
     if (options.raw) {
         // Standard output carries the picture: the program's log lines go to standard error.
-        platform::setLogSink([](const QString& line) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(line));
-        });
+        platform::setLogSink(
+            [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
     }
     return runOnce(argc, argv, [options](AppDelegate& delegate) {
         auto written = std::make_shared<std::optional<CaptureOutput::Written>>();

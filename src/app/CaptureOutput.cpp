@@ -26,8 +26,7 @@ CaptureOutput::Written CaptureOutput::write(const QImage& capture,
     }
     const QString target =
         QFileInfo(options.path).isDir()
-            ? editor::ExportFileName::freePath(options.path,
-                                               editor::ExportFileName::styledPrefix,
+            ? editor::ExportFileName::freePath(options.path, editor::ExportFileName::styledPrefix,
                                                editor::ExportFileName::now())
             : options.path;
     const QImage styled = styling::PreviewViewModel(capture).styledImage();

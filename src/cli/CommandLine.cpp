@@ -156,18 +156,19 @@ Invocation parseCapture(const QStringList& rest) {
                          .arg(modes.first(), QLatin1String(intake::captureModeNames)));
     }
     options.request.mode = *mode;
-    const bool toEditor = *mode == intake::CaptureMode::editScreen ||
-                          *mode == intake::CaptureMode::selectArea;
+    const bool toEditor =
+        *mode == intake::CaptureMode::editScreen || *mode == intake::CaptureMode::selectArea;
     if (!options.endsInTheProgram() && !toEditor) {
-        return error(QStringLiteral("--path and --raw take the place of the editor: use them with "
-                                    "edit or area"));
+        return error(
+            QStringLiteral("--path and --raw take the place of the editor: use them with "
+                           "edit or area"));
     }
     if (options.request.screen && options.request.picksArea()) {
-        return error(QStringLiteral("--screen chooses the screen of a whole-screen capture or of "
-                                    "a --region; an area is picked on any screen"));
+        return error(
+            QStringLiteral("--screen chooses the screen of a whole-screen capture or of "
+                           "a --region; an area is picked on any screen"));
     }
-    if (!options.path.isEmpty() &&
-        !imageio::ImageEncoding::formatForFileName(options.path)) {
+    if (!options.path.isEmpty() && !imageio::ImageEncoding::formatForFileName(options.path)) {
         return error(invalid(QStringLiteral("--path"), options.path,
                              QStringLiteral("a folder or a name ending in .png, .jpg, .jpeg or "
                                             ".webp")));
@@ -292,11 +293,10 @@ int runHeadlessCommand(const Invocation& invocation) {
         default:
             if (!invocation.command.isEmpty()) {
                 // One line, as `tavelo style` reports its own.
-                std::fprintf(
-                    stderr, "tavelo %s: %s (see tavelo %s --help)\n",
-                    qUtf8Printable(invocation.command),
-                    qUtf8Printable(platform::escapeControlCharacters(invocation.error)),
-                    qUtf8Printable(invocation.command));
+                std::fprintf(stderr, "tavelo %s: %s (see tavelo %s --help)\n",
+                             qUtf8Printable(invocation.command),
+                             qUtf8Printable(platform::escapeControlCharacters(invocation.error)),
+                             qUtf8Printable(invocation.command));
                 return 2;
             }
             std::fprintf(stderr, "tavelo: %s\n", qUtf8Printable(invocation.error));

@@ -86,8 +86,8 @@ std::optional<Error> checkOutputFormat(const StyleOptions& o) {
         return badValue(QStringLiteral("-o"), o.output,
                         QStringLiteral("a name ending in .png, .jpg, .jpeg or .webp"));
     }
-    if (o.quality && !imageio::ImageEncoding::isLossy(format.value_or(
-                         imageio::ImageEncoding::Format::png))) {
+    if (o.quality &&
+        !imageio::ImageEncoding::isLossy(format.value_or(imageio::ImageEncoding::Format::png))) {
         return usageError(QStringLiteral("--quality applies to .jpg, .jpeg and .webp outputs"));
     }
     return std::nullopt;

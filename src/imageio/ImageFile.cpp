@@ -24,7 +24,7 @@ bool isPng(const QByteArray& bytes) {
 // (TIFF, TGA, MNG, ...) are never handed a file the program happens upon.
 bool readsFormat(const QByteArray& format) {
     static const QByteArrayList known{"png", "jpeg", "jpg", "webp", "gif", "bmp", "ico", "cur",
-                                      "pbm", "pgm", "ppm", "xbm", "xpm", "svg", "svgz"};
+                                      "pbm", "pgm",  "ppm", "xbm",  "xpm", "svg", "svgz"};
     return known.contains(format.toLower());
 }
 

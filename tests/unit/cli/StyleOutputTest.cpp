@@ -57,7 +57,7 @@ struct FormatCase {
     const char* name;
     const char* file;
     QStringList extra;
-    QByteArray format;      // as QImageReader names what it finds in the file
+    QByteArray format;         // as QImageReader names what it finds in the file
     double maxMeanDifference;  // from the PNG of the same styling
 };
 
@@ -80,20 +80,21 @@ TEST_P(StyleFormats, theExtensionPicksTheFormatAndItReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyleFormats,
-    ::testing::Values(
-        FormatCase{"png", "out.png", {}, "png", 0},
-        FormatCase{"nameWithoutExtensionIsPng", "out", {}, "png", 0},
-        FormatCase{"jpg", "out.jpg", {}, "jpeg", 2},
-        FormatCase{"jpegInCapitals", "out.JPEG", {}, "jpeg", 2},
-        FormatCase{"jpegAtLowQuality", "out.jpg", {"--quality", "20"}, "jpeg", 6},
-        FormatCase{"webpIsLosslessByDefault", "out.webp", {}, "webp", 0},
-        FormatCase{"webpWithQualityIsLossy", "out.webp", {"--quality", "80"}, "webp", 4}),
+    ::testing::Values(FormatCase{"png", "out.png", {}, "png", 0},
+                      FormatCase{"nameWithoutExtensionIsPng", "out", {}, "png", 0},
+                      FormatCase{"jpg", "out.jpg", {}, "jpeg", 2},
+                      FormatCase{"jpegInCapitals", "out.JPEG", {}, "jpeg", 2},
+                      FormatCase{"jpegAtLowQuality", "out.jpg", {"--quality", "20"}, "jpeg", 6},
+                      FormatCase{"webpIsLosslessByDefault", "out.webp", {}, "webp", 0},
+                      FormatCase{
+                          "webpWithQualityIsLossy", "out.webp", {"--quality", "80"}, "webp", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StyleOutput, qualityTradesSizeForFidelity) {
     ASSERT_EQ(runStyle({input, "-o", dir.filePath("low.jpg"), "--quality", "10"}).exitCode, 0);
     ASSERT_EQ(runStyle({input, "-o", dir.filePath("high.jpg"), "--quality", "95"}).exitCode, 0);
-    EXPECT_LT(QFileInfo(dir.filePath("low.jpg")).size(), QFileInfo(dir.filePath("high.jpg")).size());
+    EXPECT_LT(QFileInfo(dir.filePath("low.jpg")).size(),
+              QFileInfo(dir.filePath("high.jpg")).size());
 }
 
 TEST_F(StyleOutput, jpegAndWebpScreenshotsAreRead) {
@@ -145,7 +146,8 @@ TEST_F(StyleOutput, aBatchWritesTheGoodInputsAndNamesTheBadOne) {
     broken.close();
     const QString out = dir.filePath("styled");
 
-    const ProcessResult r = runStyle({input, bad, jpeg, "--output-dir", out, "--corner-radius", "4"});
+    const ProcessResult r =
+        runStyle({input, bad, jpeg, "--output-dir", out, "--corner-radius", "4"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith("tavelo: cannot read " + bad + ":")) << r.err.toStdString();

@@ -23,18 +23,14 @@ TEST_P(FormatForFileName, followsTheExtension) {
               GetParam().format);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormatForFileName,
-                         ::testing::Values(NameCase{"shot.png", Format::png},
-                                           NameCase{"/tmp/a.b/shot", Format::png},
-                                           NameCase{"-", Format::png},
-                                           NameCase{"shot.PNG", Format::png},
-                                           NameCase{"shot.jpg", Format::jpeg},
-                                           NameCase{"shot.Jpeg", Format::jpeg},
-                                           NameCase{"shot.webp", Format::webp},
-                                           NameCase{"shot.png.webp", Format::webp},
-                                           NameCase{"shot.gif", std::nullopt},
-                                           NameCase{"shot.tiff", std::nullopt},
-                                           NameCase{"shot.png.txt", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatForFileName,
+    ::testing::Values(NameCase{"shot.png", Format::png}, NameCase{"/tmp/a.b/shot", Format::png},
+                      NameCase{"-", Format::png}, NameCase{"shot.PNG", Format::png},
+                      NameCase{"shot.jpg", Format::jpeg}, NameCase{"shot.Jpeg", Format::jpeg},
+                      NameCase{"shot.webp", Format::webp}, NameCase{"shot.png.webp", Format::webp},
+                      NameCase{"shot.gif", std::nullopt}, NameCase{"shot.tiff", std::nullopt},
+                      NameCase{"shot.png.txt", std::nullopt}));
 
 // JPEG keeps no alpha: transparent parts come out white, not black.
 TEST(ImageEncoding, jpegLaysTransparencyOverWhite) {

@@ -420,8 +420,8 @@ struct RequestCase {
     const char* name;
     CaptureRequest request;
     bool withReader;
-    int screen = -1;          // the screen the picture comes from; -1 when none is delivered
-    QRect taken;              // the part of that screen
+    int screen = -1;           // the screen the picture comes from; -1 when none is delivered
+    QRect taken;               // the part of that screen
     const char* failure = "";  // what failure() says otherwise
 };
 
@@ -464,31 +464,49 @@ TEST_P(CaptureRequests, takeTheRegionOfTheScreenAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureRequests,
-    testing::Values(
-        RequestCase{"regionOfThePrimaryScreen",
-                    {CaptureMode::editScreen, QRect(3, 4, 10, 5), std::nullopt},
-                    true, 0, QRect(3, 4, 10, 5)},
-        RequestCase{"regionOfTheSecondScreen",
-                    {CaptureMode::editScreen, QRect(1, 2, 5, 6), 1},
-                    true, 1, QRect(1, 2, 5, 6)},
-        RequestCase{"wholeSecondScreenToTheClipboard",
-                    {CaptureMode::clipboard, std::nullopt, 1},
-                    true, 1, QRect(0, 0, 40, 30)},
-        RequestCase{"aRegionTakesThePlaceOfPicking",
-                    {CaptureMode::selectArea, QRect(0, 0, 8, 8), std::nullopt},
-                    true, 0, QRect(0, 0, 8, 8)},
-        RequestCase{"aRegionOffTheScreenFails",
-                    {CaptureMode::editScreen, QRect(60, 30, 10, 10), std::nullopt},
-                    true, -1, {}, "does not lie on the 64 × 36 screen"},
-        RequestCase{"aScreenThatIsNotThereFails",
-                    {CaptureMode::editScreen, std::nullopt, 2},
-                    true, -1, {}, "no screen 2"},
-        RequestCase{"theToolsPictureIsCutToTheRegion",
-                    {CaptureMode::editScreen, QRect(2, 2, 6, 7), std::nullopt},
-                    false, 0, QRect(2, 2, 6, 7)},
-        RequestCase{"theToolTakesThePrimaryScreenOnly",
-                    {CaptureMode::editScreen, std::nullopt, 1},
-                    false, -1, {}, "primary screen only"}),
+    testing::Values(RequestCase{"regionOfThePrimaryScreen",
+                                {CaptureMode::editScreen, QRect(3, 4, 10, 5), std::nullopt},
+                                true,
+                                0,
+                                QRect(3, 4, 10, 5)},
+                    RequestCase{"regionOfTheSecondScreen",
+                                {CaptureMode::editScreen, QRect(1, 2, 5, 6), 1},
+                                true,
+                                1,
+                                QRect(1, 2, 5, 6)},
+                    RequestCase{"wholeSecondScreenToTheClipboard",
+                                {CaptureMode::clipboard, std::nullopt, 1},
+                                true,
+                                1,
+                                QRect(0, 0, 40, 30)},
+                    RequestCase{"aRegionTakesThePlaceOfPicking",
+                                {CaptureMode::selectArea, QRect(0, 0, 8, 8), std::nullopt},
+                                true,
+                                0,
+                                QRect(0, 0, 8, 8)},
+                    RequestCase{"aRegionOffTheScreenFails",
+                                {CaptureMode::editScreen, QRect(60, 30, 10, 10), std::nullopt},
+                                true,
+                                -1,
+                                {},
+                                "does not lie on the 64 × 36 screen"},
+                    RequestCase{"aScreenThatIsNotThereFails",
+                                {CaptureMode::editScreen, std::nullopt, 2},
+                                true,
+                                -1,
+                                {},
+                                "no screen 2"},
+                    RequestCase{"theToolsPictureIsCutToTheRegion",
+                                {CaptureMode::editScreen, QRect(2, 2, 6, 7), std::nullopt},
+                                false,
+                                0,
+                                QRect(2, 2, 6, 7)},
+                    RequestCase{"theToolTakesThePrimaryScreenOnly",
+                                {CaptureMode::editScreen, std::nullopt, 1},
+                                false,
+                                -1,
+                                {},
+                                "primary screen only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
