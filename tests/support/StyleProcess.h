@@ -14,6 +14,7 @@ struct ProcessResult {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as written, for a picture
 };
 
 // Runs `tavelo style ARGS` of the real executable (TAVELO_BINARY), with no display at all;
@@ -35,9 +36,9 @@ inline ProcessResult runStyle(const QStringList& args, std::function<void()> inC
     }
     p.closeWriteChannel();
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, QString::fromUtf8(out),
+            QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 }  // namespace tavelo::test

@@ -90,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
                           "webpWithQualityIsLossy", "out.webp", {"--quality", "80"}, "webp", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StyleOutput, standardInputToStandardOutputIsTheSamePicture) {
+    QFile in(input);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const ProcessResult r = runStyle({"-", "-o", "-"}, {}, in.readAll());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    const QImage piped = QImage::fromData(r.outBytes, "png");
+    EXPECT_EQ(piped.convertToFormat(QImage::Format_RGB32), reference);
+}
+
 TEST_F(StyleOutput, qualityTradesSizeForFidelity) {
     ASSERT_EQ(runStyle({input, "-o", dir.filePath("low.jpg"), "--quality", "10"}).exitCode, 0);
     ASSERT_EQ(runStyle({input, "-o", dir.filePath("high.jpg"), "--quality", "95"}).exitCode, 0);
