@@ -11,12 +11,13 @@ _tavelo() {
         cword=$COMP_CWORD
     fi
 
-    local commands='capture edit style text help --help -h --version'
+    local commands='capture edit style text help --help -h --version -v'
     local colors='blue purple red indigo orange white yellow green mint teal pink cyan brown black'
     local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
-        --overwrite --json --help -h'
+        --overwrite --json --output-dir --quality --help -h'
+    local capture_options='--delay --path -p --raw --region --screen --help -h'
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -25,7 +26,21 @@ _tavelo() {
 
     case ${words[1]} in
         capture)
-            [[ $cword -eq 2 ]] && COMPREPLY=($(compgen -W 'edit clipboard area text --help' -- "$cur"))
+            case $prev in
+                -p | --path)
+                    COMPREPLY=($(compgen -f -- "$cur"))
+                    compopt -o filenames 2>/dev/null
+                    return
+                    ;;
+                --delay | --region | --screen)
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "$capture_options" -- "$cur"))
+            elif [[ $cword -eq 2 ]]; then
+                COMPREPLY=($(compgen -W 'edit clipboard area text' -- "$cur"))
+            fi
             ;;
         edit | text)
             if [[ $cword -eq 2 ]]; then
@@ -44,6 +59,11 @@ _tavelo() {
                     compopt -o filenames 2>/dev/null
                     return
                     ;;
+                --output-dir)
+                    COMPREPLY=($(compgen -d -- "$cur"))
+                    compopt -o filenames 2>/dev/null
+                    return
+                    ;;
                 --start | --end | --inset-color | --redaction-color)
                     COMPREPLY=($(compgen -W "$colors" -- "$cur"))
                     return
@@ -56,7 +76,7 @@ _tavelo() {
                     return
                     ;;
                 --padding | --vertical-padding | --inset-width | --corner-radius | --shadow-blur | \
-                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box)
+                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box | --quality)
                     return
                     ;;
             esac

@@ -57,7 +57,13 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
             *platform_.workingDirectory);
         capture_->setScreenReader(platform_.screenReader);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
-                &AppDelegate::showPreviewWindow);
+                [this](const QImage& image) {
+                    if (captureReceiver_) {
+                        captureReceiver_(image);
+                    } else {
+                        showPreviewWindow(image);
+                    }
+                });
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
                 &AppDelegate::captureEnded);
     }
@@ -309,13 +315,17 @@ void AppDelegate::captureSelectedAreaAndEdit() {
 }
 
 void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
+    capture(intake::CaptureRequest{mode, std::nullopt, std::nullopt}, fromHotkey);
+}
+
+void AppDelegate::capture(const intake::CaptureRequest& request, bool fromHotkey) {
     if (!capture_) {
         logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
         emit captureEnded();
         return;
     }
-    capture_->capture(mode, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
-                                       : intake::ScreenshotCapture::Trigger::menu);
+    capture_->capture(request, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
+                                          : intake::ScreenshotCapture::Trigger::menu);
 }
 
 void AppDelegate::editFile(const QString& path, EditDone done) {

@@ -14,6 +14,7 @@
 #include "editor/EditorHost.h"
 #include "home/HomeDelegate.h"
 #include "intake/CaptureMode.h"
+#include "intake/CaptureRequest.h"
 #include "intake/SaveFolderAccess.h"
 
 class QAction;
@@ -94,6 +95,13 @@ public:
     void captureScreenshotToClipboard(bool fromHotkey);
     void captureSelectedAreaAndEdit();
     void capture(intake::CaptureMode mode, bool fromHotkey);
+    void capture(const intake::CaptureRequest& request, bool fromHotkey);
+    // Hands every captured image meant for the editor to `receiver` instead (`tavelo capture
+    // --raw`, `--path`).
+    using CaptureReceiver = std::function<void(const QImage&)>;
+    void receiveCapturesInstead(CaptureReceiver receiver) {
+        captureReceiver_ = std::move(receiver);
+    }
 
     void promptForSaveFolder() override;
     std::optional<QString> resolveSaveFolderURL() override {
@@ -147,6 +155,7 @@ private:
     QPointer<PreviewWindow> previewWindow_;
     QPointer<HomeWindow> homeWindow_;
     bool trayChecked_ = false;
+    CaptureReceiver captureReceiver_;
 };
 
 }  // namespace tavelo::app

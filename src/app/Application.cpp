@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,10 +12,12 @@
 #include <QIcon>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationId.h"
+#include "app/CaptureOutput.h"
 #include "app/PreviewWindow.h"
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
@@ -22,6 +25,7 @@
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
 #include "platform/ControlCharacters.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
@@ -209,30 +213,65 @@ std::optional<int> afterCapture(AppDelegate& delegate, intake::CaptureMode mode)
     return std::nullopt;
 }
 
-int runCapture(int argc, char** argv, const QString& modeName) {
-    const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(modeName);
-    if (!mode) {
-        return failure(QStringLiteral("unknown capture mode '%1'").arg(modeName));
+int runCapture(int argc, char** argv, const QString& modeName, const cli::CaptureOptions& options) {
+    // Waited here, before anything else: the running instance, asked afterwards, captures at
+    // once.
+    if (options.delayMs > 0) {
+        QThread::msleep(options.delayMs);
     }
-    {
+    // The tray program's D-Bus call knows modes only; a region, a screen or an output of this
+    // command's own are captured here.
+    if (options.endsInTheProgram() && !options.request.region && !options.request.screen) {
         QCoreApplication core(argc, argv);
         if (std::optional<int> handed =
                 handToRunningInstance(QStringLiteral("Capture"), modeName)) {
             return *handed;
         }
     }
-    return runOnce(argc, argv, [mode](AppDelegate& delegate) {
+    if (options.raw) {
+        // Standard output carries the picture: the program's log lines go to standard error.
+        platform::setLogSink(
+            [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
+    }
+    return runOnce(argc, argv, [options](AppDelegate& delegate) {
+        auto written = std::make_shared<std::optional<CaptureOutput::Written>>();
+        if (!options.endsInTheProgram()) {
+            delegate.receiveCapturesInstead([options, written](const QImage& image) {
+                *written = CaptureOutput::write(image, options);
+            });
+        }
         // Queued: the capture may end before the event loop runs, and only a running loop can
         // be told to exit.
         QObject::connect(
             &delegate, &AppDelegate::captureEnded, qApp,
-            [&delegate, mode] {
-                if (const std::optional<int> status = afterCapture(delegate, *mode)) {
-                    QCoreApplication::exit(*status);
+            [&delegate, options, written] {
+                const QString reason = delegate.screenshotCapture()
+                                           ? delegate.screenshotCapture()->failure()
+                                           : QString();
+                if (!reason.isEmpty()) {
+                    QCoreApplication::exit(failure(reason));
+                    return;
+                }
+                if (options.endsInTheProgram()) {
+                    if (const std::optional<int> status =
+                            afterCapture(delegate, options.request.mode)) {
+                        QCoreApplication::exit(*status);
+                    }
+                    return;
+                }
+                if (!*written) {
+                    QCoreApplication::exit(failure(QStringLiteral("no screenshot was taken")));
+                } else if ((*written)->error) {
+                    QCoreApplication::exit(failure(*(*written)->error));
+                } else {
+                    if (!options.raw && !(*written)->savedPath.isEmpty()) {
+                        std::printf("%s\n", qUtf8Printable((*written)->savedPath));
+                    }
+                    QCoreApplication::exit(0);
                 }
             },
             Qt::QueuedConnection);
-        delegate.capture(*mode, true);
+        delegate.capture(options.request, true);
         return 0;
     });
 }
@@ -310,7 +349,7 @@ int runApplication(int argc, char** argv) {
         case cli::Invocation::Kind::trayProgram:
             return runTrayProgram(argc, argv);
         case cli::Invocation::Kind::capture:
-            return runCapture(argc, argv, invocation.arguments.first());
+            return runCapture(argc, argv, invocation.arguments.first(), invocation.capture);
         case cli::Invocation::Kind::edit:
             return runEdit(argc, argv, invocation.arguments.first());
         default:
