@@ -38,8 +38,8 @@
 #include "platform/network/DocumentStoreClient.h"
 #include "platform/notify/CaptureSound.h"
 #include "platform/notify/DbusDesktopNotifier.h"
-#include "platform/session/AutostartEntry.h"
 #include "platform/session/InstanceBus.h"
+#include "platform/session/LoginItemService.h"
 #include "platform/share/ShareTargets.h"
 
 namespace tavelo::app {
@@ -67,8 +67,9 @@ struct SessionPlatform {
         platform::CaptureSound::create(ResourceLocator::captureSound());
     std::unique_ptr<platform::ClipboardWriter> clipboard =
         platform::PlatformLoader::createClipboardWriter();
-    platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
-                                       QCoreApplication::applicationFilePath()};
+    std::unique_ptr<platform::LoginItemService> autostart =
+        platform::PlatformLoader::createLoginItemService(QString::fromLatin1(applicationId),
+                                                         QCoreApplication::applicationFilePath());
     platform::DbusDesktopNotifier notifier;
     std::unique_ptr<platform::ShareTargets> shareTargets = platform::ShareTargets::create();
     editor::TipStore tips{editor::TipStore::defaultPath()};
@@ -82,7 +83,7 @@ struct SessionPlatform {
                                      *tool,
                                      *sound,
                                      *clipboard,
-                                     autostart,
+                                     *autostart,
                                      platform::PrivateTempDir::path(),
                                      desktop,
                                      []() -> std::optional<QString> {
