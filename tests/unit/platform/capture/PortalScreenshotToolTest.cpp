@@ -16,14 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include "imageio/ImageFile.h"
+#include "support/PortalStandIn.h"
 #include "support/PrivateSessionBus.h"
 
 namespace tavelo::platform {
@@ -34,7 +35,6 @@ class FakeScreenshotPortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
     Q_PROPERTY(uint version READ version)
 public:
-    explicit FakeScreenshotPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
     uint version() const { return 2; }
 
     struct Behaviour {
@@ -61,30 +61,20 @@ public slots:
             lastOptions_ = options;
             behaviour = behaviour_;
         }
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString token = behaviour.honoursToken
                                   ? options.value(QStringLiteral("handle_token")).toString()
                                   : QStringLiteral("chosen%1").arg(++requests_);
-        const QString path =
-            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+        const QString path = test::PortalStandIn::requestPath(message, token);
+        QVariantMap results;
+        if (behaviour.response == 0) {
+            results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(behaviour.file).toString());
+        }
         // The answer comes later, as a real portal's does after its dialog.
-        QTimer::singleShot(100, this, [this, path, behaviour] {
-            QDBusMessage response = QDBusMessage::createSignal(
-                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            QVariantMap results;
-            if (behaviour.response == 0) {
-                results.insert(QStringLiteral("uri"),
-                               QUrl::fromLocalFile(behaviour.file).toString());
-            }
-            response << behaviour.response << results;
-            bus_.send(response);
-        });
+        test::PortalStandIn::respondLater(this, path, behaviour.response, results, 100);
         return QDBusObjectPath(path);
     }
 
 private:
-    QDBusConnection bus_;
     std::mutex mutex_;
     Behaviour behaviour_;
     QVariantMap lastOptions_;
@@ -121,28 +111,9 @@ protected:
 
     // Puts the stand-in portal on the bus, answering from a thread of its own.
     void startPortal() {
-        portalBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")));
-        ASSERT_TRUE(portalBus->isConnected());
-        portal = new FakeScreenshotPortal(*portalBus);
-        portal->moveToThread(&portalThread);
-        portalThread.start();
-        ASSERT_TRUE(portalBus->registerObject(
-            QStringLiteral("/org/freedesktop/portal/desktop"), portal,
-            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    }
-
-    void TearDown() override {
-        if (portalBus) {
-            portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-            portalBus->unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-            portalBus.reset();
-            QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        }
-        portalThread.quit();
-        portalThread.wait();
-        delete portal;
+        portal = new FakeScreenshotPortal;
+        ASSERT_TRUE(standIn.start(
+            portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     }
 
     static inline test::PrivateSessionBus* bus = nullptr;
@@ -150,9 +121,8 @@ protected:
     QTemporaryDir dir;
     QString portalFile = dir.filePath(QStringLiteral("Screenshot from the portal.png"));
     QString output = dir.filePath(QStringLiteral("capture.png"));
-    std::unique_ptr<QDBusConnection> portalBus;
-    QThread portalThread;
-    FakeScreenshotPortal* portal = nullptr;
+    test::PortalStandIn standIn;
+    FakeScreenshotPortal* portal = nullptr;  // owned by standIn
 };
 
 TEST_F(PortalScreenshotToolTest, IsAvailableOnlyWhenThePortalOffersScreenshots) {

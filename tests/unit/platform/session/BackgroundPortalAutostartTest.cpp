@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "support/PortalStandIn.h"
 #include "support/PrivateSessionBus.h"
 
 namespace tavelo::platform {
@@ -26,8 +27,6 @@ class FakeBackgroundPortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Background")
 public:
-    explicit FakeBackgroundPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
-
     struct Answer {
         uint response = 0;
         bool grantsAutostart = true;  // what the desktop allows when asked to start at login
@@ -51,28 +50,19 @@ public slots:
             lastOptions_ = options;
             answer = answer_;
         }
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString path =
-            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                .arg(sender, options.value(QStringLiteral("handle_token")).toString());
-        const bool asked = options.value(QStringLiteral("autostart")).toBool();
-        QTimer::singleShot(50, this, [this, path, answer, asked] {
-            QDBusMessage response = QDBusMessage::createSignal(
-                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            QVariantMap results;
-            if (answer.response == 0) {
-                results.insert(QStringLiteral("background"), true);
-                results.insert(QStringLiteral("autostart"), asked && answer.grantsAutostart);
-            }
-            response << answer.response << results;
-            bus_.send(response);
-        });
+        const QString path = test::PortalStandIn::requestPath(
+            message, options.value(QStringLiteral("handle_token")).toString());
+        QVariantMap results;
+        if (answer.response == 0) {
+            const bool asked = options.value(QStringLiteral("autostart")).toBool();
+            results.insert(QStringLiteral("background"), true);
+            results.insert(QStringLiteral("autostart"), asked && answer.grantsAutostart);
+        }
+        test::PortalStandIn::respondLater(this, path, answer.response, results);
         return QDBusObjectPath(path);
     }
 
 private:
-    QDBusConnection bus_;
     std::mutex mutex_;
     Answer answer_;
     QVariantMap lastOptions_;
@@ -97,33 +87,16 @@ protected:
 
     void SetUp() override {
         ASSERT_FALSE(bus->address().isEmpty()) << bus->failure().toStdString();
-        portalBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")));
-        ASSERT_TRUE(portalBus->isConnected());
-        portal = new FakeBackgroundPortal(*portalBus);
-        portal->moveToThread(&portalThread);
-        portalThread.start();
-        ASSERT_TRUE(portalBus->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                              portal, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    }
-    void TearDown() override {
-        portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        portalBus->unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        portalBus.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        portalThread.quit();
-        portalThread.wait();
-        delete portal;
+        portal = new FakeBackgroundPortal;
+        ASSERT_TRUE(standIn.start(portal, QDBusConnection::ExportAllSlots));
     }
 
     static inline test::PrivateSessionBus* bus = nullptr;
     static inline QCoreApplication* application = nullptr;
     QTemporaryDir dir;
     QString stateFile = dir.filePath(QStringLiteral("config/tavelo/launch-at-login"));
-    std::unique_ptr<QDBusConnection> portalBus;
-    QThread portalThread;
-    FakeBackgroundPortal* portal = nullptr;
+    test::PortalStandIn standIn;
+    FakeBackgroundPortal* portal = nullptr;  // owned by standIn
 };
 
 TEST_F(BackgroundPortalAutostartTest, RegistersAndUnregistersThroughThePortal) {
@@ -166,7 +139,7 @@ TEST_F(BackgroundPortalAutostartTest, ARefusalIsAFailureThatChangesNothing) {
 }
 
 TEST_F(BackgroundPortalAutostartTest, WithoutAPortalSaysSo) {
-    portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    standIn.leaveBus();
     BackgroundPortalAutostart autostart({QStringLiteral("tavelo")}, stateFile);
     QString error;
     EXPECT_FALSE(autostart.registerItem(&error));
