@@ -15,6 +15,7 @@
 #include "home/HomeDelegate.h"
 #include "intake/CaptureMode.h"
 #include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
 
 class QAction;
 class QMenu;
@@ -41,7 +42,6 @@ class TipStore;
 namespace tavelo::intake {
 class DesktopWatcher;
 class HotkeyRegistry;
-class ScreenshotCapture;
 }  // namespace tavelo::intake
 
 namespace tavelo::update {
@@ -93,7 +93,9 @@ public:
     void captureScreenshotAndEdit();
     void captureScreenshotToClipboard(bool fromHotkey);
     void captureSelectedAreaAndEdit();
-    void capture(intake::CaptureMode mode, bool fromHotkey);
+    void capture(intake::CaptureMode mode, intake::ScreenshotCapture::Trigger trigger);
+    // Whether an area is being picked or a capture tool is waiting for the user.
+    bool isCapturing() const;
 
     void promptForSaveFolder() override;
     std::optional<QString> resolveSaveFolderURL() override {
@@ -133,6 +135,8 @@ signals:
     void captureEnded();
 
 private:
+    void followFocusForFloating();
+
     Platform platform_;
     AppSettings settings_;
     LaunchAtLogin launchAtLogin_;
@@ -146,6 +150,7 @@ private:
     QMenu* statusMenu_ = nullptr;
     QPointer<PreviewWindow> previewWindow_;
     QPointer<HomeWindow> homeWindow_;
+    bool floatFollowsFocus_ = false;
     bool trayChecked_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationId.h"
 #include "app/PreviewWindow.h"
+#include "app/ReadableStyle.h"
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
 #include "editor/TipStore.h"
@@ -106,6 +107,7 @@ void setApplicationIdentity() {
     // The installed icon where the theme has it, else the logo built into the program.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(applicationId),
                                                     QIcon(QStringLiteral(":/tavelo/logo.png"))));
+    ReadableStyle::install();
 }
 
 // Hands a request to the running instance. Absent when none runs; otherwise the exit code.
@@ -154,8 +156,14 @@ int runTrayProgram(int argc, char** argv) {
             return QStringLiteral("unknown capture mode '%1' (use %2)")
                 .arg(name, QLatin1String(intake::captureModeNames));
         }
+        // Captures never overlap: a second one is refused at once, in words the caller prints.
+        if (delegate.isCapturing()) {
+            return QStringLiteral("a capture is already running; finish or cancel it first");
+        }
         // Answer the caller first: the capture tool may wait for the user.
-        QTimer::singleShot(0, &delegate, [&delegate, mode] { delegate.capture(*mode, true); });
+        QTimer::singleShot(0, &delegate, [&delegate, mode] {
+            delegate.capture(*mode, intake::ScreenshotCapture::Trigger::command);
+        });
         return QString();
     };
     bus.edit = [&delegate](const QString& path, const InstanceBus::Reply& reply) {
@@ -232,7 +240,7 @@ int runCapture(int argc, char** argv, const QString& modeName) {
                 }
             },
             Qt::QueuedConnection);
-        delegate.capture(*mode, true);
+        delegate.capture(*mode, intake::ScreenshotCapture::Trigger::command);
         return 0;
     });
 }

@@ -6,7 +6,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QUrl>
@@ -38,6 +40,13 @@ bool PortalScreenshotTool::available() {
     get << portal::screenshotInterface << QStringLiteral("version");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+bool PortalScreenshotTool::inTemporaryFolder(const QString& file) {
+    const QString folder = QFileInfo(file).canonicalPath();
+    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    return !folder.isEmpty() && !temporary.isEmpty() &&
+           (folder == temporary || folder.startsWith(temporary + u'/'));
 }
 
 QString PortalScreenshotTool::requestScreenshot(bool interactive) {
@@ -85,8 +94,10 @@ void PortalScreenshotTool::capture(Region region, const QString& outputPath) {
     worker->start();
     worker->wait();
     delete worker;
-    if (!written.isEmpty()) {
-        QFile::copy(written, outputPath);
+    // A backend that writes into a temporary folder leaves its file for nobody else to clean
+    // up: once copied it goes. A file elsewhere (the desktop's Pictures folder) is the user's.
+    if (!written.isEmpty() && QFile::copy(written, outputPath) && inTemporaryFolder(written)) {
+        QFile::remove(written);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVariantMap>
 
+#include "platform/files/FileOpener.h"
 #include "platform/notify/DbusDesktopNotifier.h"
 #include "support/PrivateSessionBus.h"
 
@@ -29,15 +30,30 @@ public:
         QString summary;
         QString body;
         int timeout;
+        QStringList actions;
     };
     std::vector<Received> received;
+    QStringList capabilities{QStringLiteral("body")};
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString&, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int timeout) {
-        received.push_back({app, replaces, summary, body, timeout});
+                const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
+        received.push_back({app, replaces, summary, body, timeout, actions});
         return uint(received.size());
     }
+    QStringList GetCapabilities() { return capabilities; }
+
+signals:
+    void ActionInvoked(uint id, const QString& action);
+};
+
+// Keeps what the notifier asks it to open.
+class RecordingOpener : public tavelo::platform::FileOpener {
+public:
+    void open(const QString& file) override { opened << file; }
+    void showInFolder(const QString& file) override { shown << file; }
+    QStringList opened;
+    QStringList shown;
 };
 
 TEST(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
@@ -74,6 +90,66 @@ TEST(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
     EXPECT_EQ(service.received[0].timeout, -1);
     EXPECT_EQ(service.received[1].summary, "Image Not Saved");
 }
+
+struct ActionCase {
+    const char* name;
+    QStringList capabilities;
+    QStringList expectedActions;
+};
+
+class FileNotificationTest : public ::testing::TestWithParam<ActionCase> {};
+
+// A saved file's notification offers to open it or show it in its folder, where the service
+// can show actions at all; a click on one opens the file that notification was about.
+TEST_P(FileNotificationTest, OffersOpenAndShowInFolderWhereTheServiceHasActions) {
+    QCoreApplication app(argc, argv);
+    tavelo::test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+    const auto disconnect = qScopeGuard([] {
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+    });
+    QDBusConnection server = QDBusConnection::connectToBus(bus.address(), "server");
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "client");
+    NotificationServer service;
+    service.capabilities = GetParam().capabilities;
+    ASSERT_TRUE(
+        server.registerObject(tavelo::platform::DbusDesktopNotifier::objectPath, &service,
+                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(server.registerService(tavelo::platform::DbusDesktopNotifier::serviceName));
+
+    auto opener = std::make_unique<RecordingOpener>();
+    RecordingOpener& opened = *opener;
+    tavelo::platform::DbusDesktopNotifier notifier(client, "Tavelo", std::move(opener));
+    const QString first = "/home/user/Pictures/Styled Screenshot 2024-12-15 at 13.57.16.png";
+    const QString second = "/home/user/Pictures/Styled Screenshot 2024-12-15 at 13.57.20.png";
+    notifier.notifyFile("Image Saved", "saved", first);
+    notifier.notifyFile("Image Saved", "saved", second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() >= 2; }, 10000));
+    EXPECT_EQ(service.received[0].actions, GetParam().expectedActions);
+    EXPECT_EQ(service.received[1].actions, GetParam().expectedActions);
+    if (GetParam().expectedActions.isEmpty()) {
+        return;
+    }
+
+    // Ids are the service's: 1 for the first notification, 2 for the second.
+    QTest::qWait(100);  // the notifier learns the ids from the replies
+    emit service.ActionInvoked(2, "show-in-folder");
+    emit service.ActionInvoked(1, "open");
+    emit service.ActionInvoked(9, "open");  // another program's notification
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.opened.isEmpty(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(opened.shown, QStringList{second});
+    EXPECT_EQ(opened.opened, QStringList{first});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, FileNotificationTest,
+    ::testing::Values(ActionCase{"withActions",
+                                 {"body", "actions", "persistence"},
+                                 {"open", "Open", "show-in-folder", "Show in Folder"}},
+                      ActionCase{"withoutActions", {"body", "body-markup"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
