@@ -1,5 +1,7 @@
 #include "app/ReadableStyle.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,9 +19,9 @@ QColor withAlpha(QColor color, double alpha) {
 
 void drawCheckBox(const QStyleOption& option, QPainter& painter) {
     const QPalette& colors = option.palette;
-    const bool enabled = option.state & QStyle::State_Enabled;
-    const bool on = option.state & QStyle::State_On;
-    const bool partly = option.state & QStyle::State_NoChange;
+    const bool enabled = option.state.testFlag(QStyle::State_Enabled);
+    const bool on = option.state.testFlag(QStyle::State_On);
+    const bool partly = option.state.testFlag(QStyle::State_NoChange);
     const int side = std::min(option.rect.width(), option.rect.height()) - 1;
     const QRectF box(option.rect.x() + (option.rect.width() - side) / 2.0 + 0.5,
                      option.rect.y() + (option.rect.height() - side) / 2.0 + 0.5, side - 1.0,
@@ -59,8 +61,25 @@ void drawCheckBox(const QStyleOption& option, QPainter& painter) {
 
 ReadableStyle::ReadableStyle(QStyle* base) : QProxyStyle(base) {}
 
+namespace {
+
+// Fusion itself, or a proxy over it such as the one qt6ct puts around the style it is told to use.
+bool isFusion(const QStyle* style) {
+    if (style == nullptr) {
+        return false;
+    }
+    if (style->name().compare(u"fusion", Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+    return proxy != nullptr && isFusion(proxy->baseStyle());
+}
+
+}  // namespace
+
 void ReadableStyle::install() {
-    if (QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) != 0) {
+    QStyle* current = QApplication::style();
+    if (qobject_cast<ReadableStyle*>(current) != nullptr || !isFusion(current)) {
         return;
     }
     QApplication::setStyle(new ReadableStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
@@ -87,9 +106,10 @@ void ReadableStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     if (handle.isEmpty()) {
         return;
     }
-    const bool active = bar->activeSubControls & SC_ScrollBarSlider;
-    const bool pressed = active && (bar->state & State_Sunken);
-    const double alpha = pressed ? 0.7 : active && (bar->state & State_MouseOver) ? 0.55 : 0.42;
+    const bool active = bar->activeSubControls.testFlag(SC_ScrollBarSlider);
+    const bool pressed = active && bar->state.testFlag(State_Sunken);
+    const bool hovered = active && bar->state.testFlag(State_MouseOver);
+    const double alpha = pressed ? 0.7 : hovered ? 0.55 : 0.42;
     const QRectF pill = QRectF(handle).adjusted(2.5, 2.5, -2.5, -2.5);
     const double radius = std::min(pill.width(), pill.height()) / 2;
     painter->save();

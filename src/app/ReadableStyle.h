@@ -15,8 +15,8 @@ public:
     // Takes ownership of `base`.
     explicit ReadableStyle(QStyle* base);
 
-    // Wraps the application's style when it is Fusion; a desktop's own style (Breeze, a GTK
-    // look-alike) already suits its palette and is left alone.
+    // Wraps the application's style when it is Fusion (also behind another proxy); a desktop's
+    // own style (Breeze, a GTK look-alike) already suits its palette and is left alone.
     static void install();
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,

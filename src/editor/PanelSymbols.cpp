@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include "editor/SymbolArt.h"
+
 namespace tavelo::editor {
 
 namespace {
@@ -15,7 +17,6 @@ const std::map<QString, QStringList>& themeNames() {
     static const std::map<QString, QStringList> names{
         {"paintbrush", {"draw-brush", "applications-graphics"}},
         {"paint.bucket.classic", {"color-fill", "fill-color", "color-select"}},
-        {"water.waves", {"weather-fog"}},
         {"circle", {"draw-circle", "media-record"}},
         {"arrow.up.left.and.arrow.down.right", {"view-fullscreen"}},
         {"photo.artframe", {"insert-image", "image-x-generic"}},
@@ -65,6 +66,10 @@ QIcon tinted(const QIcon& source, const QColor& color) {
 
 QIcon PanelSymbols::icon(const QString& symbol, const QColor& color) {
     preferAdwaitaOverBareHicolor();
+    // Adwaita has no waves, and its fog stands in too faintly: drawn here instead.
+    if (symbol == u"water.waves") {
+        return SymbolArt::icon(symbol, color, color);
+    }
     const auto it = themeNames().find(symbol);
     if (it == themeNames().end()) {
         return {};

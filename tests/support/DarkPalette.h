@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstdlib>
+#include <memory>
+
 #include <QColor>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace tavelo::test {
 
@@ -28,6 +33,12 @@ inline QPalette darkPalette() {
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x98));
     return palette;
+}
+
+// Fusion's own light palette, what Qt shows on a desktop that hands it none.
+inline QPalette fusionLightPalette() {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
 }
 
 // How far apart two colours are, summed over the channels (0 to 765).

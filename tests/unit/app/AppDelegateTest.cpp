@@ -20,6 +20,7 @@
 #include "app/HomeWindow.h"
 #include "app/PreviewWindow.h"
 #include "editor/ConfirmationCard.h"
+#include "editor/ExportActions.h"
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/TipStore.h"
 #include "home/HomeView.h"

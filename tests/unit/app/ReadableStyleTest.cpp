@@ -90,14 +90,26 @@ TEST_F(ReadableStyleTest, aScrollBarHandleReadsOnADarkPalette) {
         << handleColour.name().toStdString() << " on " << grooveColour.name().toStdString();
 }
 
-// A desktop's own style is left as it is; only Fusion is wrapped.
+// A desktop's own style is left as it is; Fusion is wrapped, also behind another proxy (qt6ct
+// puts one around the style it is told to use), and only once.
 TEST_F(ReadableStyleTest, wrapsOnlyFusion) {
     QApplication::setStyle(QStringLiteral("Windows"));
     ReadableStyle::install();
     EXPECT_EQ(qobject_cast<ReadableStyle*>(QApplication::style()), nullptr);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))));
     ReadableStyle::install();
-    EXPECT_NE(qobject_cast<ReadableStyle*>(QApplication::style()), nullptr);
+    EXPECT_EQ(qobject_cast<ReadableStyle*>(QApplication::style()), nullptr);
+
+    for (QStyle* fusion : {QStyleFactory::create(QStringLiteral("Fusion")),
+                           static_cast<QStyle*>(new QProxyStyle(QStringLiteral("Fusion")))}) {
+        QApplication::setStyle(fusion);
+        ReadableStyle::install();
+        QStyle* installed = QApplication::style();
+        EXPECT_NE(qobject_cast<ReadableStyle*>(installed), nullptr);
+        ReadableStyle::install();
+        EXPECT_EQ(QApplication::style(), installed) << "installed twice";
+    }
 }
 
 }  // namespace

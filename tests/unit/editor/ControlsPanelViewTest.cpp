@@ -380,13 +380,12 @@ TEST_F(ControlsPanelViewTest, aLargerFontWidensTheCaptionsAndTheSlidersStillLine
     QApplication::setFont(large);
     build();
     std::optional<int> sliderLeft;
-    for (const char* caption : {"Corner Radius", "Shadow Blur", "Horizontal", "Inset Width"}) {
+    for (const char* caption : {"Corner Radius", "Shadow Blur", "Horizontal", "Vertical"}) {
         SliderRow& row = panel->slider(caption);
         const auto* label = row.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(label, nullptr);
         ASSERT_EQ(label->text(), caption);
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
-            << caption;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
         const int left = row.slider().geometry().left();
         EXPECT_EQ(left, sliderLeft.value_or(left)) << caption;
         sliderLeft = left;

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QStyleFactory>
+#include <QStandardPaths>
 
 #include "support/DarkPalette.h"
 
@@ -20,11 +20,6 @@ int argc = 1;
 char arg0[] = "PanelSectionTest";
 char* argv[] = {arg0};
 
-QPalette fusionStandard() {
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
-
 struct SymbolCase {
     const char* name;
     QPalette (*palette)();
@@ -33,7 +28,13 @@ struct SymbolCase {
 
 class PanelSectionTest : public ::testing::TestWithParam<SymbolCase> {
 protected:
-    void SetUp() override { QIcon::setFallbackThemeName(QStringLiteral("Adwaita")); }
+    // The icon folders and theme a desktop hands over; the offscreen platform hands none.
+    void SetUp() override {
+        QIcon::setThemeSearchPaths(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                             QStringLiteral("icons"),
+                                                             QStandardPaths::LocateDirectory));
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
 
     QApplication app{argc, argv};
 };
@@ -54,7 +55,7 @@ TEST_P(PanelSectionTest, theSymbolTakesThePalettesTextColour) {
     for (int y = 0; y < symbol.height(); ++y) {
         for (int x = 0; x < symbol.width(); ++x) {
             const QColor pixel = QColor::fromRgba(symbol.pixel(x, y));
-            if (pixel.alpha() > 200) {
+            if (pixel.alpha() > 100) {
                 ++solid;
                 EXPECT_LT(colourDistance(pixel, text), 24) << x << "," << y;
             }
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Palettes, PanelSectionTest,
     ::testing::Values(SymbolCase{"redactOnDark", tavelo::test::darkPalette, "eye.slash"},
                       SymbolCase{"blurOnDark", tavelo::test::darkPalette, "water.waves"},
-                      SymbolCase{"redactOnLight", fusionStandard, "eye.slash"}),
+                      SymbolCase{"redactOnLight", tavelo::test::fusionLightPalette, "eye.slash"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QStyleFactory>
 
 #include "support/DarkPalette.h"
 
@@ -25,11 +24,6 @@ struct PaletteCase {
     const char* name;
     QPalette (*palette)();
 };
-
-QPalette fusionStandard() {
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
 
 class SegmentedControlTest : public ::testing::TestWithParam<PaletteCase> {
 protected:
@@ -75,7 +69,8 @@ TEST_P(SegmentedControlTest, theChosenSegmentStandsOutUnderThePalette) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, SegmentedControlTest,
-                         ::testing::Values(PaletteCase{"fusionLight", fusionStandard},
+                         ::testing::Values(PaletteCase{"fusionLight",
+                                                       tavelo::test::fusionLightPalette},
                                            PaletteCase{"dark", tavelo::test::darkPalette}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QScopeGuard>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
@@ -56,25 +55,34 @@ public:
     QStringList shown;
 };
 
-TEST(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
-    QCoreApplication app(argc, argv);
-    // A bus of the test's own, so nothing reaches the desktop of whoever runs the tests.
-    tavelo::test::PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
-    const auto disconnect = qScopeGuard([] {
+// A bus of the test's own, so nothing reaches the desktop of whoever runs the tests, with the
+// stand-in service on one connection and the notifier's on another.
+class DbusDesktopNotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
+        server = QDBusConnection::connectToBus(bus.address(), "server");
+        client = QDBusConnection::connectToBus(bus.address(), "client");
+        ASSERT_TRUE(server.isConnected());
+        ASSERT_TRUE(client.isConnected());
+        ASSERT_TRUE(server.registerObject(
+            tavelo::platform::DbusDesktopNotifier::objectPath, &service,
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(server.registerService(tavelo::platform::DbusDesktopNotifier::serviceName));
+    }
+    void TearDown() override {
         QDBusConnection::disconnectFromBus(QStringLiteral("server"));
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    });
-    QDBusConnection server = QDBusConnection::connectToBus(bus.address(), "server");
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "client");
-    ASSERT_TRUE(server.isConnected());
-    ASSERT_TRUE(client.isConnected());
+    }
 
+    QCoreApplication app{argc, argv};
+    tavelo::test::PrivateSessionBus bus;
+    QDBusConnection server{QString()};
+    QDBusConnection client{QString()};
     NotificationServer service;
-    ASSERT_TRUE(server.registerObject(tavelo::platform::DbusDesktopNotifier::objectPath, &service,
-                                      QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(server.registerService(tavelo::platform::DbusDesktopNotifier::serviceName));
+};
 
+TEST_F(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
     tavelo::platform::DbusDesktopNotifier notifier(client);
     notifier.requestPermission();
     notifier.notify("Image Saved", "Your styled image was saved to the Desktop.");
@@ -97,27 +105,13 @@ struct ActionCase {
     QStringList expectedActions;
 };
 
-class FileNotificationTest : public ::testing::TestWithParam<ActionCase> {};
+class FileNotificationTest : public DbusDesktopNotifierTest,
+                             public ::testing::WithParamInterface<ActionCase> {};
 
 // A saved file's notification offers to open it or show it in its folder, where the service
 // can show actions at all; a click on one opens the file that notification was about.
 TEST_P(FileNotificationTest, OffersOpenAndShowInFolderWhereTheServiceHasActions) {
-    QCoreApplication app(argc, argv);
-    tavelo::test::PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().isEmpty()) << bus.failure().toStdString();
-    const auto disconnect = qScopeGuard([] {
-        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    });
-    QDBusConnection server = QDBusConnection::connectToBus(bus.address(), "server");
-    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "client");
-    NotificationServer service;
     service.capabilities = GetParam().capabilities;
-    ASSERT_TRUE(
-        server.registerObject(tavelo::platform::DbusDesktopNotifier::objectPath, &service,
-                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(server.registerService(tavelo::platform::DbusDesktopNotifier::serviceName));
-
     auto opener = std::make_unique<RecordingOpener>();
     RecordingOpener& opened = *opener;
     tavelo::platform::DbusDesktopNotifier notifier(client, "Tavelo", std::move(opener));
