@@ -148,6 +148,8 @@ int runTrayProgram(int argc, char** argv) {
     }
 
     SessionPlatform session;
+    // The tray program stays to answer a click on a notification's "Open" or "Show in Folder".
+    session.notifier.offerFileActions();
     AppDelegate delegate(session.forDelegate());
     bus.showHome = [&delegate] { delegate.showHomeWindow(); };
     bus.capture = [&delegate](const QString& name) -> QString {

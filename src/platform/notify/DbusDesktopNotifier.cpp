@@ -15,15 +15,7 @@ DbusDesktopNotifier::DbusDesktopNotifier(QDBusConnection connection, QString app
                                          std::unique_ptr<FileOpener> opener)
     : connection_(std::move(connection)),
       applicationName_(std::move(applicationName)),
-      opener_(opener ? std::move(opener) : FileOpener::create()) {
-    if (connection_.isConnected()) {
-        connection_.connect(serviceName, objectPath, serviceName, QStringLiteral("ActionInvoked"),
-                            this, SLOT(onActionInvoked(uint, QString)));
-        connection_.connect(serviceName, objectPath, serviceName,
-                            QStringLiteral("NotificationClosed"), this,
-                            SLOT(onNotificationClosed(uint, uint)));
-    }
-}
+      opener_(opener ? std::move(opener) : FileOpener::create()) {}
 
 DbusDesktopNotifier::~DbusDesktopNotifier() = default;
 
@@ -33,22 +25,27 @@ void DbusDesktopNotifier::notify(const QString& title, const QString& body) {
 
 void DbusDesktopNotifier::notifyFile(const QString& title, const QString& body,
                                      const QString& file) {
-    if (!connection_.isConnected()) {
+    send(title, body, fileActionsOffered_ ? file : QString());
+}
+
+void DbusDesktopNotifier::offerFileActions() {
+    if (fileActionsOffered_ || !connection_.isConnected()) {
         return;
     }
-    if (capabilities_) {
-        send(title, body, file);
-        return;
-    }
-    // Whether to offer actions depends on the service: asked once, without waiting for it.
+    fileActionsOffered_ = true;
+    connection_.connect(serviceName, objectPath, serviceName, QStringLiteral("ActionInvoked"), this,
+                        SLOT(onActionInvoked(uint, QString)));
+    connection_.connect(serviceName, objectPath, serviceName, QStringLiteral("NotificationClosed"),
+                        this, SLOT(onNotificationClosed(uint, uint)));
+    // Asked once, up front and without waiting: a notification is never held back for the
+    // answer, it goes plain until the answer is in.
     const QDBusMessage ask = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
                                                             QStringLiteral("GetCapabilities"));
     auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(ask), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, title, body, file] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watcher;
         capabilities_ = reply.isValid() ? reply.value() : QStringList();
-        send(title, body, file);
     });
 }
 

@@ -14,9 +14,9 @@
 namespace tavelo::platform {
 
 // Notifications through the freedesktop service `org.freedesktop.Notifications` on a D-Bus
-// connection (the session bus unless another is given). A file's notification carries "Open"
-// and "Show in Folder" when the service lists the "actions" capability; a click on one reaches
-// the file opener.
+// connection (the session bus unless another is given). Once offered, a file's notification
+// carries "Open" and "Show in Folder" when the service lists the "actions" capability; a click on
+// one reaches the file opener.
 class DbusDesktopNotifier : public QObject, public DesktopNotifier {
     Q_OBJECT
 
@@ -34,6 +34,14 @@ public:
     void notify(const QString& title, const QString& body) override;
     void notifyFile(const QString& title, const QString& body, const QString& file) override;
 
+    // Lets notifications about a file carry "Open" and "Show in Folder" from now on, where the
+    // service shows actions. Only for a program that stays to answer the click (the tray
+    // program): a one-off command has ended by then.
+    void offerFileActions();
+
+    // What the service said it can do; absent until it has answered.
+    const std::optional<QStringList>& capabilities() const { return capabilities_; }
+
 private slots:
     void onActionInvoked(uint id, const QString& action);
     void onNotificationClosed(uint id, uint reason);
@@ -44,7 +52,8 @@ private:
     QDBusConnection connection_;
     QString applicationName_;
     std::unique_ptr<FileOpener> opener_;
-    // The service's capabilities, once it has told them.
+    bool fileActionsOffered_ = false;
+    // The service's capabilities, once it has told them (asked when the notifier is made).
     std::optional<QStringList> capabilities_;
     // The file of each notification shown with actions, until it closes.
     std::map<uint, QString> files_;

@@ -102,6 +102,7 @@ TEST_F(DbusDesktopNotifierTest, TheNotificationReachesTheServiceOnTheBus) {
 struct ActionCase {
     const char* name;
     QStringList capabilities;
+    bool offered;  // by a program that stays to answer a click
     QStringList expectedActions;
 };
 
@@ -115,6 +116,11 @@ TEST_P(FileNotificationTest, OffersOpenAndShowInFolderWhereTheServiceHasActions)
     auto opener = std::make_unique<RecordingOpener>();
     RecordingOpener& opened = *opener;
     tavelo::platform::DbusDesktopNotifier notifier(client, "Tavelo", std::move(opener));
+    if (GetParam().offered) {
+        notifier.offerFileActions();
+        // Until the service has said what it can do, notifications go plain.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.capabilities().has_value(); }, 10000));
+    }
     const QString first = "/home/user/Pictures/Styled Screenshot 2024-12-15 at 13.57.16.png";
     const QString second = "/home/user/Pictures/Styled Screenshot 2024-12-15 at 13.57.20.png";
     notifier.notifyFile("Image Saved", "saved", first);
@@ -141,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
     Services, FileNotificationTest,
     ::testing::Values(ActionCase{"withActions",
                                  {"body", "actions", "persistence"},
+                                 true,
                                  {"open", "Open", "show-in-folder", "Show in Folder"}},
-                      ActionCase{"withoutActions", {"body", "body-markup"}, {}}),
+                      ActionCase{"withoutActions", {"body", "body-markup"}, true, {}},
+                      ActionCase{"notOfferedByAOneOffCommand", {"body", "actions"}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
