@@ -1,6 +1,7 @@
 #include "imageio/BackgroundImageLoad.h"
 
 #include <QFuture>
+#include <QMetaObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -25,7 +26,12 @@ QThreadPool& loaderThread() {
 void BackgroundImageLoad::start(const QString& path, QObject* context, Done done) {
     QtConcurrent::run(&loaderThread(), [path] {
         return ImageFile::load(path);
-    }).then(context, [done = std::move(done)](const ImageFile::Loaded& loaded) { done(loaded); });
+    }).then(context, [context, done = std::move(done)](const ImageFile::Loaded& loaded) {
+        // A load that ended before this continuation was attached would run it at once,
+        // inside start(): the result always comes on a later turn instead.
+        QMetaObject::invokeMethod(
+            context, [done, loaded] { done(loaded); }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace tavelo::imageio
