@@ -34,7 +34,7 @@
 #include <QTextStream>
 
 #include "RedactionCoverage.h"
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/tesseract/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
 #include "styling/SensitiveTextRedaction.h"

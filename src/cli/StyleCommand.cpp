@@ -14,7 +14,7 @@
 #include "imageio/ImageFile.h"
 #include "imageio/OutputFile.h"
 #include "imageio/PngEncoder.h"
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/TextRecognizerModule.h"
 #include "platform/ControlCharacters.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/AppState.h"
@@ -161,7 +161,7 @@ int StyleCommand::run(const QStringList& arguments) {
         const styling::SensitiveLines boxes = [&] {
             const QuietStderr quiet;
             return styling::findSensitiveLines(model.originalImage(),
-                                               ocr::TesseractTextRecognizer::shared());
+                                               ocr::TextRecognizerModule::shared());
         }();
         if (!boxes) {
             return fail(QStringLiteral("cannot redact: text recognition failed"));

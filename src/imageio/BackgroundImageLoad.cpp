@@ -1,7 +1,6 @@
 #include "imageio/BackgroundImageLoad.h"
 
 #include <QFuture>
-#include <QMetaObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -27,8 +26,8 @@ void BackgroundImageLoad::start(const QString& path, QObject* context, Done done
     QtConcurrent::run(&loaderThread(), [path] {
         return ImageFile::load(path);
     }).then(context, [context, done = std::move(done)](const ImageFile::Loaded& loaded) {
-        // A load that ended before this continuation was attached would run it at once,
-        // inside start(): the result always comes on a later turn instead.
+        // A load that was over before then() was reached would otherwise come back at once,
+        // inside start().
         QMetaObject::invokeMethod(
             context, [done, loaded] { done(loaded); }, Qt::QueuedConnection);
     });

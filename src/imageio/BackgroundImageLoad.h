@@ -10,8 +10,9 @@
 namespace tavelo::imageio {
 
 // Loads image files on a worker thread, so no file, however damaged or slow to read, holds up
-// the thread that runs the windows and the tray. The result comes back on `context`'s thread, on
-// a later turn of its event loop than start(); when `context` is gone by then, it is dropped.
+// the thread that runs the windows and the tray. The result comes back on `context`'s thread,
+// always from its event loop and never before start() returns (a caller may start the loop only
+// after starting the load); when `context` is gone by then, it is dropped.
 class BackgroundImageLoad {
 public:
     using Done = std::function<void(const ImageFile::Loaded&)>;

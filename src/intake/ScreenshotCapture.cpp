@@ -93,7 +93,9 @@ bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
         return false;
     }
     if (!isAreaMode(mode)) {
+        readingScreens_ = true;
         const QImage image = reader_->readPrimaryScreen();
+        readingScreens_ = false;
         if (image.isNull()) {
             return false;
         }
@@ -106,7 +108,9 @@ bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
     }
     // The windows first: once the selector is up, it is the top-most window everywhere.
     std::vector<QRect> windows = reader_->windowRects();
+    readingScreens_ = true;
     std::vector<platform::ScreenPixels> screens = reader_->readScreens();
+    readingScreens_ = false;
     if (screens.empty()) {
         return false;
     }

@@ -47,7 +47,9 @@ public:
     void setScreenReader(platform::ScreenReader* reader) { reader_ = reader; }
     // Whether the user is picking an area (in our selector or the capture tool's); captures
     // asked for meanwhile are dropped, so captures never overlap.
-    bool selecting() const { return selector_ != nullptr || toolSelection_ != nullptr; }
+    bool selecting() const {
+        return selector_ != nullptr || toolSelection_ != nullptr || readingScreens_;
+    }
     AreaSelector* selector() const { return selector_; }
 
     // Reads the lines of text of a picture; absent when recognition failed. The text capture
@@ -71,6 +73,7 @@ private:
     platform::ScreenReader* reader_ = nullptr;
     AreaSelector* selector_ = nullptr;
     QThread* toolSelection_ = nullptr;  // the capture tool waiting for the user's selection
+    bool readingScreens_ = false;       // a reader that lets events through while it reads
 
     // Reads the screen in process; false when there is no reader or it failed.
     bool captureInProcess(CaptureMode mode, Trigger trigger);

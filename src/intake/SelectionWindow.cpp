@@ -47,7 +47,12 @@ qreal SelectionWindow::scale() const {
 void SelectionWindow::cover() {
     const QSizeF logical = QSizeF(screen_.screen.pixels.size()) / scale();
     if (platform::PlatformLoader::toolkitDisplayServer() == platform::DisplayServer::wayland) {
-        // A Wayland client cannot place itself; full-screen on its output is what covers it.
+        // A Wayland client cannot place itself; full-screen on its output is what covers it. Qt
+        // picks that output from the window's geometry, so the geometry has to lie on it.
+        if (QScreen* own = screenNamed(screen_.screen.name)) {
+            setScreen(own);
+            setGeometry(own->geometry());
+        }
         showFullScreen();
         return;
     }

@@ -2,12 +2,12 @@
 
 #include <QThreadPool>
 
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/TextRecognizerModule.h"
 
 namespace tavelo::ocr {
 
 std::optional<QStringList> readTextLines(const QImage& image) {
-    const auto lines = TesseractTextRecognizer::shared().recognize(image);
+    const auto lines = TextRecognizerModule::shared().recognize(image);
     if (!lines) {
         return std::nullopt;
     }

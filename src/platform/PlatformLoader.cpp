@@ -6,6 +6,8 @@
 #include "platform/LogLine.h"
 #include "platform/capture/GrimScreenReader.h"
 #include "platform/capture/NoCaptureTool.h"
+#include "platform/capture/PortalScreenReader.h"
+#include "platform/capture/PortalScreenshotTool.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/capture/X11ScreenReader.h"
 #include "platform/clipboard/QtClipboardWriter.h"
@@ -136,6 +138,11 @@ std::unique_ptr<ScreenReader> PlatformLoader::createScreenReader() {
             const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
             if (!grim.isEmpty()) {
                 return std::make_unique<GrimScreenReader>(grim);
+            }
+            // Elsewhere (GNOME, KDE) the portal's picture of the desktop serves as the
+            // selector's frozen screen.
+            if (PortalScreenshotTool::available()) {
+                return std::make_unique<PortalScreenReader>();
             }
             break;
         }

@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 #include "ocr/Greyscale.h"
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/TextRecognizerModule.h"
 #include "ocr/TextLineFinder.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
@@ -64,7 +64,7 @@ SensitiveLines findSensitiveLines(const QImage& screenshot, ocr::TextRecognizer&
 
 void findSensitiveLinesInBackground(const QImage& screenshot, SensitiveLinesCompletion completion) {
     findSensitiveLinesInBackground(screenshot, std::move(completion),
-                                   ocr::TesseractTextRecognizer::shared());
+                                   ocr::TextRecognizerModule::shared());
 }
 
 void findSensitiveLinesInBackground(const QImage& screenshot, SensitiveLinesCompletion completion,

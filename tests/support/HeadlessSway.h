@@ -17,9 +17,9 @@
 
 namespace tavelo::test {
 
-// A Wayland compositor of the test's own: sway on wlroots' headless backend with one 640×480
-// output, no input devices and no Xwayland. Clients reach it through XDG_RUNTIME_DIR and
-// WAYLAND_DISPLAY, which start() sets in this process.
+// A Wayland compositor of the test's own: sway on wlroots' headless backend with 640×480 outputs
+// (one unless asked for more), no input devices and no Xwayland. Clients reach it through
+// XDG_RUNTIME_DIR and WAYLAND_DISPLAY, which start() sets in this process.
 class HeadlessSway {
 public:
     HeadlessSway() = default;
@@ -35,8 +35,10 @@ public:
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
 
-    // Empty on success, else why there is no compositor.
-    QString start() {
+    // Empty on success, else why there is no compositor. `outputs` headless outputs, named
+    // HEADLESS-1, HEADLESS-2, …; `configuration` is added to sway's configuration (to place and
+    // scale them).
+    QString start(int outputs = 1, const QByteArray& configuration = QByteArray()) {
         const QString sway = QStandardPaths::findExecutable(QStringLiteral("sway"));
         if (sway.isEmpty()) {
             return QStringLiteral("sway is not installed");
@@ -46,7 +48,7 @@ public:
         }
         QFile config(runtime_.filePath(QStringLiteral("config")));
         if (!config.open(QIODevice::WriteOnly) ||
-            config.write("output * resolution 640x480\nxwayland disable\n") < 0) {
+            config.write("output * resolution 640x480\nxwayland disable\n" + configuration) < 0) {
             return QStringLiteral("cannot write the sway configuration");
         }
         config.close();
@@ -54,6 +56,7 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         environment.insert(QStringLiteral("HOME"), runtime_.path());
         environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        environment.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QString::number(outputs));
         environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
         environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));

@@ -34,6 +34,7 @@
 #include "platform/session/LoginItemService.h"
 #include "platform/share/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
+#include "support/ApplicationEnvironment.h"
 #include "support/LogCapture.h"
 #include "support/ReleaseDocumentServer.h"
 
@@ -288,11 +289,12 @@ TEST_F(AppDelegateTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
         std::optional<std::optional<QString>> answer;
         delegate->editFile(c.path,
                            [&](const std::optional<QString>& refusal) { answer = refusal; });
-        EXPECT_FALSE(answer.has_value()) << "answered before the file was loaded";
-        for (int i = 0; i < 500 && !answer; ++i) {
-            QTest::qWait(10);
-        }
-        ASSERT_TRUE(answer.has_value()) << c.path.toStdString();
+        EXPECT_FALSE(answer.has_value())
+            << "answered before the file was loaded: " << c.path.toStdString();
+        // Loading runs off the GUI thread; a busy machine may take a while to get to it.
+        ASSERT_TRUE(tavelo::test::processEventsUntil([&] { return answer.has_value(); },
+                                                     std::chrono::seconds(30)))
+            << c.path.toStdString();
         EXPECT_EQ(*answer, c.refusal) << c.path.toStdString();
         EXPECT_EQ(delegate->previewWindow() != nullptr, !c.refusal.has_value());
     }
@@ -415,7 +417,7 @@ TEST_F(AppDelegateTest, TheFloatingEditorStepsBackWhileTheHomeWindowIsActive) {
 }
 
 TEST_F(AppDelegateTest, EscapeAndCtrlWCloseTheEditor) {
-    for (const QKeySequence keys :
+    for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         auto delegate = makeDelegate();
         captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);

@@ -12,7 +12,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/tesseract/TesseractTextRecognizer.h"
 #include "styling/RedactionBoxes.h"
 #include "support/GuiApplication.h"
 #include "support/PixelAssertions.h"

@@ -1,7 +1,8 @@
 // The portal request over a real D-Bus (a bus daemon of the test's own). The portal on it is a
 // stand-in that answers as xdg-desktop-portal does: a Request object path, then its Response
-// signal with the file's URI.
+// signal with the file's URI. Both the capture tool and the screen reader use it.
 #include "platform/PlatformLoader.h"
+#include "platform/capture/PortalScreenReader.h"
 #include "platform/capture/PortalScreenshotTool.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,16 @@
 #include <memory>
 #include <mutex>
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -97,7 +99,8 @@ protected:
         static int argc = 1;
         static char name[] = "PortalScreenshotToolTest";
         static char* argv[] = {name, nullptr};
-        application = new QCoreApplication(argc, argv);
+        // A GUI application (offscreen) for the screen reader, which cuts the picture by screen.
+        application = new QGuiApplication(argc, argv);
         // A bus with nothing to activate, so no real portal can answer. Qt connects to the
         // session bus once per process, so the whole suite shares this one.
         bus = new test::PrivateSessionBus;
@@ -145,7 +148,7 @@ protected:
     }
 
     static inline test::PrivateSessionBus* bus = nullptr;
-    static inline QCoreApplication* application = nullptr;
+    static inline QGuiApplication* application = nullptr;
     QTemporaryDir dir;
     QString portalFile = dir.filePath(QStringLiteral("Screenshot from the portal.png"));
     QString output = dir.filePath(QStringLiteral("capture.png"));
@@ -236,6 +239,79 @@ TEST_F(PortalScreenshotToolTest, ThePortalsOwnFileGoesOnlyFromTheTemporaryFolder
         EXPECT_EQ(imageio::ImageFile::load(output).image.size(), QSize(64, 40));
         EXPECT_EQ(QFileInfo::exists(file), c.kept);
     }
+}
+
+// The reader takes a non-interactive picture, cut to the screen, and removes the portal's file
+// from the temporary folder once read; a refusal gives nothing and is not asked again.
+TEST_F(PortalScreenshotToolTest, TheReaderCutsTheDesktopPictureAndTidiesUp) {
+    startPortal();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QImage desktop(screen, QImage::Format_RGB32);
+    for (int y = 0; y < desktop.height(); ++y) {
+        for (int x = 0; x < desktop.width(); ++x) {
+            desktop.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+        }
+    }
+    ASSERT_TRUE(desktop.save(portalFile, "PNG"));
+    portal->setBehaviour({0, portalFile, true});
+    PortalScreenReader reader;
+    EXPECT_EQ(reader.readPrimaryScreen(), desktop);
+    EXPECT_FALSE(portal->lastOptions().value(QStringLiteral("interactive")).toBool());
+    EXPECT_FALSE(QFileInfo::exists(portalFile)) << "the portal's temporary file was left behind";
+
+    PortalScreenReader refused;
+    portal->setBehaviour({2, portalFile, true});
+    EXPECT_TRUE(refused.readScreens().empty());
+    desktop.save(portalFile, "PNG");
+    portal->setBehaviour({0, portalFile, true});
+    EXPECT_TRUE(refused.readScreens().empty()) << "asked again after a refusal";
+}
+
+// One picture of the whole desktop, cut into screens of mixed scale.
+TEST(PortalScreenReaderCut, GivesEachScreenItsOwnPixels) {
+    QImage desktop(1920, 960, QImage::Format_RGB32);
+    for (int y = 0; y < desktop.height(); ++y) {
+        for (int x = 0; x < desktop.width(); ++x) {
+            desktop.setPixel(x, y, qRgb(x % 256, y % 256, x / 256 + 16 * (y / 256)));
+        }
+    }
+    struct Case {
+        const char* name;
+        std::vector<ScreenArea> screens;
+        QImage desktop;
+        std::vector<QRect> exactParts;  // where each screen's pixels come from, unscaled
+    };
+    const ScreenArea left{QStringLiteral("A"), QRect(0, 0, 960, 960), 1, true};
+    const ScreenArea right{QStringLiteral("B"), QRect(960, 0, 960, 960), 1, false};
+    // A at scale 1 (640×480 logical) beside B at scale 2 (its 640×480 pixels are 320×240
+    // logical): the desktop drew everything at scale 2.
+    const ScreenArea plain{QStringLiteral("A"), QRect(0, 0, 640, 480), 1, true};
+    const ScreenArea sharp{QStringLiteral("B"), QRect(640, 0, 640, 480), 2, false};
+    const Case cases[] = {
+        {"one screen",
+         {ScreenArea{QStringLiteral("A"), QRect(0, 0, 1920, 960), 1, true}},
+         desktop,
+         {QRect(0, 0, 1920, 960)}},
+        {"two side by side",
+         {left, right},
+         desktop,
+         {QRect(0, 0, 960, 960), QRect(960, 0, 960, 960)}},
+        {"mixed scale", {plain, sharp}, desktop, {QRect(), QRect(1280, 0, 640, 480)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ScreenPixels> cut = PortalScreenReader::cut(c.desktop, c.screens);
+        ASSERT_EQ(cut.size(), c.screens.size());
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            EXPECT_EQ(cut[i].screen.name, c.screens[i].name);
+            EXPECT_EQ(cut[i].image.size(), c.screens[i].pixels.size());
+            if (!c.exactParts[i].isNull()) {
+                EXPECT_EQ(cut[i].image, c.desktop.copy(c.exactParts[i])) << "screen " << i;
+            }
+        }
+    }
+    EXPECT_TRUE(PortalScreenReader::cut(QImage(), {left}).empty());
+    EXPECT_TRUE(PortalScreenReader::cut(desktop, {}).empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ocr/TesseractEnginePool.h"
+#include "ocr/tesseract/TesseractEnginePool.h"
 
 #include <algorithm>
 #include <thread>

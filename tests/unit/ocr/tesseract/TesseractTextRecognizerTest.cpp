@@ -1,4 +1,4 @@
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/tesseract/TesseractTextRecognizer.h"
 
 #include <gtest/gtest.h>
 

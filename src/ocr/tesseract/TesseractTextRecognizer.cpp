@@ -1,4 +1,4 @@
-#include "ocr/TesseractTextRecognizer.h"
+#include "ocr/tesseract/TesseractTextRecognizer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include "ocr/Greyscale.h"
 #include "ocr/LineCrop.h"
 #include "ocr/LineText.h"
-#include "ocr/TesseractEnginePool.h"
+#include "ocr/tesseract/TesseractEnginePool.h"
 #include "ocr/TextLineFinder.h"
 #include "ocr/WordGaps.h"
 

@@ -1,0 +1,103 @@
+#include "platform/capture/PortalScreenReader.h"
+
+#include <cmath>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+
+#include "imageio/ImageFile.h"
+#include "platform/capture/PortalScreenshotTool.h"
+
+namespace tavelo::platform {
+
+namespace {
+
+QRect logicalRect(const ScreenArea& screen) {
+    const qreal scale = screen.scale > 0 ? screen.scale : 1;
+    return QRect(screen.pixels.topLeft(), QSize(int(std::lround(screen.pixels.width() / scale)),
+                                                int(std::lround(screen.pixels.height() / scale))));
+}
+
+// A file the portal wrote for us into a temporary folder is ours to remove; one it put among the
+// user's pictures stays where the desktop keeps its screenshots.
+void removeIfTemporary(const QString& file) {
+    if (PortalScreenshotTool::inTemporaryFolder(file)) {
+        QFile::remove(file);
+    }
+}
+
+}  // namespace
+
+std::vector<ScreenPixels> PortalScreenReader::cut(const QImage& desktop,
+                                                  const std::vector<ScreenArea>& screens) {
+    QRect bounds;
+    for (const ScreenArea& screen : screens) {
+        bounds |= logicalRect(screen);
+    }
+    if (desktop.isNull() || bounds.isEmpty()) {
+        return {};
+    }
+    const qreal fx = qreal(desktop.width()) / bounds.width();
+    const qreal fy = qreal(desktop.height()) / bounds.height();
+    std::vector<ScreenPixels> cuts;
+    for (const ScreenArea& screen : screens) {
+        const QRect logical = logicalRect(screen).translated(-bounds.topLeft());
+        const QRect source(
+            QPoint(int(std::lround(logical.x() * fx)), int(std::lround(logical.y() * fy))),
+            QSize(int(std::lround(logical.width() * fx)), int(std::lround(logical.height() * fy))));
+        QImage part = desktop.copy(source).convertToFormat(QImage::Format_RGB32);
+        // A desktop drawn at another scale than this screen's: brought to the screen's pixels.
+        if (part.size() != screen.pixels.size()) {
+            part =
+                part.scaled(screen.pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        if (part.isNull()) {
+            return {};
+        }
+        cuts.push_back({screen, std::move(part)});
+    }
+    return cuts;
+}
+
+QImage PortalScreenReader::readDesktop() {
+    if (refused_) {
+        return QImage();
+    }
+    QString file;
+    // The request waits on a thread of its own (with a connection of its own for the answer);
+    // this thread keeps handling events until it is done.
+    QThread* worker =
+        QThread::create([&file] { file = PortalScreenshotTool::requestScreenshot(false); });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished()) {
+        loop.exec();
+    }
+    worker->wait();
+    delete worker;
+    if (file.isEmpty()) {
+        // Refused or failed: the capture tool asks once instead of a second request here.
+        refused_ = true;
+        return QImage();
+    }
+    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(file);
+    removeIfTemporary(file);
+    return loaded.image;
+}
+
+QImage PortalScreenReader::readPrimaryScreen() {
+    const std::vector<ScreenPixels> screens = readScreens();
+    return screens.empty() ? QImage() : screens.front().image;
+}
+
+std::vector<ScreenPixels> PortalScreenReader::readScreens() {
+    const std::vector<ScreenArea> screens = ScreenArea::current();
+    if (screens.empty()) {
+        return {};
+    }
+    return cut(readDesktop(), screens);
+}
+
+}  // namespace tavelo::platform
