@@ -19,6 +19,7 @@
 #include "app/ApplicationId.h"
 #include "app/CaptureOutput.h"
 #include "app/PreviewWindow.h"
+#include "app/ReadableStyle.h"
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
 #include "editor/TipStore.h"
@@ -111,6 +112,7 @@ void setApplicationIdentity() {
     // The installed icon where the theme has it, else the logo built into the program.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(applicationId),
                                                     QIcon(QStringLiteral(":/tavelo/logo.png"))));
+    ReadableStyle::install();
 }
 
 // Hands a request to the running instance. Absent when none runs; otherwise the exit code.
@@ -151,6 +153,8 @@ int runTrayProgram(int argc, char** argv) {
     }
 
     SessionPlatform session;
+    // The tray program stays to answer a click on a notification's "Open" or "Show in Folder".
+    session.notifier.offerFileActions();
     AppDelegate delegate(session.forDelegate());
     bus.showHome = [&delegate] { delegate.showHomeWindow(); };
     bus.capture = [&delegate](const QString& name) -> QString {
@@ -159,8 +163,14 @@ int runTrayProgram(int argc, char** argv) {
             return QStringLiteral("unknown capture mode '%1' (use %2)")
                 .arg(name, QLatin1String(intake::captureModeNames));
         }
+        // Captures never overlap: a second one is refused at once, in words the caller prints.
+        if (delegate.isCapturing()) {
+            return QStringLiteral("a capture is already running; finish or cancel it first");
+        }
         // Answer the caller first: the capture tool may wait for the user.
-        QTimer::singleShot(0, &delegate, [&delegate, mode] { delegate.capture(*mode, true); });
+        QTimer::singleShot(0, &delegate, [&delegate, mode] {
+            delegate.capture(*mode, intake::ScreenshotCapture::Trigger::command);
+        });
         return QString();
     };
     bus.edit = [&delegate](const QString& path, const InstanceBus::Reply& reply) {
@@ -272,7 +282,7 @@ int runCapture(int argc, char** argv, const QString& modeName, const cli::Captur
                 }
             },
             Qt::QueuedConnection);
-        delegate.capture(options.request, true);
+        delegate.capture(options.request, intake::ScreenshotCapture::Trigger::command);
         return 0;
     });
 }

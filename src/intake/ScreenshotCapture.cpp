@@ -237,13 +237,22 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
         return;
     }
     const bool written = clipboard_.writeImage(image);
-    if (trigger == Trigger::hotkey) {
-        platform::logLine(written ? QStringLiteral("✅ Screenshot copied to clipboard via hotkey")
+    switch (trigger) {
+        case Trigger::hotkey:
+            platform::logLine(written
+                                  ? QStringLiteral("✅ Screenshot copied to clipboard via hotkey")
                                   : QStringLiteral("❌ Failed to write screenshot to clipboard"));
-    } else {
-        platform::logLine(
-            written ? QStringLiteral("✅ Screenshot copied to clipboard via menu")
-                    : QStringLiteral("❌ Failed to write screenshot to clipboard via menu"));
+            break;
+        case Trigger::menu:
+            platform::logLine(
+                written ? QStringLiteral("✅ Screenshot copied to clipboard via menu")
+                        : QStringLiteral("❌ Failed to write screenshot to clipboard via menu"));
+            break;
+        case Trigger::command:
+            platform::logLine(
+                written ? QStringLiteral("✅ Screenshot copied to clipboard via command")
+                        : QStringLiteral("❌ Failed to write screenshot to clipboard via command"));
+            break;
     }
 }
 

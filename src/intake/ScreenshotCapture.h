@@ -29,7 +29,7 @@ class ScreenshotCapture : public QObject {
     Q_OBJECT
 public:
     // Who asked for a clipboard capture; only the log lines differ.
-    enum class Trigger { hotkey, menu };
+    enum class Trigger { hotkey, menu, command };
 
     ScreenshotCapture(platform::SettingsStore& settings, platform::ScreenCaptureTool& tool,
                       platform::CaptureSound& sound, platform::ClipboardWriter& clipboard,

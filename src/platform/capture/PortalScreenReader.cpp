@@ -2,12 +2,11 @@
 
 #include <cmath>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include "imageio/ImageFile.h"
+#include "platform/capture/PortalScreenshotTool.h"
 #include "platform/portal/PortalNames.h"
 #include "platform/portal/PortalRequest.h"
 
@@ -22,17 +21,6 @@ QRect logicalRect(const ScreenArea& screen) {
     const qreal scale = screen.scale > 0 ? screen.scale : 1;
     return QRect(screen.pixels.topLeft(), QSize(int(std::lround(screen.pixels.width() / scale)),
                                                 int(std::lround(screen.pixels.height() / scale))));
-}
-
-// A file the portal wrote for us into a temporary folder is ours to remove; one it put among the
-// user's pictures stays where the desktop keeps its screenshots.
-void removeIfTemporary(const QString& file) {
-    const QString folder = QFileInfo(file).canonicalPath();
-    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
-    if (!folder.isEmpty() && !temporary.isEmpty() &&
-        (folder == temporary || folder.startsWith(temporary + QLatin1Char('/')))) {
-        QFile::remove(file);
-    }
 }
 
 }  // namespace
@@ -86,7 +74,11 @@ QImage PortalScreenReader::readDesktop() {
         return QImage();
     }
     const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(file);
-    removeIfTemporary(file);
+    // A file the portal wrote for us into a temporary folder is ours to remove; one it put
+    // among the user's pictures stays where the desktop keeps its screenshots.
+    if (PortalScreenshotTool::inTemporaryFolder(file)) {
+        QFile::remove(file);
+    }
     return loaded.image;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 
@@ -34,6 +36,13 @@ bool PortalScreenshotTool::available() {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+bool PortalScreenshotTool::inTemporaryFolder(const QString& file) {
+    const QString folder = QFileInfo(file).canonicalPath();
+    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    return !folder.isEmpty() && !temporary.isEmpty() &&
+           (folder == temporary || folder.startsWith(temporary + u'/'));
+}
+
 QString PortalScreenshotTool::requestScreenshot(bool interactive) {
     const auto response = PortalRequest::run(
         portal::screenshotInterface, QStringLiteral("Screenshot"), {QString()},
@@ -55,8 +64,10 @@ void PortalScreenshotTool::capture(Region region, const QString& outputPath) {
     worker->start();
     worker->wait();
     delete worker;
-    if (!written.isEmpty()) {
-        QFile::copy(written, outputPath);
+    // A backend that writes into a temporary folder leaves its file for nobody else to clean
+    // up: once copied it goes. A file elsewhere (the desktop's Pictures folder) is the user's.
+    if (!written.isEmpty() && QFile::copy(written, outputPath) && inTemporaryFolder(written)) {
+        QFile::remove(written);
     }
 }
 

@@ -306,6 +306,10 @@ TEST_F(ScreenshotCaptureTest, ClipboardCaptureLogsOneLinePerTriggerAndResult) {
          QStringLiteral("✅ Screenshot copied to clipboard via menu")},
         {ScreenshotCapture::Trigger::menu, false,
          QStringLiteral("❌ Failed to write screenshot to clipboard via menu")},
+        {ScreenshotCapture::Trigger::command, true,
+         QStringLiteral("✅ Screenshot copied to clipboard via command")},
+        {ScreenshotCapture::Trigger::command, false,
+         QStringLiteral("❌ Failed to write screenshot to clipboard via command")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -13,10 +13,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
@@ -155,6 +157,7 @@ TEST_F(PortalScreenshotToolTest, TheAnsweredFileBecomesTheCapture) {
         SCOPED_TRACE(testing::Message()
                      << "interactive " << c.interactive << " token " << c.honoursToken);
         QFile::remove(output);
+        QImage(64, 40, QImage::Format_RGB32).save(portalFile, "PNG");
         portal->setBehaviour({0, portalFile, c.honoursToken});
         PortalScreenshotTool().capture(c.region, output);
         const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(output);
@@ -176,6 +179,36 @@ TEST_F(PortalScreenshotToolTest, ACancelledOrFailedRequestWritesNothing) {
     portal->setBehaviour({0, dir.filePath(QStringLiteral("gone.png")), true});
     PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
     EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+// The portal's backend may leave its file in the temporary folder, where nobody else removes
+// it: it goes once it is copied. A file in any other folder is the user's and stays.
+TEST_F(PortalScreenshotToolTest, ThePortalsOwnFileGoesOnlyFromTheTemporaryFolder) {
+    startPortal();
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (temporary.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", temporary);
+        }
+    });
+    ASSERT_TRUE(QDir(dir.path()).mkpath("tmp") && QDir(dir.path()).mkpath("Pictures"));
+    qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
+    const struct {
+        const char* folder;
+        bool kept;
+    } cases[] = {{"tmp", false}, {"Pictures", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QFile::remove(output);
+        const QString file = dir.filePath(QString::fromLatin1(c.folder) + "/Screenshot.png");
+        ASSERT_TRUE(QImage(64, 40, QImage::Format_RGB32).save(file, "PNG"));
+        portal->setBehaviour({0, file, true});
+        PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
+        EXPECT_EQ(imageio::ImageFile::load(output).image.size(), QSize(64, 40));
+        EXPECT_EQ(QFileInfo::exists(file), c.kept);
+    }
 }
 
 // The reader takes a non-interactive picture, cut to the screen, and removes the portal's file
