@@ -297,12 +297,8 @@ void AppDelegate::updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlag
 void AppDelegate::launchAtLoginChangedFromHome(bool enabled) {
     launchAtLogin_.applyFromHome(enabled);
     // The tray menu's tick follows at once, not at the next rebuild.
-    if (statusMenu_) {
-        for (QAction* item : statusMenu_->actions()) {
-            if (item->isCheckable() && item->text() == QStringLiteral("Launch at Login")) {
-                item->setChecked(launchAtLogin_.isEnabled());
-            }
-        }
+    if (QAction* item = StatusMenu::launchAtLoginItem(statusMenu_)) {
+        item->setChecked(launchAtLogin_.isEnabled());
     }
 }
 
