@@ -118,12 +118,11 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
     const CaptureMode mode = request.mode;
     if (!request.picksArea()) {
         QImage image;
-        readingScreens_ = true;
         if (!request.screen) {
-            image = reader_->readPrimaryScreen();
+            image = whileReading([this] { return reader_->readPrimaryScreen(); });
         } else {
-            std::vector<platform::ScreenPixels> screens = reader_->readScreens();
-            readingScreens_ = false;
+            std::vector<platform::ScreenPixels> screens =
+                whileReading([this] { return reader_->readScreens(); });
             const auto index = std::size_t(*request.screen);
             if (!screens.empty() && index >= screens.size()) {
                 failure_ = QStringLiteral("there is no screen %1 (screens 0 to %2)")
@@ -136,7 +135,6 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
                 image = std::move(screens[index].image);
             }
         }
-        readingScreens_ = false;
         if (image.isNull()) {
             return false;
         }
@@ -149,9 +147,8 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
     }
     // The windows first: once the selector is up, it is the top-most window everywhere.
     std::vector<QRect> windows = reader_->windowRects();
-    readingScreens_ = true;
-    std::vector<platform::ScreenPixels> screens = reader_->readScreens();
-    readingScreens_ = false;
+    std::vector<platform::ScreenPixels> screens =
+        whileReading([this] { return reader_->readScreens(); });
     if (screens.empty()) {
         return false;
     }

@@ -85,6 +85,15 @@ private:
 
     // Reads the screen in process; false when there is no reader or it failed.
     bool captureInProcess(const CaptureRequest& request, Trigger trigger);
+    // Runs one read of the screen reader, which may let events through while it waits (a
+    // portal's dialog); meanwhile a capture counts as running, so none starts on top of it.
+    template <typename Read>
+    auto whileReading(Read read) {
+        readingScreens_ = true;
+        auto result = read();
+        readingScreens_ = false;
+        return result;
+    }
     void captureWithTool(const CaptureRequest& request, Trigger trigger);
     // Loads what the tool wrote at `path`, if anything, and hands it on.
     void deliverToolFile(const CaptureRequest& request, Trigger trigger, const QString& path);
