@@ -11,13 +11,14 @@ _tavelo() {
         cword=$COMP_CWORD
     fi
 
-    local commands='capture edit style text help --help -h --version'
+    local commands='capture edit style text help --help -h --version -v'
     local colors='blue purple red indigo orange white yellow green mint teal pink cyan brown black'
     local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
         --background-color --background-image --background-fit --background-blur --transparent
-        --noise --aspect --size --align --offset --overwrite --json --help -h'
+        --noise --aspect --size --align --offset --overwrite --json --output-dir --quality --help -h'
+    local capture_options='--delay --path -p --raw --region --screen --help -h'
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
@@ -26,7 +27,21 @@ _tavelo() {
 
     case ${words[1]} in
         capture)
-            [[ $cword -eq 2 ]] && COMPREPLY=($(compgen -W 'edit clipboard area text --help' -- "$cur"))
+            case $prev in
+                -p | --path)
+                    COMPREPLY=($(compgen -f -- "$cur"))
+                    compopt -o filenames 2>/dev/null
+                    return
+                    ;;
+                --delay | --region | --screen)
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "$capture_options" -- "$cur"))
+            elif [[ $cword -eq 2 ]]; then
+                COMPREPLY=($(compgen -W 'edit clipboard area text' -- "$cur"))
+            fi
             ;;
         edit | text)
             if [[ $cword -eq 2 ]]; then
@@ -42,6 +57,11 @@ _tavelo() {
             case $prev in
                 -o | --output | --background-image)
                     COMPREPLY=($(compgen -f -- "$cur"))
+                    compopt -o filenames 2>/dev/null
+                    return
+                    ;;
+                --output-dir)
+                    COMPREPLY=($(compgen -d -- "$cur"))
                     compopt -o filenames 2>/dev/null
                     return
                     ;;
@@ -66,7 +86,7 @@ _tavelo() {
                     ;;
                 --padding | --vertical-padding | --inset-width | --corner-radius | --shadow-blur | \
                     --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box | \
-                    --background-blur | --noise | --size | --offset)
+                    --background-blur | --noise | --size | --offset | --quality)
                     return
                     ;;
             esac

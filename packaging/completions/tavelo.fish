@@ -9,7 +9,7 @@ complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -a edit -d 'Op
 complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -a style -d 'Style a screenshot headless'
 complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -a text -d 'Print the text in a picture'
 complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -a help -d 'List the commands'
-complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -l version -d 'Print the version'
+complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -s v -l version -d 'Print the version'
 complete -c tavelo -s h -l help -d 'Show help'
 
 complete -c tavelo -n '__fish_seen_subcommand_from capture' -a edit -d 'The primary screen, then the editor'
@@ -17,10 +17,19 @@ complete -c tavelo -n '__fish_seen_subcommand_from capture' -a clipboard -d 'The
 complete -c tavelo -n '__fish_seen_subcommand_from capture' -a area -d 'An area you pick, then the editor'
 complete -c tavelo -n '__fish_seen_subcommand_from capture' -a text -d 'The text of an area you pick'
 
+set -l capture '__fish_seen_subcommand_from capture'
+complete -c tavelo -n $capture -l delay -x -d 'Wait this many seconds first'
+complete -c tavelo -n $capture -s p -l path -r -F -d 'Save the styled screenshot here, no editor'
+complete -c tavelo -n $capture -l raw -d 'Write the capture as PNG to standard output'
+complete -c tavelo -n $capture -l region -x -d 'Take this rectangle (X,Y,W,H)'
+complete -c tavelo -n $capture -l screen -x -d 'Take screen N (0: the primary one)'
+
 complete -c tavelo -n '__fish_seen_subcommand_from edit text style' -F
 
 set -l style '__fish_seen_subcommand_from style'
-complete -c tavelo -n $style -s o -l output -r -F -d 'Where to write the PNG'
+complete -c tavelo -n $style -s o -l output -r -F -d 'Where to write the picture (.png, .jpg, .webp)'
+complete -c tavelo -n $style -l output-dir -x -a '(__fish_complete_directories)' -d 'Style every input into this folder'
+complete -c tavelo -n $style -l quality -x -d 'JPEG and WebP quality (0 to 100)'
 complete -c tavelo -n $style -l padding -x -d 'Margin left and right of the inset band'
 complete -c tavelo -n $style -l vertical-padding -x -d 'Margin above and below the inset band'
 complete -c tavelo -n $style -l inset-width -x -d 'Width of the band around the screenshot'

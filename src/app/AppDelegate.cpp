@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/HomeWindow.h"
 #include "app/PreviewWindow.h"
@@ -29,6 +30,7 @@
 namespace tavelo::app {
 
 using platform::logLine;
+using Trigger = intake::ScreenshotCapture::Trigger;
 
 AppDelegate::AppDelegate(Platform platform, QObject* parent)
     : QObject(parent),
@@ -48,7 +50,7 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
     // The registry listens for presses from the start; the keys themselves are registered
     // during start-up.
     connect(hotkeys_.get(), &intake::HotkeyRegistry::captureRequested, this,
-            [this](intake::CaptureMode mode) { capture(mode, true); });
+            [this](intake::CaptureMode mode) { capture(mode, Trigger::hotkey); });
     connect(hotkeys_.get(), &intake::HotkeyRegistry::hotkeysChanged, this,
             &AppDelegate::setupStatusItem);
     if (platform_.workingDirectory) {
@@ -57,7 +59,13 @@ AppDelegate::AppDelegate(Platform platform, QObject* parent)
             *platform_.workingDirectory);
         capture_->setScreenReader(platform_.screenReader);
         connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
-                &AppDelegate::showPreviewWindow);
+                [this](const QImage& image) {
+                    if (captureReceiver_) {
+                        captureReceiver_(image);
+                    } else {
+                        showPreviewWindow(image);
+                    }
+                });
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
                 &AppDelegate::captureEnded);
     }
@@ -117,10 +125,14 @@ void AppDelegate::setupStatusItem() {
     StatusMenu::Actions actions;
     actions.showHome = [this] { showHomeWindow(); };
     actions.toggleLaunchAtLogin = [this](QAction* item) { toggleLaunchAtLogin(item); };
-    actions.takeScreenshotAndEdit = [this] { capture(intake::CaptureMode::editScreen, false); };
-    actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, false); };
-    actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, false); };
-    actions.copyTextFromArea = [this] { capture(intake::CaptureMode::textFromArea, false); };
+    actions.takeScreenshotAndEdit = [this] {
+        capture(intake::CaptureMode::editScreen, Trigger::menu);
+    };
+    actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, Trigger::menu); };
+    actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, Trigger::menu); };
+    actions.copyTextFromArea = [this] {
+        capture(intake::CaptureMode::textFromArea, Trigger::menu);
+    };
     actions.quit = [] { QCoreApplication::quit(); };
     QMenu* menu = StatusMenu::build(
         actions, launchAtLogin_.isEnabled(),
@@ -162,6 +174,22 @@ void AppDelegate::showHomeWindow() {
     homeWindow_ = window;
 }
 
+void AppDelegate::followFocusForFloating() {
+    if (floatFollowsFocus_) {
+        return;
+    }
+    floatFollowsFocus_ = true;
+    // The floating editor steps back while the user brings the home window forward, so it
+    // never hides it, and floats again once they turn to anything else.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (previewWindow_) {
+            const bool homeInFront =
+                homeWindow_ && focused != nullptr && focused == homeWindow_->windowHandle();
+            previewWindow_->setFloating(!homeInFront);
+        }
+    });
+}
+
 void AppDelegate::showPreviewWindow(const QImage& image) {
     if (previewWindow_) {
         previewWindow_->close();
@@ -177,6 +205,7 @@ void AppDelegate::showPreviewWindow(const QImage& image) {
     window->setMinimumSize(PreviewWindow::minimumSizeFor(available.size()));
     window->resize(PreviewWindow::initialSize(image.size(), available.size()));
     connect(window, &PreviewWindow::willClose, this, &AppDelegate::previewWindowWillClose);
+    followFocusForFloating();
     window->winId();
     platform::WindowPlacement::showOnAllWorkspaces(window->windowHandle());
     window->show();
@@ -268,12 +297,8 @@ void AppDelegate::updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlag
 void AppDelegate::launchAtLoginChangedFromHome(bool enabled) {
     launchAtLogin_.applyFromHome(enabled);
     // The tray menu's tick follows at once, not at the next rebuild.
-    if (statusMenu_) {
-        for (QAction* item : statusMenu_->actions()) {
-            if (item->isCheckable() && item->text() == QStringLiteral("Launch at Login")) {
-                item->setChecked(launchAtLogin_.isEnabled());
-            }
-        }
+    if (QAction* item = StatusMenu::launchAtLoginItem(statusMenu_)) {
+        item->setChecked(launchAtLogin_.isEnabled());
     }
 }
 
@@ -297,25 +322,32 @@ void AppDelegate::startUpdateCheck(const QString& currentVersion) {
 }
 
 void AppDelegate::captureScreenshotAndEdit() {
-    capture(intake::CaptureMode::editScreen, false);
+    capture(intake::CaptureMode::editScreen, Trigger::menu);
 }
 
 void AppDelegate::captureScreenshotToClipboard(bool fromHotkey) {
-    capture(intake::CaptureMode::clipboard, fromHotkey);
+    capture(intake::CaptureMode::clipboard, fromHotkey ? Trigger::hotkey : Trigger::menu);
 }
 
 void AppDelegate::captureSelectedAreaAndEdit() {
-    capture(intake::CaptureMode::selectArea, false);
+    capture(intake::CaptureMode::selectArea, Trigger::menu);
 }
 
-void AppDelegate::capture(intake::CaptureMode mode, bool fromHotkey) {
+bool AppDelegate::isCapturing() const {
+    return capture_ && capture_->selecting();
+}
+
+void AppDelegate::capture(intake::CaptureMode mode, Trigger trigger) {
+    capture(intake::CaptureRequest{mode, std::nullopt, std::nullopt}, trigger);
+}
+
+void AppDelegate::capture(const intake::CaptureRequest& request, Trigger trigger) {
     if (!capture_) {
         logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
         emit captureEnded();
         return;
     }
-    capture_->capture(mode, fromHotkey ? intake::ScreenshotCapture::Trigger::hotkey
-                                       : intake::ScreenshotCapture::Trigger::menu);
+    capture_->capture(request, trigger);
 }
 
 void AppDelegate::editFile(const QString& path, EditDone done) {

@@ -14,7 +14,9 @@
 #include "editor/EditorHost.h"
 #include "home/HomeDelegate.h"
 #include "intake/CaptureMode.h"
+#include "intake/CaptureRequest.h"
 #include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
 
 class QAction;
 class QMenu;
@@ -41,7 +43,6 @@ class TipStore;
 namespace tavelo::intake {
 class DesktopWatcher;
 class HotkeyRegistry;
-class ScreenshotCapture;
 }  // namespace tavelo::intake
 
 namespace tavelo::update {
@@ -93,7 +94,16 @@ public:
     void captureScreenshotAndEdit();
     void captureScreenshotToClipboard(bool fromHotkey);
     void captureSelectedAreaAndEdit();
-    void capture(intake::CaptureMode mode, bool fromHotkey);
+    void capture(intake::CaptureMode mode, intake::ScreenshotCapture::Trigger trigger);
+    void capture(const intake::CaptureRequest& request, intake::ScreenshotCapture::Trigger trigger);
+    // Hands every captured image meant for the editor to `receiver` instead (`tavelo capture
+    // --raw`, `--path`).
+    using CaptureReceiver = std::function<void(const QImage&)>;
+    void receiveCapturesInstead(CaptureReceiver receiver) {
+        captureReceiver_ = std::move(receiver);
+    }
+    // Whether an area is being picked or a capture tool is waiting for the user.
+    bool isCapturing() const;
 
     void promptForSaveFolder() override;
     std::optional<QString> resolveSaveFolderURL() override {
@@ -133,6 +143,8 @@ signals:
     void captureEnded();
 
 private:
+    void followFocusForFloating();
+
     Platform platform_;
     AppSettings settings_;
     LaunchAtLogin launchAtLogin_;
@@ -146,7 +158,9 @@ private:
     QMenu* statusMenu_ = nullptr;
     QPointer<PreviewWindow> previewWindow_;
     QPointer<HomeWindow> homeWindow_;
+    bool floatFollowsFocus_ = false;
     bool trayChecked_ = false;
+    CaptureReceiver captureReceiver_;
 };
 
 }  // namespace tavelo::app

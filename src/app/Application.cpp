@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,17 +12,21 @@
 #include <QIcon>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include "app/AppDelegate.h"
 #include "app/ApplicationId.h"
+#include "app/CaptureOutput.h"
 #include "app/PreviewWindow.h"
+#include "app/ReadableStyle.h"
 #include "app/ResourceLocator.h"
 #include "cli/CommandLine.h"
 #include "editor/TipStore.h"
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
 #include "platform/ControlCharacters.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
@@ -34,8 +39,8 @@
 #include "platform/network/DocumentStoreClient.h"
 #include "platform/notify/CaptureSound.h"
 #include "platform/notify/DbusDesktopNotifier.h"
-#include "platform/session/AutostartEntry.h"
 #include "platform/session/InstanceBus.h"
+#include "platform/session/LoginItemService.h"
 #include "platform/share/ShareTargets.h"
 
 namespace tavelo::app {
@@ -63,8 +68,9 @@ struct SessionPlatform {
         platform::CaptureSound::create(ResourceLocator::captureSound());
     std::unique_ptr<platform::ClipboardWriter> clipboard =
         platform::PlatformLoader::createClipboardWriter();
-    platform::AutostartEntry autostart{QString::fromLatin1(applicationId),
-                                       QCoreApplication::applicationFilePath()};
+    std::unique_ptr<platform::LoginItemService> autostart =
+        platform::PlatformLoader::createLoginItemService(QString::fromLatin1(applicationId),
+                                                         QCoreApplication::applicationFilePath());
     platform::DbusDesktopNotifier notifier;
     std::unique_ptr<platform::ShareTargets> shareTargets = platform::ShareTargets::create();
     editor::TipStore tips{editor::TipStore::defaultPath()};
@@ -78,7 +84,7 @@ struct SessionPlatform {
                                      *tool,
                                      *sound,
                                      *clipboard,
-                                     autostart,
+                                     *autostart,
                                      platform::PrivateTempDir::path(),
                                      desktop,
                                      []() -> std::optional<QString> {
@@ -106,6 +112,7 @@ void setApplicationIdentity() {
     // The installed icon where the theme has it, else the logo built into the program.
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(applicationId),
                                                     QIcon(QStringLiteral(":/tavelo/logo.png"))));
+    ReadableStyle::install();
 }
 
 // Hands a request to the running instance. Absent when none runs; otherwise the exit code.
@@ -146,6 +153,8 @@ int runTrayProgram(int argc, char** argv) {
     }
 
     SessionPlatform session;
+    // The tray program stays to answer a click on a notification's "Open" or "Show in Folder".
+    session.notifier.offerFileActions();
     AppDelegate delegate(session.forDelegate());
     bus.showHome = [&delegate] { delegate.showHomeWindow(); };
     bus.capture = [&delegate](const QString& name) -> QString {
@@ -154,8 +163,14 @@ int runTrayProgram(int argc, char** argv) {
             return QStringLiteral("unknown capture mode '%1' (use %2)")
                 .arg(name, QLatin1String(intake::captureModeNames));
         }
+        // Captures never overlap: a second one is refused at once, in words the caller prints.
+        if (delegate.isCapturing()) {
+            return QStringLiteral("a capture is already running; finish or cancel it first");
+        }
         // Answer the caller first: the capture tool may wait for the user.
-        QTimer::singleShot(0, &delegate, [&delegate, mode] { delegate.capture(*mode, true); });
+        QTimer::singleShot(0, &delegate, [&delegate, mode] {
+            delegate.capture(*mode, intake::ScreenshotCapture::Trigger::command);
+        });
         return QString();
     };
     bus.edit = [&delegate](const QString& path, const InstanceBus::Reply& reply) {
@@ -209,30 +224,65 @@ std::optional<int> afterCapture(AppDelegate& delegate, intake::CaptureMode mode)
     return std::nullopt;
 }
 
-int runCapture(int argc, char** argv, const QString& modeName) {
-    const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(modeName);
-    if (!mode) {
-        return failure(QStringLiteral("unknown capture mode '%1'").arg(modeName));
+int runCapture(int argc, char** argv, const QString& modeName, const cli::CaptureOptions& options) {
+    // Waited here, before anything else: the running instance, asked afterwards, captures at
+    // once.
+    if (options.delayMs > 0) {
+        QThread::msleep(options.delayMs);
     }
-    {
+    // The tray program's D-Bus call knows modes only; a region, a screen or an output of this
+    // command's own are captured here.
+    if (options.endsInTheProgram() && !options.request.region && !options.request.screen) {
         QCoreApplication core(argc, argv);
         if (std::optional<int> handed =
                 handToRunningInstance(QStringLiteral("Capture"), modeName)) {
             return *handed;
         }
     }
-    return runOnce(argc, argv, [mode](AppDelegate& delegate) {
+    if (options.raw) {
+        // Standard output carries the picture: the program's log lines go to standard error.
+        platform::setLogSink(
+            [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
+    }
+    return runOnce(argc, argv, [options](AppDelegate& delegate) {
+        auto written = std::make_shared<std::optional<CaptureOutput::Written>>();
+        if (!options.endsInTheProgram()) {
+            delegate.receiveCapturesInstead([options, written](const QImage& image) {
+                *written = CaptureOutput::write(image, options);
+            });
+        }
         // Queued: the capture may end before the event loop runs, and only a running loop can
         // be told to exit.
         QObject::connect(
             &delegate, &AppDelegate::captureEnded, qApp,
-            [&delegate, mode] {
-                if (const std::optional<int> status = afterCapture(delegate, *mode)) {
-                    QCoreApplication::exit(*status);
+            [&delegate, options, written] {
+                const QString reason = delegate.screenshotCapture()
+                                           ? delegate.screenshotCapture()->failure()
+                                           : QString();
+                if (!reason.isEmpty()) {
+                    QCoreApplication::exit(failure(reason));
+                    return;
+                }
+                if (options.endsInTheProgram()) {
+                    if (const std::optional<int> status =
+                            afterCapture(delegate, options.request.mode)) {
+                        QCoreApplication::exit(*status);
+                    }
+                    return;
+                }
+                if (!*written) {
+                    QCoreApplication::exit(failure(QStringLiteral("no screenshot was taken")));
+                } else if ((*written)->error) {
+                    QCoreApplication::exit(failure(*(*written)->error));
+                } else {
+                    if (!options.raw && !(*written)->savedPath.isEmpty()) {
+                        std::printf("%s\n", qUtf8Printable((*written)->savedPath));
+                    }
+                    QCoreApplication::exit(0);
                 }
             },
             Qt::QueuedConnection);
-        delegate.capture(*mode, true);
+        delegate.capture(options.request, intake::ScreenshotCapture::Trigger::command);
         return 0;
     });
 }
@@ -310,7 +360,7 @@ int runApplication(int argc, char** argv) {
         case cli::Invocation::Kind::trayProgram:
             return runTrayProgram(argc, argv);
         case cli::Invocation::Kind::capture:
-            return runCapture(argc, argv, invocation.arguments.first());
+            return runCapture(argc, argv, invocation.arguments.first(), invocation.capture);
         case cli::Invocation::Kind::edit:
             return runEdit(argc, argv, invocation.arguments.first());
         default:

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "editor/ScreenshotPreviewView.h"
 #include "styling/PreviewViewModel.h"
@@ -105,6 +106,23 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     editor_->editorWillClose();
     emit willClose(this);
     event->accept();
+}
+
+}  // namespace tavelo::app
+
+namespace tavelo::app {
+
+void PreviewWindow::setFloating(bool floating) {
+    // Through the native window: changing the widget's flags would hide and re-create it.
+    if (QWindow* handle = windowHandle(); handle && isFloating() != floating) {
+        handle->setFlag(Qt::WindowStaysOnTopHint, floating);
+    }
+}
+
+bool PreviewWindow::isFloating() const {
+    const QWindow* handle = windowHandle();
+    return handle ? handle->flags().testFlag(Qt::WindowStaysOnTopHint)
+                  : windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 }  // namespace tavelo::app

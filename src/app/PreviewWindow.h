@@ -48,6 +48,11 @@ public:
     // again once the window manager has put its frame around the window.
     void fitInto(const QRect& available);
 
+    // Floats the window above other windows, or lets it take its place in the stack like any
+    // other, without hiding it.
+    void setFloating(bool floating);
+    bool isFloating() const;
+
 signals:
     void willClose(QWidget* window);
 

@@ -20,6 +20,7 @@ QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
     connectAction(menu->addAction(QStringLiteral("Show Home")), actions.showHome);
 
     QAction* login = menu->addAction(QStringLiteral("Launch at Login"));
+    login->setObjectName(QStringLiteral("launchAtLogin"));
     login->setCheckable(true);
     login->setChecked(launchAtLoginChecked);
     // The item's check mark follows the outcome, not the click: a failed change leaves it.
@@ -53,6 +54,10 @@ QMenu* StatusMenu::build(const Actions& actions, bool launchAtLoginChecked,
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connectAction(quit, actions.quit);
     return menu;
+}
+
+QAction* StatusMenu::launchAtLoginItem(const QMenu* menu) {
+    return menu ? menu->findChild<QAction*>(QStringLiteral("launchAtLogin")) : nullptr;
 }
 
 }  // namespace tavelo::app

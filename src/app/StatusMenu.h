@@ -34,6 +34,9 @@ public:
     // The menu in its fixed order; the caller owns it.
     static QMenu* build(const Actions& actions, bool launchAtLoginChecked,
                         const Shortcuts& shortcuts);
+    // The Launch at Login item of a menu build() made, so its tick can follow changes made
+    // elsewhere; null for any other menu.
+    static QAction* launchAtLoginItem(const QMenu* menu);
 };
 
 }  // namespace tavelo::app

@@ -1,5 +1,7 @@
 #include "cli/QuietStderr.h"
 
+#include "platform/ControlCharacters.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -55,6 +57,22 @@ QuietStderr::~QuietStderr() {
     ::dup2(saved_, STDERR_FILENO);
     sendSanitizerReportsTo(STDERR_FILENO);
     ::close(saved_);
+}
+
+void QuietStderr::report(const QString& line) const {
+    const QByteArray bytes = (platform::escapeControlCharacters(line) + u'\n').toUtf8();
+    const int fd = saved_ >= 0 ? saved_ : STDERR_FILENO;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            return;
+        }
+        done += written;
+    }
+}
+
+bool QuietStderr::toTerminal() const {
+    return ::isatty(saved_ >= 0 ? saved_ : STDERR_FILENO) == 1;
 }
 
 }  // namespace tavelo::cli

@@ -4,7 +4,8 @@
 
 namespace tavelo::cli {
 
-// `tavelo style INPUT -o OUTPUT [options]`: renders the styled image headless and writes it.
+// `tavelo style INPUT -o OUTPUT [options]` (or INPUT... --output-dir DIR): renders the styled
+// images headless and writes them.
 class StyleCommand {
 public:
     // Exit status: 0 success, 1 failure (input, value, output), 2 usage error.

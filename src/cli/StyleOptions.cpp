@@ -4,7 +4,11 @@
 #include <functional>
 #include <map>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 #include "platform/files/SettingsStore.h"
 #include "styling/ColorHexCodec.h"
@@ -40,6 +44,56 @@ std::optional<double> parseNumber(const QString& text) {
         return std::nullopt;
     }
     return v;
+}
+
+// Where the results go: one OUTPUT for one input, or a folder for any number; nothing that
+// would have two of them write the same file or standard output hold two things.
+std::optional<QString> checkOutputs(const StyleOptions& o) {
+    if (!o.output.isEmpty() && !o.outputDir.isEmpty()) {
+        return QStringLiteral("-o and --output-dir cannot both be given");
+    }
+    if (o.outputDir.isEmpty()) {
+        if (o.inputs.size() > 1) {
+            return QStringLiteral("%1 INPUT images need --output-dir DIR").arg(o.inputs.size());
+        }
+        if (o.output.isEmpty()) {
+            return QStringLiteral("missing -o OUTPUT");
+        }
+        if (o.json && o.output == u"-") {
+            return QStringLiteral("--json and -o - cannot both use standard output");
+        }
+        return std::nullopt;
+    }
+    if (o.json && o.inputs.size() > 1) {
+        return QStringLiteral("--json reports one image; give one INPUT with it");
+    }
+    QStringList names;
+    for (const QString& input : o.inputs) {
+        if (input == u"-") {
+            return QStringLiteral("standard input has no name to write under --output-dir; use -o");
+        }
+        const QString name = StyleOptions::outputNameFor(input);
+        if (names.contains(name)) {
+            return QStringLiteral("two INPUT images would both be written to %1").arg(name);
+        }
+        names << name;
+    }
+    return std::nullopt;
+}
+
+// The format OUTPUT's extension names; standard output, a FIFO and a device take PNG whatever
+// they are called, unless the name asks for another format.
+std::optional<Error> checkOutputFormat(const StyleOptions& o) {
+    const auto format = imageio::ImageEncoding::formatForFileName(o.output);
+    if (!format && !StyleOptions::isStream(o.output)) {
+        return badValue(QStringLiteral("-o"), o.output,
+                        QStringLiteral("a name ending in .png, .jpg, .jpeg or .webp"));
+    }
+    if (o.quality &&
+        !imageio::ImageEncoding::isLossy(format.value_or(imageio::ImageEncoding::Format::png))) {
+        return usageError(QStringLiteral("--quality applies to .jpg, .jpeg and .webp outputs"));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -219,6 +273,21 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
              o.output = v;
              return std::nullopt;
          }},
+        {"--output-dir",
+         [&o](const QString&, const QString& v) -> std::optional<Error> {
+             o.outputDir = v;
+             return std::nullopt;
+         }},
+        {"--quality",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             bool ok = false;
+             const int quality = v.trimmed().toInt(&ok);
+             if (!ok || quality < 0 || quality > 100) {
+                 return badValue(name, v, QStringLiteral("a whole number from 0 to 100"));
+             }
+             o.quality = quality;
+             return std::nullopt;
+         }},
     };
     const std::map<QString, bool*> flags{
         {"--mesh", &o.mesh},     {"--blur", &o.blur},           {"--inset", &o.inset},
@@ -280,44 +349,69 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
     if (o.help) {
         return {o, std::nullopt};
     }
-    if (positional.size() != 1) {
-        return {
-            std::nullopt,
-            usageError(
-                positional.isEmpty()
-                    ? QStringLiteral("missing INPUT image")
-                    : QStringLiteral("expected one INPUT image, got %1").arg(positional.size()))};
+    if (positional.isEmpty()) {
+        return {std::nullopt, usageError(QStringLiteral("missing INPUT image"))};
     }
-    o.input = positional.first();
-    if (o.output.isEmpty()) {
-        return {std::nullopt, usageError(QStringLiteral("missing -o OUTPUT"))};
+    o.inputs = positional;
+    if (auto error = checkOutputs(o)) {
+        return {std::nullopt, usageError(*error)};
     }
     if (o.transparent && (o.backgroundImage || o.backgroundColor)) {
         return {std::nullopt,
                 usageError(QStringLiteral("--transparent leaves no room for --background-%1")
                                .arg(o.backgroundImage ? u"image" : u"color"))};
     }
-    if (o.json && o.output == u"-") {
-        return {std::nullopt,
-                usageError(QStringLiteral("--json and -o - cannot both use standard output"))};
+    if (o.outputDir.isEmpty()) {
+        if (auto error = checkOutputFormat(o)) {
+            return {std::nullopt, error};
+        }
     }
     return {o, std::nullopt};
+}
+
+QString StyleOptions::outputNameFor(const QString& input) {
+    const QFileInfo info(input);
+    if (!info.suffix().isEmpty() && imageio::ImageEncoding::formatForFileName(info.fileName())) {
+        return info.fileName();
+    }
+    return info.completeBaseName() + u'.' +
+           imageio::ImageEncoding::extension(imageio::ImageEncoding::Format::png);
+}
+
+bool StyleOptions::isStream(const QString& path) {
+    struct stat info {};
+    return path == u"-" || (::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+                            (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)));
+}
+
+imageio::ImageEncoding::Settings StyleOptions::encodingFor(const QString& path) const {
+    const auto format = imageio::ImageEncoding::formatForFileName(path).value_or(
+        imageio::ImageEncoding::Format::png);
+    return {format, imageio::ImageEncoding::isLossy(format) ? quality : std::nullopt};
 }
 
 QString StyleOptions::usage() {
     const styling::StyleSettings defaults;
     return QStringLiteral(R"(Usage: tavelo style INPUT -o OUTPUT [options]
+       tavelo style INPUT... --output-dir DIR [options]
 
-Puts the screenshot INPUT on a styled background and writes the result to OUTPUT as PNG.
-INPUT "-" reads standard input; INPUT may also be a FIFO.
+Puts the screenshot INPUT on a styled background and writes the result to OUTPUT.
+INPUT "-" reads standard input; INPUT may also be a FIFO. PNG, JPEG and WebP pictures (and
+the other kinds Qt reads: GIF, BMP, ...) are read.
 Lengths are in pixels of the screenshot. Every option left out keeps the editor's default
 for a new screenshot: a blue-to-purple gradient at %1 degrees, margins of 1/7 of the
 screenshot's width and height, corner radius %2, shadow blur %3 offset %4,%5, inset width %6.
 
 Options:
-  -o, --output FILE         where to write the PNG (required); "-" writes it to standard
-                            output, a FIFO or a device is written into, a file is replaced
-                            only once the new one is complete
+  -o, --output FILE         where to write the picture; its extension picks the format:
+                            .png (also for a name without one), .jpg or .jpeg, .webp; "-"
+                            writes PNG to standard output, a FIFO or a device is written
+                            into, a file is replaced only once the new one is complete
+  --output-dir DIR          write each INPUT into DIR under its own name (its base name with
+                            .png when its extension is none of the above), several at once;
+                            DIR is made when missing. Exit status 1 when any failed
+  --quality N               JPEG and WebP quality from 0 to 100 (default: JPEG 90, WebP
+                            lossless; 100 makes WebP lossless)
   --overwrite               let OUTPUT be the INPUT file itself
   --padding N               margin left and right of the inset band
   --vertical-padding N      margin above and below the inset band
@@ -371,7 +465,9 @@ Options:
 COLOR is #RRGGBB or #AARRGGBB (alpha first, the # optional) or a palette name: blue,
 purple, red, indigo, orange, white, yellow, green, mint, teal, pink, cyan, brown, black.
 
-Exit status: 0 on success, 1 when the input, a value or the output fails, 2 on a usage error.
+Exit status: 0 on success, 1 when the input, a value or the output fails (with --output-dir:
+when any INPUT failed; each failure is named on a line of its own, the others are written),
+2 on a usage error.
 )")
         .arg(defaults.gradientAngle)
         .arg(defaults.cornerRadius)

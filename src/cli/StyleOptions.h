@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "imageio/ImageEncoding.h"
 #include "styling/CanvasAlignment.h"
 #include "styling/Color.h"
 
@@ -17,8 +18,14 @@ namespace tavelo::cli {
 
 // The options of `tavelo style`; every unset option keeps the value of a new style model.
 struct StyleOptions {
-    QString input;
+    // One input, or several with outputDir.
+    QStringList inputs;
     QString output;
+    // Where each of several inputs is written under its own base name.
+    QString outputDir;
+    // Format and quality of the output; the format follows OUTPUT's extension, or for outputDir
+    // each input's own.
+    std::optional<int> quality;
     std::optional<double> padding;
     std::optional<double> verticalPadding;
     std::optional<double> insetWidth;
@@ -69,6 +76,14 @@ struct StyleOptions {
 
     struct Parsed;
     static Parsed parse(const QStringList& arguments);
+
+    // The file name an input gets in outputDir: its own when its extension names an output
+    // format, else its base name with ".png".
+    static QString outputNameFor(const QString& input);
+    // Whether `path` is standard output ("-") or a FIFO or device, written into as it is.
+    static bool isStream(const QString& path);
+    // How the picture written to `path` is encoded.
+    imageio::ImageEncoding::Settings encodingFor(const QString& path) const;
 
     static QString usage();
 };

@@ -1,6 +1,7 @@
 #include "editor/ControlsPanelView.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -253,8 +254,7 @@ void ControlsPanelView::buildInset(QWidget* parent) {
     insetWell_->setAccessibleName(QStringLiteral("Inset Color"));
     insetReset_ = new QToolButton(colorRow);
     insetReset_->setAutoRaise(true);
-    insetReset_->setIcon(
-        PanelSymbols::icon(QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90")));
+    showResetSymbol();
     insetReset_->setIconSize({16, 16});
     insetReset_->setToolTip(QStringLiteral("Use the screenshot's background colour"));
     connect(insetReset_, &QToolButton::clicked, this, [this] {
@@ -307,6 +307,19 @@ void ControlsPanelView::buildRedact(QWidget* parent) {
     box->content().addWidget(boxRow);
     parent->layout()->addWidget(box);
     parent->layout()->setAlignment(box, Qt::AlignLeft);
+}
+
+void ControlsPanelView::showResetSymbol() {
+    insetReset_->setIcon(
+        PanelSymbols::icon(QStringLiteral("arrow.trianglehead.2.clockwise.rotate.90"),
+                           palette().color(QPalette::ButtonText)));
+}
+
+void ControlsPanelView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        showResetSymbol();
+    }
 }
 
 void ControlsPanelView::updateBelowHint() {

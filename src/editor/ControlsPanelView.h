@@ -93,9 +93,11 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateBelowHint();
+    void showResetSymbol();
     QWidget* buildPickers(QWidget* parent);
     PanelSection* buildSection(const QString& symbol, const QString& title, QWidget* parent);
     SliderRow* addSlider(PanelSection* box, const QString& caption, double minimum, double maximum,

@@ -1,9 +1,12 @@
 #include "editor/ExportActions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/EditorHost.h"
 #include "editor/ExportFileName.h"
@@ -137,10 +140,14 @@ QString ExportActions::chooseExportFolder() {
     return services_.desktopFolder;
 }
 
+ExportActions::Written ExportActions::target(const QString& prefix) {
+    const QString folder = chooseExportFolder();
+    return {ExportFileName::freePath(folder, prefix, clock_()), std::nullopt};
+}
+
 ExportActions::Written ExportActions::writeImage(const QImage& image, const QString& prefix,
                                                  const LogTexts& texts) {
-    const QString folder = chooseExportFolder();
-    Written written{ExportFileName::freePath(folder, prefix, clock_()), std::nullopt};
+    Written written = target(prefix);
     if (image.isNull()) {
         logLine(texts.noPng);
         written.error = QStringLiteral("there is no image to save");
@@ -150,12 +157,61 @@ ExportActions::Written ExportActions::writeImage(const QImage& image, const QStr
     // Written beside the target and renamed over it, so a full disk or a crash never leaves a
     // truncated picture behind.
     written.error = imageio::ImageFile::savePng(image, written.path);
+    logWritten(written, texts);
+    return written;
+}
+
+void ExportActions::logWritten(const Written& written, const LogTexts& texts) {
     if (written.error) {
         logLine(texts.failure + *written.error);
     } else {
         logLine(texts.success + written.path);
     }
-    return written;
+}
+
+void ExportActions::saveInBackground(const QImage& image, const QString& prefix,
+                                     const LogTexts& texts, SaveKind kind) {
+    if (saving_) {
+        logLine(QStringLiteral("⏳ Still saving the last image"));
+        return;
+    }
+    Written written = target(prefix);
+    if (image.isNull()) {
+        logLine(texts.noPng);
+        written.error = QStringLiteral("there is no image to save");
+        finishSave(kind, written);
+        return;
+    }
+    logLine(texts.beforeWriting + written.path);
+    setSaving(true);
+    // Encoding a large picture takes seconds: it runs on a worker so the window keeps drawing.
+    // The watcher belongs to the application, not to this object: the file is written and
+    // reported even when the window is closed meanwhile.
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(QCoreApplication::instance());
+    QPointer<ExportActions> self(this);
+    platform::DesktopNotifier* notifier = &services_.notifier;
+    const QString path = written.path;
+    connect(watcher, &QFutureWatcherBase::finished, watcher,
+            [watcher, self, notifier, path, kind, &texts] {
+                watcher->deleteLater();
+                const Written result{path, watcher->result()};
+                logWritten(result, texts);
+                if (self) {
+                    self->setSaving(false);
+                    self->finishSave(kind, result);
+                } else {
+                    reportSaveWithoutWindow(*notifier, kind, result);
+                }
+            });
+    watcher->setFuture(
+        QtConcurrent::run([image, path] { return imageio::ImageFile::savePng(image, path); }));
+}
+
+void ExportActions::setSaving(bool saving) {
+    if (saving_ != saving) {
+        saving_ = saving;
+        emit savingChanged();
+    }
 }
 
 ExportActions::Written ExportActions::writeStyledImage(const QImage& image) {
@@ -166,46 +222,74 @@ ExportActions::Written ExportActions::writeOriginalImage(const QImage& image) {
     return writeImage(image, ExportFileName::originalPrefix, originalTexts());
 }
 
-void ExportActions::reportFailedSave(const QString& what, const Written& written) {
-    // A failed save is never shown as a success: no hook (which could close the window and lose
-    // the work), no card, and a notification that says why.
-    postSaveNotification(QStringLiteral("Image Not Saved"),
-                         QStringLiteral("The %1 could not be saved to %2: %3")
-                             .arg(what, QDir::toNativeSeparators(written.path), *written.error));
-    flash(&ExportActions::showFailurePopup_);
+namespace {
+
+QString whatIsSaved(bool styled) {
+    return styled ? QStringLiteral("styled image") : QStringLiteral("original screenshot");
 }
 
-void ExportActions::saveStyledImage() {
-    whenRedacted([this] { writeStyledImageNow(); });
+void notifyFailedSave(platform::DesktopNotifier& notifier, bool styled,
+                      const ExportActions::Written& written) {
+    notifier.notify(
+        QStringLiteral("Image Not Saved"),
+        QStringLiteral("The %1 could not be saved to %2: %3")
+            .arg(whatIsSaved(styled), QDir::toNativeSeparators(written.path), *written.error));
 }
 
-void ExportActions::writeStyledImageNow() {
-    const Written written = writeStyledImage(exportImage());
+// Where it really went: the chosen save folder, or the Desktop only when that is the one.
+void notifySavedStyledImage(platform::DesktopNotifier& notifier, const QString& path) {
+    logLine(QStringLiteral("Saved styled image to ") + path);
+    const QFileInfo saved(path);
+    notifier.notifyFile(QStringLiteral("Image Saved"),
+                        QStringLiteral("“%1” was saved in %2.")
+                            .arg(saved.fileName(), QDir::toNativeSeparators(saved.path())),
+                        path);
+}
+
+}  // namespace
+
+void ExportActions::reportSaveWithoutWindow(platform::DesktopNotifier& notifier, SaveKind kind,
+                                            const Written& written) {
+    const bool styled = kind == SaveKind::styled;
     if (written.error) {
-        reportFailedSave(QStringLiteral("styled image"), written);
+        notifyFailedSave(notifier, styled, written);
+    } else if (styled) {
+        notifySavedStyledImage(notifier, written.path);
+    }
+}
+
+void ExportActions::finishSave(SaveKind kind, const Written& written) {
+    const bool styled = kind == SaveKind::styled;
+    if (written.error) {
+        // A failed save is never shown as a success: no hook (which could close the window and
+        // lose the work), no card, and a notification that says why.
+        notifyFailedSave(services_.notifier, styled, written);
+        flash(&ExportActions::showFailurePopup_);
+        return;
+    }
+    if (!styled) {
+        flashSaveCard();
         return;
     }
     if (model_.onSave) {
         model_.onSave();
     }
-    logLine(QStringLiteral("Saved styled image to ") + written.path);
-    // Where it really went: the chosen save folder, or the Desktop only when that is the one.
-    const QFileInfo saved(written.path);
-    postSaveNotification(QStringLiteral("Image Saved"),
-                         QStringLiteral("“%1” was saved in %2.")
-                             .arg(saved.fileName(), QDir::toNativeSeparators(saved.path())));
+    notifySavedStyledImage(services_.notifier, written.path);
     if (!services_.host.closeOnSaveEnabled()) {
         flashSaveCard();
     }
 }
 
+void ExportActions::saveStyledImage() {
+    whenRedacted([this] {
+        saveInBackground(exportImage(), ExportFileName::styledPrefix, styledTexts(),
+                         SaveKind::styled);
+    });
+}
+
 void ExportActions::saveOriginalImage() {
-    const Written written = writeOriginalImage(model_.originalImage());
-    if (written.error) {
-        reportFailedSave(QStringLiteral("original screenshot"), written);
-        return;
-    }
-    flashSaveCard();
+    saveInBackground(model_.originalImage(), ExportFileName::originalPrefix, originalTexts(),
+                     SaveKind::original);
 }
 
 bool ExportActions::copyImageToClipboard(const QImage& image) {

@@ -64,8 +64,12 @@ public:
     // says why in the log (and notifies after a failed reading).
     bool exportableNow();
 
+    // Saves encode and write on a worker thread; isSaving() is true meanwhile, and a save asked
+    // for then is refused. The result is reported when the file is written, in the log and a
+    // notification even when the window has closed meanwhile.
     void saveStyledImage();
     void saveOriginalImage();
+    bool isSaving() const { return saving_; }
     void copyStyledImage();
     void copyOriginalImage();
 
@@ -81,6 +85,7 @@ public:
         QString path;
         std::optional<QString> error;  // absent when the file was written
     };
+    // Writes at once, on this thread.
     Written writeStyledImage(const QImage& image);
     Written writeOriginalImage(const QImage& image);
 
@@ -100,16 +105,26 @@ signals:
     void cardsChanged();
     // An export started or stopped waiting for the redaction.
     void waitingChanged();
+    // A save started or ended.
+    void savingChanged();
 
 private:
+    enum class SaveKind { styled, original };
+
+    Written target(const QString& prefix);
     Written writeImage(const QImage& image, const QString& prefix, const LogTexts& texts);
-    void reportFailedSave(const QString& what, const Written& written);
+    static void logWritten(const Written& written, const LogTexts& texts);
+    void saveInBackground(const QImage& image, const QString& prefix, const LogTexts& texts,
+                          SaveKind kind);
+    void setSaving(bool saving);
+    void finishSave(SaveKind kind, const Written& written);
+    static void reportSaveWithoutWindow(platform::DesktopNotifier& notifier, SaveKind kind,
+                                        const Written& written);
     void flashSaveCard();
     void flashCopyCard();
     void flash(bool ExportActions::*flag);
     void onRedactionSettled();
     void reportNotRedacted();
-    void writeStyledImageNow();
     void copyStyledImageNow();
 
     styling::PreviewViewModel& model_;
@@ -121,6 +136,7 @@ private:
     bool showSavePopup_ = false;
     bool showCopyPopup_ = false;
     bool showFailurePopup_ = false;
+    bool saving_ = false;
     std::function<void()> waiting_;
 };
 

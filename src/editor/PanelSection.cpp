@@ -1,5 +1,6 @@
 #include "editor/PanelSection.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -16,7 +17,7 @@ constexpr double kCardRadius = 8;
 }  // namespace
 
 PanelSection::PanelSection(const QString& symbol, const QString& title, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), symbol_(symbol) {
     setObjectName(title);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -26,18 +27,15 @@ PanelSection::PanelSection(const QString& symbol, const QString& title, QWidget*
     auto* headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(2, 0, 0, 0);
     headerRow->setSpacing(6);
-    auto* symbolLabel = new QLabel(header_);
-    symbolLabel->setObjectName(QStringLiteral("symbol"));
-    symbolLabel->setFixedSize(kSymbolSize, kSymbolSize);
-    const QIcon icon = PanelSymbols::icon(symbol);
-    if (!icon.isNull()) {
-        symbolLabel->setPixmap(icon.pixmap(kSymbolSize, kSymbolSize));
-    }
+    symbolLabel_ = new QLabel(header_);
+    symbolLabel_->setObjectName(QStringLiteral("symbol"));
+    symbolLabel_->setFixedSize(kSymbolSize, kSymbolSize);
+    showSymbol();
     title_ = new QLabel(title, header_);
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
-    headerRow->addWidget(symbolLabel);
+    headerRow->addWidget(symbolLabel_);
     headerRow->addWidget(title_);
     headerRow->addStretch(1);
     outer->addWidget(header_);
@@ -46,6 +44,21 @@ PanelSection::PanelSection(const QString& symbol, const QString& title, QWidget*
     content_->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
     content_->setSpacing(0);
     outer->addLayout(content_);
+}
+
+void PanelSection::showSymbol() {
+    const QIcon icon = PanelSymbols::icon(symbol_, palette().color(QPalette::WindowText));
+    symbolLabel_->setPixmap(
+        icon.isNull() ? QPixmap()
+                      : icon.pixmap(QSize(kSymbolSize, kSymbolSize), devicePixelRatioF()));
+}
+
+void PanelSection::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The symbol is drawn in the text colour: a new palette (a theme switch) redraws it.
+    if (event->type() == QEvent::PaletteChange) {
+        showSymbol();
+    }
 }
 
 QString PanelSection::title() const {

@@ -25,8 +25,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void showSymbol();
+
+    QString symbol_;
+    QLabel* symbolLabel_;
     QWidget* header_;
     QLabel* title_;
     QVBoxLayout* content_;

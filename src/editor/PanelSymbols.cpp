@@ -2,7 +2,11 @@
 
 #include <map>
 
+#include <QPainter>
+#include <QPixmap>
 #include <QStringList>
+
+#include "editor/SymbolArt.h"
 
 namespace tavelo::editor {
 
@@ -13,7 +17,6 @@ const std::map<QString, QStringList>& themeNames() {
     static const std::map<QString, QStringList> names{
         {"paintbrush", {"draw-brush", "applications-graphics"}},
         {"paint.bucket.classic", {"color-fill", "fill-color", "color-select"}},
-        {"water.waves", {"weather-fog"}},
         {"circle", {"draw-circle", "media-record"}},
         {"arrow.up.left.and.arrow.down.right", {"view-fullscreen"}},
         {"photo.artframe", {"insert-image", "image-x-generic"}},
@@ -40,10 +43,34 @@ void preferAdwaitaOverBareHicolor() {
     (void)once;
 }
 
+// The icon's shape filled with `color`: symbolic icons carry a fixed dark grey that only suits
+// light palettes.
+QIcon tinted(const QIcon& source, const QColor& color) {
+    QIcon icon;
+    for (int size : {16, 24, 32}) {
+        for (double ratio : {1.0, 2.0}) {
+            QPixmap pixmap = source.pixmap(QSize(size, size), ratio);
+            if (pixmap.isNull()) {
+                continue;
+            }
+            QPainter painter(&pixmap);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), color);
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
+}
+
 }  // namespace
 
-QIcon PanelSymbols::icon(const QString& symbol) {
+QIcon PanelSymbols::icon(const QString& symbol, const QColor& color) {
     preferAdwaitaOverBareHicolor();
+    // Adwaita has no waves, and its fog stands in too faintly: drawn here instead.
+    if (symbol == u"water.waves") {
+        return SymbolArt::icon(symbol, color, color);
+    }
     const auto it = themeNames().find(symbol);
     if (it == themeNames().end()) {
         return {};
@@ -52,7 +79,8 @@ QIcon PanelSymbols::icon(const QString& symbol) {
         // The one-colour variant first: it matches the panel's text, not an application's art.
         for (const QString& candidate : {name + QStringLiteral("-symbolic"), name}) {
             if (QIcon::hasThemeIcon(candidate)) {
-                return QIcon::fromTheme(candidate);
+                const QIcon found = QIcon::fromTheme(candidate);
+                return candidate.endsWith(u"-symbolic") ? tinted(found, color) : found;
             }
         }
     }

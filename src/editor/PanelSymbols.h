@@ -11,7 +11,9 @@ namespace tavelo::editor {
 // is an empty icon, so the title beside it still stands alone.
 class PanelSymbols {
 public:
-    static QIcon icon(const QString& symbol);
+    // A one-colour ("-symbolic") theme icon is drawn in `color`, as GTK draws them, so it stays
+    // visible under a dark palette; a full-colour icon keeps its own art.
+    static QIcon icon(const QString& symbol, const QColor& color);
 };
 
 }  // namespace tavelo::editor

@@ -14,8 +14,8 @@ inline void passWheelToScrollArea(QWidget* from, const QWheelEvent& wheel) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
             const QPointF at = area->viewport()->mapFromGlobal(wheel.globalPosition());
             QWheelEvent passed(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
-                               wheel.buttons(), wheel.modifiers(), wheel.phase(),
-                               wheel.inverted(), wheel.source());
+                               wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
+                               wheel.source());
             QCoreApplication::sendEvent(area->viewport(), &passed);
             return;
         }

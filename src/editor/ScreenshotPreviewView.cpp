@@ -102,14 +102,21 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
     connect(model_.get(), &styling::PreviewViewModel::changed, preview_, repaint);
     connect(&styling::AppState::shared(), &styling::AppState::changed, preview_, repaint);
     connect(redaction_, &styling::PreviewRedaction::changed, preview_, repaint);
-    // An export held until the redaction is done shows as a busy pointer over the editor.
-    connect(exports_, &ExportActions::waitingChanged, this, [this] {
-        if (exports_->isWaitingForRedaction()) {
+    // An export held until the redaction is done, or a save being written, shows as a busy
+    // pointer over the editor; while a save runs the two save commands wait for it.
+    auto showBusy = [this] {
+        const bool saving = exports_->isSaving();
+        if (saving || exports_->isWaitingForRedaction()) {
             setCursor(Qt::BusyCursor);
         } else {
             unsetCursor();
         }
-    });
+        for (QAction* save : saveActions_) {
+            save->setEnabled(!saving);
+        }
+    };
+    connect(exports_, &ExportActions::waitingChanged, this, showBusy);
+    connect(exports_, &ExportActions::savingChanged, this, showBusy);
 }
 
 ScreenshotPreviewView::~ScreenshotPreviewView() {
@@ -160,11 +167,13 @@ void ScreenshotPreviewView::buildToolbar() {
         exports_->saveStyledImage();
     });
     saveButton_ = qobject_cast<QToolButton*>(toolbar_->widgetForAction(save));
+    saveActions_.push_back(save);
 
     moreMenu_ = new QMenu(this);
     QAction* saveOriginal = moreMenu_->addAction(QStringLiteral("Save Original Screenshot"));
     saveOriginal->setObjectName(QStringLiteral("saveOriginalImage"));
     connect(saveOriginal, &QAction::triggered, exports_, &ExportActions::saveOriginalImage);
+    saveActions_.push_back(saveOriginal);
     QAction* copyOriginal = moreMenu_->addAction(QStringLiteral("Copy Original Screenshot"));
     copyOriginal->setObjectName(QStringLiteral("copyOriginalImage"));
     connect(copyOriginal, &QAction::triggered, exports_, &ExportActions::copyOriginalImage);

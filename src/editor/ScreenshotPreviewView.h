@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QWidget>
 
@@ -111,6 +112,7 @@ private:
     DragTip5 dragTip_;
     QToolBar* toolbar_ = nullptr;
     QAction* shareAction_ = nullptr;
+    std::vector<QAction*> saveActions_;
     QToolButton* saveButton_ = nullptr;
     QMenu* shareMenu_ = nullptr;
     QMenu* moreMenu_ = nullptr;

@@ -2,7 +2,8 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QPushButton>
+
+#include "editor/SegmentButton.h"
 
 namespace tavelo::editor {
 
@@ -12,9 +13,12 @@ SegmentedControl::SegmentedControl(const QStringList& segments, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < segments.size(); ++i) {
-        auto* button = new QPushButton(segments[i], this);
+        const auto position = segments.size() == 1       ? SegmentButton::Position::only
+                              : i == 0                   ? SegmentButton::Position::first
+                              : i == segments.size() - 1 ? SegmentButton::Position::last
+                                                         : SegmentButton::Position::middle;
+        auto* button = new SegmentButton(segments[i], position, this);
         button->setObjectName(segments[i]);
-        button->setCheckable(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         group_->addButton(button, i);
         row->addWidget(button);

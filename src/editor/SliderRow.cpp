@@ -1,8 +1,10 @@
 #include "editor/SliderRow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -10,6 +12,10 @@
 #include "editor/PanelWheel.h"
 
 namespace tavelo::editor {
+
+namespace {
+const QString kLongestCaption = QStringLiteral("Corner Radius");
+}  // namespace
 
 SliderRow::SliderRow(const QString& caption, double minimum, double maximum, Read read, Write write,
                      QWidget* parent)
@@ -22,11 +28,15 @@ SliderRow::SliderRow(const QString& caption, double minimum, double maximum, Rea
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     caption_ = new QLabel(caption, this);
-    caption_->setFixedWidth(captionWidth);
+    // A larger desktop font widens the captions column (sized for the longest caption, so the
+    // sliders of all rows still line up) and the slider gives up that width.
+    const int captions = std::max(
+        captionWidth, QFontMetrics(caption_->font()).horizontalAdvance(kLongestCaption) + 8);
+    caption_->setFixedWidth(captions);
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(caption);
-    slider_->setFixedWidth(sliderWidth);
+    slider_->setFixedWidth(sliderWidth - (captions - captionWidth));
     slider_->setRange(0, steps);
     slider_->setSingleStep(steps / 100);
     slider_->setPageStep(steps / 10);

@@ -94,6 +94,18 @@ void pointerWithMotion(QPainter& p, const QColor& color) {
     p.drawLine(QPointF(3.5, 16), QPointF(7, 16));
 }
 
+// Three stacked waves.
+void waves(QPainter& p) {
+    for (double y : {7.0, 12.0, 17.0}) {
+        QPainterPath wave;
+        wave.moveTo(3, y);
+        wave.cubicTo(5.5, y - 3, 7.5, y - 3, 10, y);
+        wave.cubicTo(12.5, y + 3, 14.5, y + 3, 17, y);
+        wave.cubicTo(18.5, y - 1.8, 20, y - 2, 21, y - 1);
+        p.drawPath(wave);
+    }
+}
+
 }  // namespace
 
 void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
@@ -121,23 +133,29 @@ void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
         warning(painter);
     } else if (name == u"pointer.arrow.motionlines") {
         pointerWithMotion(painter, color);
+    } else if (name == u"water.waves") {
+        waves(painter);
     }
     painter.restore();
 }
 
 QIcon SymbolArt::icon(const QString& name) {
     const QPalette palette = QApplication::palette();
+    return icon(name, palette.color(QPalette::Active, QPalette::WindowText),
+                palette.color(QPalette::Disabled, QPalette::WindowText));
+}
+
+QIcon SymbolArt::icon(const QString& name, const QColor& color, const QColor& disabledColor) {
     QIcon icon;
-    for (const auto& [mode, group] : {std::pair{QIcon::Normal, QPalette::Active},
-                                      std::pair{QIcon::Disabled, QPalette::Disabled}}) {
+    for (const auto& [mode, tint] :
+         {std::pair{QIcon::Normal, color}, std::pair{QIcon::Disabled, disabledColor}}) {
         for (int size : {16, 24, 32, 48}) {
             for (double ratio : {1.0, 2.0}) {
                 QPixmap pixmap(int(size * ratio), int(size * ratio));
                 pixmap.setDevicePixelRatio(ratio);
                 pixmap.fill(Qt::transparent);
                 QPainter painter(&pixmap);
-                paint(painter, name, QRectF(0, 0, size, size),
-                      palette.color(group, QPalette::WindowText));
+                paint(painter, name, QRectF(0, 0, size, size), tint);
                 painter.end();
                 icon.addPixmap(pixmap, mode);
             }

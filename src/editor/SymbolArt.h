@@ -11,7 +11,8 @@ namespace tavelo::editor {
 
 // The editor's symbols, drawn as lines so they are sharp at any size and need no icon theme:
 // "square.and.arrow.up" (share), "doc.on.clipboard" (copy), "square.and.arrow.down" (save),
-// "ellipsis.circle" (more), "checkmark" and "pointer.arrow.motionlines" (drag).
+// "ellipsis.circle" (more), "checkmark", "pointer.arrow.motionlines" (drag) and "water.waves"
+// (blur).
 class SymbolArt {
 public:
     // Draws the symbol into `box` (kept square, centred) in `color`.
@@ -20,6 +21,8 @@ public:
 
     // The symbol as an icon in the palette's text colours for the normal and disabled states.
     static QIcon icon(const QString& name);
+    // The symbol as an icon in the given colours.
+    static QIcon icon(const QString& name, const QColor& color, const QColor& disabledColor);
 };
 
 }  // namespace tavelo::editor

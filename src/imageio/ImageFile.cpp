@@ -4,12 +4,12 @@
 #include <QImageReader>
 
 #include "imageio/ImageAllocator.h"
+#include "imageio/ImageEncoding.h"
 #include "imageio/ImageSizeLimit.h"
 #include "imageio/OutputFile.h"
 #include "imageio/PngChunkFilter.h"
 #include "imageio/PngChunks.h"
 #include "imageio/PngDecoder.h"
-#include "imageio/PngEncoder.h"
 
 namespace tavelo::imageio {
 
@@ -20,11 +20,22 @@ bool isPng(const QByteArray& bytes) {
                                            sizeof PngChunks::kSignature));
 }
 
+// What Qt's own build reads, and WebP. Decoders that arrive with further image-format plugins
+// (TIFF, TGA, MNG, ...) are never handed a file the program happens upon.
+bool readsFormat(const QByteArray& format) {
+    static const QByteArrayList known{"png", "jpeg", "jpg", "webp", "gif", "bmp", "ico", "cur",
+                                      "pbm", "pgm",  "ppm", "xbm",  "xpm", "svg", "svgz"};
+    return known.contains(format.toLower());
+}
+
 ImageFile::Loaded readWithQt(const QByteArray& bytes, const char* format) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    if (!readsFormat(reader.format())) {
+        return {{}, QStringLiteral("not an image Tavelo can read")};
+    }
     reader.setAllocationLimit(ImageFile::kAllocationLimitMegabytes);
     reader.setAutoTransform(true);
     // The header alone tells the size; refuse oversized images before decoding anything.
@@ -81,10 +92,17 @@ ImageFile::Loaded ImageFile::decode(const QByteArray& bytes) {
 }
 
 std::optional<QString> ImageFile::savePng(const QImage& image, const QString& path) {
+    return save(image, path, {});
+}
+
+std::optional<QString> ImageFile::save(const QImage& image, const QString& path,
+                                       const ImageEncoding::Settings& settings) {
     if (image.isNull()) {
         return QStringLiteral("no image to write");
     }
-    return OutputFile::write(path, [&image](QIODevice& out) { return encodePng(image, out); });
+    return OutputFile::write(path, [&image, &settings](QIODevice& out) {
+        return ImageEncoding::encode(image, settings, out);
+    });
 }
 
 }  // namespace tavelo::imageio

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include "imageio/ImageEncoding.h"
 #include "imageio/InputFile.h"
 
 namespace tavelo::imageio {
@@ -37,6 +38,9 @@ public:
     // A FIFO or a character device is written into directly: replacing it would break whoever
     // reads from it. Returns the reason on failure.
     static std::optional<QString> savePng(const QImage& image, const QString& path);
+    // The same in the format and quality `settings` give.
+    static std::optional<QString> save(const QImage& image, const QString& path,
+                                       const ImageEncoding::Settings& settings);
 };
 
 }  // namespace tavelo::imageio

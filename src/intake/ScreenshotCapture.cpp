@@ -78,28 +78,67 @@ void ScreenshotCapture::captureSelectedAreaAndEdit() {
 }
 
 void ScreenshotCapture::capture(CaptureMode mode, Trigger trigger) {
+    capture(CaptureRequest{mode, std::nullopt, std::nullopt}, trigger);
+}
+
+void ScreenshotCapture::capture(const CaptureRequest& request, Trigger trigger) {
+    failure_.clear();
     // Dropped while the user picks an area: captures never overlap.
     if (workingDirectory_.isEmpty() || selecting()) {
         emit captureEnded();
         return;
     }
-    if (!captureInProcess(mode, trigger)) {
-        captureWithTool(mode, trigger);
+    if (!captureInProcess(request, trigger)) {
+        captureWithTool(request, trigger);
     }
 }
 
-bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
+QImage ScreenshotCapture::cropToRegion(const QImage& screen, const CaptureRequest& request) {
+    if (!request.region || screen.isNull()) {
+        return screen;
+    }
+    const QRect r = *request.region;
+    if (!screen.rect().contains(r)) {
+        failure_ = QStringLiteral("the region %1,%2,%3,%4 does not lie on the %5 × %6 screen")
+                       .arg(r.x())
+                       .arg(r.y())
+                       .arg(r.width())
+                       .arg(r.height())
+                       .arg(screen.width())
+                       .arg(screen.height());
+        return QImage();
+    }
+    return screen.copy(r);
+}
+
+bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger trigger) {
     if (!reader_) {
         return false;
     }
-    if (!isAreaMode(mode)) {
-        readingScreens_ = true;
-        const QImage image = reader_->readPrimaryScreen();
-        readingScreens_ = false;
+    const CaptureMode mode = request.mode;
+    if (!request.picksArea()) {
+        QImage image;
+        if (!request.screen) {
+            image = whileReading([this] { return reader_->readPrimaryScreen(); });
+        } else {
+            std::vector<platform::ScreenPixels> screens =
+                whileReading([this] { return reader_->readScreens(); });
+            const auto index = std::size_t(*request.screen);
+            if (!screens.empty() && index >= screens.size()) {
+                failure_ = QStringLiteral("there is no screen %1 (screens 0 to %2)")
+                               .arg(*request.screen)
+                               .arg(screens.size() - 1);
+                emit captureEnded();
+                return true;
+            }
+            if (!screens.empty()) {
+                image = std::move(screens[index].image);
+            }
+        }
         if (image.isNull()) {
             return false;
         }
-        deliver(image, mode, trigger);
+        deliver(cropToRegion(image, request), mode, trigger);
         emit captureEnded();
         return true;
     }
@@ -108,9 +147,8 @@ bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
     }
     // The windows first: once the selector is up, it is the top-most window everywhere.
     std::vector<QRect> windows = reader_->windowRects();
-    readingScreens_ = true;
-    std::vector<platform::ScreenPixels> screens = reader_->readScreens();
-    readingScreens_ = false;
+    std::vector<platform::ScreenPixels> screens =
+        whileReading([this] { return reader_->readScreens(); });
     if (screens.empty()) {
         return false;
     }
@@ -130,7 +168,14 @@ bool ScreenshotCapture::captureInProcess(CaptureMode mode, Trigger trigger) {
     return true;
 }
 
-void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
+void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger trigger) {
+    const CaptureMode mode = request.mode;
+    // A capture tool takes the primary screen; the region is cut out of that afterwards.
+    if (request.screen.value_or(0) != 0) {
+        failure_ = QStringLiteral("%1 captures the primary screen only").arg(tool_.name());
+        emit captureEnded();
+        return;
+    }
     const QString path = QDir(workingDirectory_).filePath(outputFileName(mode));
     // The file of an earlier capture goes first: whatever is there after the tool has run was
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
@@ -139,9 +184,9 @@ void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
         emit captureEnded();
         return;
     }
-    if (!isAreaMode(mode)) {
+    if (!request.picksArea()) {
         tool_.capture(platform::ScreenCaptureTool::Region::primaryScreen, path);
-        deliverToolFile(mode, trigger, path);
+        deliverToolFile(request, trigger, path);
         return;
     }
     // The user may take a while to pick: the tool waits on a thread of its own, so the program
@@ -150,15 +195,16 @@ void ScreenshotCapture::captureWithTool(CaptureMode mode, Trigger trigger) {
     toolSelection_ = QThread::create([&tool, path] {
         tool.capture(platform::ScreenCaptureTool::Region::interactiveArea, path);
     });
-    connect(toolSelection_, &QThread::finished, this, [this, mode, trigger, path] {
+    connect(toolSelection_, &QThread::finished, this, [this, request, trigger, path] {
         toolSelection_->deleteLater();
         toolSelection_ = nullptr;
-        deliverToolFile(mode, trigger, path);
+        deliverToolFile(request, trigger, path);
     });
     toolSelection_->start();
 }
 
-void ScreenshotCapture::deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path) {
+void ScreenshotCapture::deliverToolFile(const CaptureRequest& request, Trigger trigger,
+                                        const QString& path) {
     if (!QFileInfo(path).isFile()) {
         emit captureEnded();
         return;  // cancelled, or no tool
@@ -166,8 +212,8 @@ void ScreenshotCapture::deliverToolFile(CaptureMode mode, Trigger trigger, const
     // Read by its content (a tool may write an uncompressed format under the .png name), on a
     // worker thread.
     imageio::BackgroundImageLoad::start(
-        path, this, [this, mode, trigger](const imageio::ImageFile::Loaded& loaded) {
-            deliver(loaded.image, mode, trigger);
+        path, this, [this, request, trigger](const imageio::ImageFile::Loaded& loaded) {
+            deliver(cropToRegion(loaded.image, request), request.mode, trigger);
             emit captureEnded();
         });
 }
@@ -188,13 +234,22 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
         return;
     }
     const bool written = clipboard_.writeImage(image);
-    if (trigger == Trigger::hotkey) {
-        platform::logLine(written ? QStringLiteral("✅ Screenshot copied to clipboard via hotkey")
+    switch (trigger) {
+        case Trigger::hotkey:
+            platform::logLine(written
+                                  ? QStringLiteral("✅ Screenshot copied to clipboard via hotkey")
                                   : QStringLiteral("❌ Failed to write screenshot to clipboard"));
-    } else {
-        platform::logLine(
-            written ? QStringLiteral("✅ Screenshot copied to clipboard via menu")
-                    : QStringLiteral("❌ Failed to write screenshot to clipboard via menu"));
+            break;
+        case Trigger::menu:
+            platform::logLine(
+                written ? QStringLiteral("✅ Screenshot copied to clipboard via menu")
+                        : QStringLiteral("❌ Failed to write screenshot to clipboard via menu"));
+            break;
+        case Trigger::command:
+            platform::logLine(
+                written ? QStringLiteral("✅ Screenshot copied to clipboard via command")
+                        : QStringLiteral("❌ Failed to write screenshot to clipboard via command"));
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "intake/CaptureMode.h"
+#include "intake/CaptureRequest.h"
 
 namespace tavelo::platform {
 class CaptureSound;
@@ -28,7 +29,7 @@ class ScreenshotCapture : public QObject {
     Q_OBJECT
 public:
     // Who asked for a clipboard capture; only the log lines differ.
-    enum class Trigger { hotkey, menu };
+    enum class Trigger { hotkey, menu, command };
 
     ScreenshotCapture(platform::SettingsStore& settings, platform::ScreenCaptureTool& tool,
                       platform::CaptureSound& sound, platform::ClipboardWriter& clipboard,
@@ -41,6 +42,11 @@ public:
     // Returns when the screen is read or the tool is done, or once an area selection is up; the
     // image follows from the event loop, then captureEnded().
     void capture(CaptureMode mode, Trigger trigger);
+    // The same for a region or a screen of the request's.
+    void capture(const CaptureRequest& request, Trigger trigger);
+    // Why the last capture delivered nothing when the request could not be met (no such screen,
+    // a region off the screen); empty otherwise, also when the user cancelled.
+    const QString& failure() const { return failure_; }
 
     // Reads the screen in process before any capture tool is run; null (the default) runs the
     // tool every time. The reader outlives this object.
@@ -75,11 +81,25 @@ private:
     QThread* toolSelection_ = nullptr;  // the capture tool waiting for the user's selection
     bool readingScreens_ = false;       // a reader that lets events through while it reads
 
+    QString failure_;
+
     // Reads the screen in process; false when there is no reader or it failed.
-    bool captureInProcess(CaptureMode mode, Trigger trigger);
-    void captureWithTool(CaptureMode mode, Trigger trigger);
+    bool captureInProcess(const CaptureRequest& request, Trigger trigger);
+    // Runs one read of the screen reader, which may let events through while it waits (a
+    // portal's dialog); meanwhile a capture counts as running, so none starts on top of it.
+    template <typename Read>
+    auto whileReading(Read read) {
+        readingScreens_ = true;
+        auto result = read();
+        readingScreens_ = false;
+        return result;
+    }
+    void captureWithTool(const CaptureRequest& request, Trigger trigger);
     // Loads what the tool wrote at `path`, if anything, and hands it on.
-    void deliverToolFile(CaptureMode mode, Trigger trigger, const QString& path);
+    void deliverToolFile(const CaptureRequest& request, Trigger trigger, const QString& path);
+    // The request's region of `screen` (the whole of it without one); null, with failure_ set,
+    // when the region does not lie on it.
+    QImage cropToRegion(const QImage& screen, const CaptureRequest& request);
     void deliver(const QImage& image, CaptureMode mode, Trigger trigger);
     void copyText(const QImage& image);
 };

@@ -2,6 +2,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 #include "platform/LogLine.h"
 #include "platform/capture/GrimScreenReader.h"
@@ -16,6 +17,8 @@
 #include "platform/hotkeys/PortalHotkeyService.h"
 #include "platform/hotkeys/X11HotkeyService.h"
 #include "platform/process/ExecutableSearch.h"
+#include "platform/session/AutostartEntry.h"
+#include "platform/session/BackgroundPortalAutostart.h"
 
 namespace tavelo::platform {
 
@@ -150,6 +153,17 @@ std::unique_ptr<ScreenReader> PlatformLoader::createScreenReader() {
             break;
     }
     return nullptr;
+}
+
+std::unique_ptr<LoginItemService> PlatformLoader::createLoginItemService(
+    const QString& applicationId, const QString& executablePath) {
+    if (BackgroundPortalAutostart::insideFlatpak()) {
+        return std::make_unique<BackgroundPortalAutostart>(
+            QStringList{QStringLiteral("tavelo")},
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                QStringLiteral("/tavelo/launch-at-login"));
+    }
+    return std::make_unique<AutostartEntry>(applicationId, executablePath);
 }
 
 std::unique_ptr<ClipboardWriter> PlatformLoader::createClipboardWriter() {

@@ -13,6 +13,7 @@ namespace tavelo::platform {
 class ClipboardWriter;
 class GlobalHotkeyService;
 class ScreenCaptureTool;
+class LoginItemService;
 class ScreenReader;
 
 // The one place that decides which display server this session has and, from that, which backend
@@ -51,6 +52,9 @@ public:
     // the capture tool).
     static std::unique_ptr<ScreenReader> createScreenReader();
     static std::unique_ptr<ClipboardWriter> createClipboardWriter();
+    // Launch at login: an XDG autostart entry, or inside a Flatpak sandbox the Background portal.
+    static std::unique_ptr<LoginItemService> createLoginItemService(const QString& applicationId,
+                                                                    const QString& executablePath);
 };
 
 }  // namespace tavelo::platform

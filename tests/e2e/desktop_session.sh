@@ -20,9 +20,11 @@ mkdir -p "$HOME/Desktop" "$HOME/Pictures/Styled" "$XDG_CONFIG_HOME/Tavelo" "$XDG
 chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 
-# Xvfb picks a free display number and writes it to the descriptor.
+# Xvfb picks a free display number and writes it to the descriptor. It keeps what is on the
+# screen when the last client leaves, as a desktop's server does (a short-lived command may be
+# the only client).
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do

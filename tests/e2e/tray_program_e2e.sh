@@ -59,6 +59,9 @@ xclip -selection clipboard -t image/png -o >"$WORK/clip.png"
 file "$WORK/clip.png" 2>/dev/null | grep -q "PNG image data, 1280 x 800" || \
     [ "$(head -c 8 "$WORK/clip.png" | od -An -tx1 | tr -d " \n")" = "89504e470d0a1a0a" ] || \
     fail "the clipboard does not hold a PNG"
+# The same through the command says so in its log line.
+"$TAVELO" capture clipboard || fail "tavelo capture clipboard exited with $?"
+wait_for "logged \"✅ Screenshot copied to clipboard via command\"" "the command clipboard log line"
 
 # `tavelo capture edit` reaches the running instance, which opens a new editor.
 before=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
@@ -106,6 +109,11 @@ homes=$(count "🏠 Home window opened")
 "$TAVELO" || fail "second start exited with $?"
 wait_for "[ \$(count \"🏠 Home window opened\") -gt $homes ]" "home window while the selector is up"
 selector >/dev/null || fail "the selector went away when the home window opened"
+# A second capture asked for meanwhile is refused at once, in one line that says why.
+if timeout 10 "$TAVELO" capture edit 2>"$WORK/busy.err"; then fail "a second capture was accepted while one runs"; fi
+grep -qF "a capture is already running" "$WORK/busy.err" || fail "refusal not said: $(cat "$WORK/busy.err")"
+[ "$(wc -l <"$WORK/busy.err")" -eq 1 ] || fail "expected one line, got: $(cat "$WORK/busy.err")"
+selector >/dev/null || fail "the selector went away on the second capture"
 # Escape leaves it without a picture; a drag and Enter open the editor.
 editors=$(count "[Bookmark] Using folder: $HOME/Pictures/Styled")
 xdotool key Escape

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The shell completions offer every command, capture mode and `style` option the program's own
-# help lists, and each file is valid in its shell. Bash and fish are asked for their completions
+# The shell completions offer every command, capture mode, `capture` and `style` option the
+# program's own help lists, and each file is valid in its shell. Bash and fish are asked for their completions
 # as a user's Tab would; zsh's are read from the file.
 # Usage: completions_test.sh TAVELO_BINARY COMPLETIONS_DIR
 source "$(dirname "$0")/checks.sh"
@@ -10,8 +10,11 @@ dir=$(realpath "$2")
 commands=$(listed_commands "$tavelo")
 modes=$(listed_capture_modes "$tavelo")
 options=$(listed_style_options "$tavelo")
-[ -n "$commands" ] && [ -n "$modes" ] && [ "$(wc -l <<<"$options")" -gt 10 ] ||
-    fail "could not read the help: commands '$commands', modes '$modes', options '$options'"
+capture_options=$(listed_capture_options "$tavelo")
+[ -n "$commands" ] && [ -n "$modes" ] && [ "$(wc -l <<<"$options")" -gt 10 ] &&
+    [ "$(wc -l <<<"$capture_options")" -gt 5 ] ||
+    fail "could not read the help: commands '$commands', modes '$modes', options '$options'," \
+        "capture options '$capture_options'"
 
 check() {
     local shell=$1 what=$2 wanted=$3 offered=$4
@@ -30,6 +33,7 @@ bash -n "$dir/tavelo.bash" || fail "bash: syntax"
 check bash commands "$commands" "$(bash_complete tavelo '')"$'\n'"$(bash_complete tavelo -)"
 check bash "capture modes" "$modes" "$(bash_complete tavelo capture '')"
 check bash "style options" "$options" "$(bash_complete tavelo style in.png -)"
+check bash "capture options" "$capture_options" "$(bash_complete tavelo capture edit -)"
 [ "$(bash_complete tavelo style in.png --preset 'Sunrise')" = 'Sunrise\ Bliss' ] ||
     fail "bash: a preset name with a space is not escaped"
 
@@ -42,6 +46,8 @@ check fish commands "$commands" "$(fish_complete 'tavelo ')"$'\n'"$(fish_complet
 check fish "capture modes" "$modes" "$(fish_complete 'tavelo capture ')"
 check fish "style options" "$options" \
     "$(fish_complete 'tavelo style in.png -')"$'\n'"$(fish_complete 'tavelo style in.png --')"
+check fish "capture options" "$capture_options" \
+    "$(fish_complete 'tavelo capture edit -')"$'\n'"$(fish_complete 'tavelo capture edit --')"
 
 # zsh: every word appears in the completion's specifications.
 zsh -n "$dir/_tavelo" || fail "zsh: syntax"
@@ -49,5 +55,6 @@ zsh_words=$(grep -oE "(^|[^a-z-])--?[a-z][a-z-]*|'[a-z]+[:[]" "$dir/_tavelo" | t
 check zsh commands "$commands" "$zsh_words"
 check zsh "capture modes" "$modes" "$zsh_words"
 check zsh "style options" "$options" "$zsh_words"
+check zsh "capture options" "$capture_options" "$zsh_words"
 
 finish

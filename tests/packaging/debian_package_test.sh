@@ -24,9 +24,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 
 # The packages the program needs at run time: the shared libraries' own packages, the platform
-# plugins, the English text data, and as recommendations any capture tool and the portal.
+# and image-format plugins (WebP), the English text data, and as recommendations any capture
+# tool and the portal.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//')
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6network6 qt6-qpa-plugins \
+    qt6-image-formats-plugins \
     libtesseract5 tesseract-ocr-eng libcanberra0 libdeflate0; do
     grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done

@@ -97,7 +97,7 @@ man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/tavelo.1.gz
 [ -z "$man_warnings" ] || fail "man page warnings: $man_warnings"
 manual=$(MANWIDTH=200 man -l "$prefix/share/man/man1/tavelo.1.gz" 2>/dev/null |
     grep -oE -- '(^|[^a-z-])--?[a-z][a-z-]*|[a-z]+' | sed 's/^[^a-z-]//' | sort -u)
-for listed in listed_commands listed_capture_modes listed_style_options; do
+for listed in listed_commands listed_capture_modes listed_style_options listed_capture_options; do
     lacking=$(missing "$("$listed" "$prefix/bin/tavelo")" "$manual")
     [ -z "$lacking" ] || fail "the manual page lacks: $lacking"
 done

@@ -59,7 +59,12 @@ public:
     void notify(const QString& title, const QString& body) override {
         notifications.push_back({title, body});
     }
+    void notifyFile(const QString& title, const QString& body, const QString& file) override {
+        notify(title, body);
+        files.push_back(file);
+    }
     std::vector<std::pair<QString, QString>> notifications;
+    QStringList files;  // the files of the notifications about one
     int permissionRequests = 0;
 };
 

@@ -2,34 +2,25 @@
 
 #include <cmath>
 
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
-#include <QThread>
+#include <QUrl>
 
 #include "imageio/ImageFile.h"
 #include "platform/capture/PortalScreenshotTool.h"
+#include "platform/portal/PortalNames.h"
+#include "platform/portal/PortalRequest.h"
 
 namespace tavelo::platform {
 
 namespace {
 
+// Some desktops ask the user once whether Tavelo may take screenshots.
+constexpr int kAnswerTimeoutMilliseconds = 10 * 60 * 1000;
+
 QRect logicalRect(const ScreenArea& screen) {
     const qreal scale = screen.scale > 0 ? screen.scale : 1;
     return QRect(screen.pixels.topLeft(), QSize(int(std::lround(screen.pixels.width() / scale)),
                                                 int(std::lround(screen.pixels.height() / scale))));
-}
-
-// A file the portal wrote for us into a temporary folder is ours to remove; one it put among the
-// user's pictures stays where the desktop keeps its screenshots.
-void removeIfTemporary(const QString& file) {
-    const QString folder = QFileInfo(file).canonicalPath();
-    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
-    if (!folder.isEmpty() && !temporary.isEmpty() &&
-        (folder == temporary || folder.startsWith(temporary + QLatin1Char('/')))) {
-        QFile::remove(file);
-    }
 }
 
 }  // namespace
@@ -69,26 +60,25 @@ QImage PortalScreenReader::readDesktop() {
     if (refused_) {
         return QImage();
     }
-    QString file;
-    // The request waits on a thread of its own (with a connection of its own for the answer);
-    // this thread keeps handling events until it is done.
-    QThread* worker =
-        QThread::create([&file] { file = PortalScreenshotTool::requestScreenshot(false); });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    if (!worker->isFinished()) {
-        loop.exec();
-    }
-    worker->wait();
-    delete worker;
+    // The request waits on a thread of its own; this thread keeps handling events meanwhile.
+    const auto response = PortalRequest::runWhileHandlingEvents(
+        portal::screenshotInterface, QStringLiteral("Screenshot"), {QString()},
+        {{QStringLiteral("interactive"), false}}, kAnswerTimeoutMilliseconds);
+    const QString file =
+        response && response->code == 0
+            ? QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile()
+            : QString();
     if (file.isEmpty()) {
         // Refused or failed: the capture tool asks once instead of a second request here.
         refused_ = true;
         return QImage();
     }
     const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(file);
-    removeIfTemporary(file);
+    // A file the portal wrote for us into a temporary folder is ours to remove; one it put
+    // among the user's pictures stays where the desktop keeps its screenshots.
+    if (PortalScreenshotTool::inTemporaryFolder(file)) {
+        QFile::remove(file);
+    }
     return loaded.image;
 }
 

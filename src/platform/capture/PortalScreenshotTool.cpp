@@ -1,18 +1,15 @@
 #include "platform/capture/PortalScreenshotTool.h"
 
-#include <atomic>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
+#include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 
 #include "platform/portal/PortalNames.h"
-#include "platform/portal/PortalRequestWaiter.h"
+#include "platform/portal/PortalRequest.h"
 
 namespace tavelo::platform {
 
@@ -21,7 +18,6 @@ namespace {
 // An interactive selection may take the user a while; a portal that never answers must not
 // hold the program for ever.
 constexpr int kAnswerTimeoutMilliseconds = 10 * 60 * 1000;
-constexpr int kCallTimeoutMilliseconds = 30 * 1000;
 
 }  // namespace
 
@@ -40,39 +36,22 @@ bool PortalScreenshotTool::available() {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+bool PortalScreenshotTool::inTemporaryFolder(const QString& file) {
+    const QString folder = QFileInfo(file).canonicalPath();
+    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
+    return !folder.isEmpty() && !temporary.isEmpty() &&
+           (folder == temporary || folder.startsWith(temporary + u'/'));
+}
+
 QString PortalScreenshotTool::requestScreenshot(bool interactive) {
-    static std::atomic<int> counter{0};
-    const QString connectionName = QStringLiteral("tavelo-screenshot-%1").arg(counter.fetch_add(1));
-    QString file;
-    {
-        // A connection of this thread's own, so the answer arrives while the caller's thread
-        // stays blocked.
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
-        if (bus.isConnected()) {
-            const QString token =
-                QStringLiteral("tavelo%1").arg(QRandomGenerator::global()->generate());
-            PortalRequestWaiter waiter(bus, portal::requestPath(bus, token));
-            QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::objectPath,
-                                                               portal::screenshotInterface,
-                                                               QStringLiteral("Screenshot"));
-            call << QString()
-                 << QVariantMap{{QStringLiteral("handle_token"), token},
-                                {QStringLiteral("interactive"), interactive},
-                                {QStringLiteral("modal"), true}};
-            const QDBusMessage reply = bus.call(call, QDBus::Block, kCallTimeoutMilliseconds);
-            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-                waiter.listenOn(qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path());
-                const auto response = waiter.wait(kAnswerTimeoutMilliseconds);
-                if (response && response->code == 0) {
-                    file = QUrl(response->results.value(QStringLiteral("uri")).toString())
-                               .toLocalFile();
-                }
-            }
-        }
+    const auto response = PortalRequest::run(
+        portal::screenshotInterface, QStringLiteral("Screenshot"), {QString()},
+        {{QStringLiteral("interactive"), interactive}, {QStringLiteral("modal"), true}},
+        kAnswerTimeoutMilliseconds);
+    if (!response || response->code != 0) {
+        return QString();
     }
-    QDBusConnection::disconnectFromBus(connectionName);
-    return file;
+    return QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile();
 }
 
 void PortalScreenshotTool::capture(Region region, const QString& outputPath) {
@@ -85,8 +64,10 @@ void PortalScreenshotTool::capture(Region region, const QString& outputPath) {
     worker->start();
     worker->wait();
     delete worker;
-    if (!written.isEmpty()) {
-        QFile::copy(written, outputPath);
+    // A backend that writes into a temporary folder leaves its file for nobody else to clean
+    // up: once copied it goes. A file elsewhere (the desktop's Pictures folder) is the user's.
+    if (!written.isEmpty() && QFile::copy(written, outputPath) && inTemporaryFolder(written)) {
+        QFile::remove(written);
     }
 }
 

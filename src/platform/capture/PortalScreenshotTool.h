@@ -21,6 +21,9 @@ public:
     // Asks the portal for a screenshot and returns the local file it wrote, or empty when the
     // user cancelled or the portal failed. Blocks the calling thread only.
     static QString requestScreenshot(bool interactive);
+
+    // Whether `file` lies in the temporary folder (TMPDIR, else /tmp) or below it.
+    static bool inTemporaryFolder(const QString& file);
 };
 
 }  // namespace tavelo::platform

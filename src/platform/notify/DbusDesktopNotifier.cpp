@@ -2,26 +2,99 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QStringList>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
 #include <QVariantMap>
+
+#include "platform/files/FileOpener.h"
 
 namespace tavelo::platform {
 
-DbusDesktopNotifier::DbusDesktopNotifier(QDBusConnection connection, QString applicationName)
-    : connection_(std::move(connection)), applicationName_(std::move(applicationName)) {}
+DbusDesktopNotifier::DbusDesktopNotifier(QDBusConnection connection, QString applicationName,
+                                         std::unique_ptr<FileOpener> opener)
+    : connection_(std::move(connection)),
+      applicationName_(std::move(applicationName)),
+      opener_(opener ? std::move(opener) : FileOpener::create()) {}
+
+DbusDesktopNotifier::~DbusDesktopNotifier() = default;
 
 void DbusDesktopNotifier::notify(const QString& title, const QString& body) {
+    send(title, body, QString());
+}
+
+void DbusDesktopNotifier::notifyFile(const QString& title, const QString& body,
+                                     const QString& file) {
+    send(title, body, fileActionsOffered_ ? file : QString());
+}
+
+void DbusDesktopNotifier::offerFileActions() {
+    if (fileActionsOffered_ || !connection_.isConnected()) {
+        return;
+    }
+    fileActionsOffered_ = true;
+    connection_.connect(serviceName, objectPath, serviceName, QStringLiteral("ActionInvoked"), this,
+                        SLOT(onActionInvoked(uint, QString)));
+    connection_.connect(serviceName, objectPath, serviceName, QStringLiteral("NotificationClosed"),
+                        this, SLOT(onNotificationClosed(uint, uint)));
+    // Asked once, up front and without waiting: a notification is never held back for the
+    // answer, it goes plain until the answer is in.
+    const QDBusMessage ask = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
+                                                            QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        capabilities_ = reply.isValid() ? reply.value() : QStringList();
+    });
+}
+
+void DbusDesktopNotifier::send(const QString& title, const QString& body, const QString& file) {
     if (!connection_.isConnected()) {
         return;
+    }
+    const bool withActions =
+        !file.isEmpty() && capabilities_ && capabilities_->contains(QStringLiteral("actions"));
+    QStringList actions;
+    if (withActions) {
+        actions << openAction << QStringLiteral("Open") << showInFolderAction
+                << QStringLiteral("Show in Folder");
     }
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
                                                        QStringLiteral("Notify"));
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout):
     // a new notification each time, the service's own timeout.
     call << applicationName_ << quint32(0) << QStringLiteral("applications-graphics") << title
-         << body << QStringList() << QVariantMap() << qint32(-1);
+         << body << actions << QVariantMap() << qint32(-1);
     // Sent without waiting: the user interface never stalls on a slow or missing service.
-    connection_.asyncCall(call);
+    const QDBusPendingCall pending = connection_.asyncCall(call);
+    if (!withActions) {
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, file] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isValid()) {
+            files_[reply.value()] = file;
+        }
+    });
+}
+
+void DbusDesktopNotifier::onActionInvoked(uint id, const QString& action) {
+    const auto it = files_.find(id);
+    if (it == files_.end()) {
+        return;  // another program's notification, or one of ours without a file
+    }
+    if (action == openAction) {
+        opener_->open(it->second);
+    } else if (action == showInFolderAction) {
+        opener_->showInFolder(it->second);
+    }
+}
+
+void DbusDesktopNotifier::onNotificationClosed(uint id, uint) {
+    files_.erase(id);
 }
 
 }  // namespace tavelo::platform

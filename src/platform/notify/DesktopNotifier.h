@@ -16,6 +16,13 @@ public:
 
     // Shows one notification at once; never waits for the service.
     virtual void notify(const QString& title, const QString& body) = 0;
+
+    // A notification about a file just written, with "Open" and "Show in Folder" where the
+    // service offers actions; a plain one where it does not.
+    virtual void notifyFile(const QString& title, const QString& body, const QString& file) {
+        (void)file;
+        notify(title, body);
+    }
 };
 
 }  // namespace tavelo::platform

@@ -99,6 +99,11 @@ std::optional<QString> InstanceBus::callRunningInstance(const QString& method,
         if (reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown") {
             return std::nullopt;
         }
+        // Said in the program's words, not the bus library's.
+        if (reply.errorName() == u"org.freedesktop.DBus.Error.NoReply" ||
+            reply.errorName() == u"org.freedesktop.DBus.Error.Timeout") {
+            return QStringLiteral("the running Tavelo did not answer; try again in a moment");
+        }
         return reply.errorMessage();
     }
     if (!reply.arguments().isEmpty()) {

@@ -20,6 +20,7 @@
 #include "app/HomeWindow.h"
 #include "app/PreviewWindow.h"
 #include "editor/ConfirmationCard.h"
+#include "editor/ExportActions.h"
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/TipStore.h"
 #include "home/HomeView.h"
@@ -337,6 +338,8 @@ TEST_F(AppDelegateTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         const auto before = QDir(dir.filePath("Styled")).entryList(QDir::Files).size();
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window || !window->editor().exports().isSaving(); }, 30000));
         settle();
         const QStringList files =
             QDir(dir.filePath("Styled")).entryList({"Styled Screenshot *.png"}, QDir::Files);
@@ -392,6 +395,27 @@ TEST_F(AppDelegateTest, TheEditorWindowFitsOnTheScreen) {
 }
 
 // Esc and Ctrl+W close the editor, as they close a document window elsewhere.
+// The floating editor never hides the home window the user brings forward: it floats only while
+// the home window is not the active one.
+TEST_F(AppDelegateTest, TheFloatingEditorStepsBackWhileTheHomeWindowIsActive) {
+    auto delegate = makeDelegate();
+    captureAndWait(*delegate, &AppDelegate::captureScreenshotAndEdit);
+    QPointer<tavelo::app::PreviewWindow> editor = delegate->previewWindow();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_TRUE(editor->isFloating());
+
+    delegate->showHomeWindow();
+    ASSERT_NE(delegate->homeWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->homeWindow()));
+    EXPECT_FALSE(editor->isFloating());
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_TRUE(editor->isFloating());
+}
+
 TEST_F(AppDelegateTest, EscapeAndCtrlWCloseTheEditor) {
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {

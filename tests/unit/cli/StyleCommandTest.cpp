@@ -22,6 +22,7 @@
 #include "styling/BorderColor.h"
 #include "styling/SensitivePatterns.h"
 #include "support/GuiApplication.h"
+#include "support/StyleProcess.h"
 #include "support/TestImages.h"
 #include "support/TextScreenshotScenes.h"
 
@@ -29,33 +30,12 @@ TAVELO_TEST_WITH_GUI_APPLICATION();
 
 namespace {
 
-struct ProcessResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using tavelo::test::ProcessResult;
 
 // Runs the real executable, with no display at all; `input` goes to its standard input.
 ProcessResult tavelo(const QStringList& args, std::function<void()> inChild = {},
                      const QByteArray& input = {}) {
-    QProcess p;
-    if (inChild) {
-        p.setChildProcessModifier(inChild);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
-    p.start(TAVELO_BINARY, QStringList{"style"} + args);
-    if (!input.isEmpty()) {
-        p.write(input);
-    }
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return tavelo::test::runStyle(args, std::move(inChild), input);
 }
 
 class StyleCommand : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "editor/ControlsPanelView.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +9,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -367,6 +370,28 @@ TEST_F(ControlsPanelViewTest, sectionsStandInTheirOrderWithTheirTitles) {
     for (const char* caption : {"Corner Radius", "Horizontal", "Vertical", "Inset Width"}) {
         EXPECT_EQ(panel->slider(caption).width(), ControlsPanelView::controlsWidth);
         EXPECT_EQ(panel->slider(caption).slider().width(), SliderRow::sliderWidth);
+    }
+}
+
+// A desktop with a larger font gets wider captions, never clipped ones; the sliders give up the
+// width, still line up, and the rows still fit the panel.
+TEST_F(ControlsPanelViewTest, aLargerFontWidensTheCaptionsAndTheSlidersStillLineUp) {
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    QApplication::setFont(large);
+    build();
+    std::optional<int> sliderLeft;
+    for (const char* caption : {"Corner Radius", "Shadow Blur", "Horizontal", "Vertical"}) {
+        SliderRow& row = panel->slider(caption);
+        const auto* label = row.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(label, nullptr);
+        ASSERT_EQ(label->text(), caption);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
+        const int left = row.slider().geometry().left();
+        EXPECT_EQ(left, sliderLeft.value_or(left)) << caption;
+        sliderLeft = left;
+        EXPECT_LE(row.slider().geometry().right(), ControlsPanelView::controlsWidth);
+        EXPECT_GE(row.slider().width(), SliderRow::sliderWidth / 2);
     }
 }
 

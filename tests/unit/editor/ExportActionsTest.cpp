@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "editor/ExportActions.h"
 #include "editor/ExportFileName.h"
@@ -39,6 +40,11 @@ void settle() {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
     }
+}
+
+// Saves are written on a worker thread: waits until the last one is written and reported.
+void finishSaving(const ExportActions& exports) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !exports.isSaving(); }, 30000));
 }
 
 // Names say the local date and time to the second; a second export within the same second
@@ -113,6 +119,8 @@ TEST_F(ExportActionsTest, AStyledSaveWritesLogsInOrderCallsTheHookAndNotifies) {
     model.onSave = [&] { ++saves; };
     LogCapture log;
     exports->saveStyledImage();
+    EXPECT_TRUE(exports->isSaving());
+    finishSaving(*exports);
 
     const QString path =
         folder() + "/" + ExportFileName::of(ExportFileName::styledPrefix, 1734271036.0);
@@ -125,6 +133,7 @@ TEST_F(ExportActionsTest, AStyledSaveWritesLogsInOrderCallsTheHookAndNotifies) {
               model.styledImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     EXPECT_EQ(saves, 1);
     ASSERT_EQ(notifier.notifications.size(), 1u);
+    EXPECT_EQ(notifier.files, QStringList{path}) << "with Open and Show in Folder";
     EXPECT_EQ(
         notifier.notifications[0],
         std::make_pair(QString("Image Saved"),
@@ -141,6 +150,7 @@ TEST_F(ExportActionsTest, TheOriginalIsSavedUnstyledWithItsOwnLinesAndAlwaysTheC
     now = 1734271040.5;
     LogCapture log;
     exports->saveOriginalImage();
+    finishSaving(*exports);
 
     const QString path =
         folder() + "/" + ExportFileName::of(ExportFileName::originalPrefix, 1734271040.5);
@@ -160,9 +170,11 @@ TEST_F(ExportActionsTest, CardsFollowTheCloseSettingsAndHideTwoSecondsAfterTheFi
     QObject::connect(exports.get(), &ExportActions::cardsChanged, [&] { ++changes; });
 
     exports->saveStyledImage();
+    finishSaving(*exports);
     EXPECT_TRUE(exports->showSavePopup());
     now += 0.75;
     exports->saveStyledImage();
+    finishSaving(*exports);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 2) << "two files, two names";
     ASSERT_EQ(scheduled.size(), 2u);
     EXPECT_EQ(scheduled[0].first, 2000);
@@ -179,6 +191,30 @@ TEST_F(ExportActionsTest, CardsFollowTheCloseSettingsAndHideTwoSecondsAfterTheFi
     scheduled[2].second();
     EXPECT_FALSE(exports->showCopyPopup());
     EXPECT_EQ(changes, 6);
+}
+
+// Closing the window while its save is being written loses nothing: the file is completed and
+// the save reported; and while one save runs, another waits its turn instead of racing it.
+TEST_F(ExportActionsTest, ASaveOutlivesItsWindowAndNeverRunsTwiceAtOnce) {
+    auto exports = makeExports(folder());
+    int saves = 0;
+    model.onSave = [&] { ++saves; };
+    LogCapture log;
+    exports->saveStyledImage();
+    ASSERT_TRUE(exports->isSaving());
+    exports->saveStyledImage();
+    EXPECT_TRUE(log.lines().contains("⏳ Still saving the last image"));
+    exports.reset();  // the window closes
+
+    const QString path =
+        folder() + "/" + ExportFileName::of(ExportFileName::styledPrefix, 1734271036.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifier.notifications.empty(); }, 30000));
+    EXPECT_EQ(notifier.notifications[0].first, "Image Saved");
+    EXPECT_EQ(notifier.files, QStringList{path});
+    EXPECT_EQ(tavelo::imageio::ImageFile::load(path).image.size(), model.styledImage().size());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(log.lines().contains("✅ Successfully saved styled image to " + path));
+    EXPECT_EQ(saves, 0) << "no hook: its window is gone";
 }
 
 TEST_F(ExportActionsTest, CopiesGoToTheClipboardWithOneLineAndTheHookOnlyForTheStyledImage) {
@@ -233,6 +269,7 @@ TEST_F(ExportActionsTest, AFailedWriteIsNeverReportedAsASave) {
         log.clear();
         notifier.notifications.clear();
         ((*exports).*save)();
+        finishSaving(*exports);
         const bool styled = save == &ExportActions::saveStyledImage;
         ASSERT_EQ(log.lines().size(), 2) << log.lines().join('\n').toStdString();
         EXPECT_TRUE(log.lines()[0].startsWith(styled ? "[Save] Writing styled image to: "
@@ -306,6 +343,7 @@ TEST_F(ExportActionsTest, StyledExportsWaitForTheRedactionAndCarryItsBoxes) {
     // Ready: the waiting save runs, with the box drawn over the screenshot.
     held.requests[0].complete(std::vector<QRect>{QRect(20, 20, 30, 30)});
     settle();
+    finishSaving(*exports);
     ASSERT_FALSE(redaction.isPending());
     EXPECT_FALSE(exports->isWaitingForRedaction());
     EXPECT_TRUE(clipboard.images.empty()) << "only the latest waiting export runs";

@@ -134,6 +134,14 @@ TEST_F(ScreenshotPreviewViewTest, CtrlSSavesAndCtrlCCopiesTheStyledImageWithThei
     showActive(*view);
 
     QTest::keyClick(view.get(), Qt::Key_S, Qt::ControlModifier);
+    // Written on a worker: the save commands wait meanwhile, under a busy pointer.
+    EXPECT_TRUE(view->exports().isSaving());
+    EXPECT_FALSE(view->findChild<QAction*>("saveStyledImage")->isEnabled());
+    EXPECT_FALSE(view->findChild<QAction*>("saveOriginalImage")->isEnabled());
+    EXPECT_EQ(view->cursor().shape(), Qt::BusyCursor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->exports().isSaving(); }, 30000));
+    EXPECT_TRUE(view->findChild<QAction*>("saveStyledImage")->isEnabled());
+    EXPECT_NE(view->cursor().shape(), Qt::BusyCursor);
     const QStringList files = QDir(folder()).entryList({"Styled Screenshot *.png"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::saved);

@@ -72,6 +72,15 @@ TEST_F(OutputFileTest, AFifoIsWrittenIntoAndStaysAFifo) {
     EXPECT_EQ(kindOf(path), mode_t(S_IFIFO));
 }
 
+// With nobody to read, the write gives up after a while instead of waiting for ever, and the
+// FIFO is left as it was.
+TEST_F(OutputFileTest, AFifoNobodyReadsIsAnErrorNotAWait) {
+    const QString path = dir.filePath("unread.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(OutputFile::write(path, writes("x")), QStringLiteral("nothing reads from the FIFO"));
+    EXPECT_EQ(kindOf(path), mode_t(S_IFIFO));
+}
+
 TEST_F(OutputFileTest, WhatCannotBeWrittenSaysWhy) {
     struct Case {
         const char* name;

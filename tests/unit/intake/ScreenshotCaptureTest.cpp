@@ -64,11 +64,12 @@ public:
     }
     std::vector<platform::ScreenPixels> readScreens() override {
         ++reads;
-        return {};
+        return screens;
     }
     QString name() const override { return QStringLiteral("fake"); }
 
     QImage image;
+    std::vector<platform::ScreenPixels> screens;
     int reads = 0;
 };
 
@@ -305,6 +306,10 @@ TEST_F(ScreenshotCaptureTest, ClipboardCaptureLogsOneLinePerTriggerAndResult) {
          QStringLiteral("✅ Screenshot copied to clipboard via menu")},
         {ScreenshotCapture::Trigger::menu, false,
          QStringLiteral("❌ Failed to write screenshot to clipboard via menu")},
+        {ScreenshotCapture::Trigger::command, true,
+         QStringLiteral("✅ Screenshot copied to clipboard via command")},
+        {ScreenshotCapture::Trigger::command, false,
+         QStringLiteral("❌ Failed to write screenshot to clipboard via command")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -403,6 +408,110 @@ TEST_F(ScreenshotCaptureTest, WithoutAWorkingDirectoryNothingRuns) {
     EXPECT_TRUE(tool.paths.isEmpty());
     expectNothingHappened();
 }
+
+// A picture whose every pixel tells where it lies, so a region taken off by one shows.
+QImage numberedScreen(int width, int height, int screen) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.setPixel(x, y, qRgb(x, y, screen * 100));
+        }
+    }
+    return image;
+}
+
+struct RequestCase {
+    const char* name;
+    CaptureRequest request;
+    bool withReader;
+    int screen = -1;           // the screen the picture comes from; -1 when none is delivered
+    QRect taken;               // the part of that screen
+    const char* failure = "";  // what failure() says otherwise
+};
+
+class CaptureRequests : public ScreenshotCaptureTest,
+                        public testing::WithParamInterface<RequestCase> {};
+
+TEST_P(CaptureRequests, takeTheRegionOfTheScreenAskedFor) {
+    const RequestCase& c = GetParam();
+    FakeReader reader;
+    const std::vector<QImage> pictures{numberedScreen(64, 36, 0), numberedScreen(40, 30, 1)};
+    reader.image = pictures[0];
+    reader.screens = {{{QStringLiteral("A"), QRect(0, 0, 64, 36), 1, true}, pictures[0]},
+                      {{QStringLiteral("B"), QRect(64, 0, 40, 30), 1, false}, pictures[1]}};
+    if (c.withReader) {
+        capture.setScreenReader(&reader);
+    }
+    tool.size = QSize(64, 36);
+    run(capture, [&] { capture.capture(c.request, ScreenshotCapture::Trigger::hotkey); });
+
+    std::vector<QImage> received = opened;
+    received.insert(received.end(), clipboard.images.begin(), clipboard.images.end());
+    if (c.screen < 0) {
+        EXPECT_TRUE(received.empty());
+        EXPECT_TRUE(capture.failure().contains(QString::fromUtf8(c.failure)))
+            << capture.failure().toStdString();
+        EXPECT_FALSE(capture.failure().isEmpty());
+        return;
+    }
+    EXPECT_TRUE(capture.failure().isEmpty()) << capture.failure().toStdString();
+    ASSERT_EQ(received.size(), 1u);
+    if (c.withReader) {
+        EXPECT_TRUE(tool.paths.isEmpty());
+        EXPECT_EQ(received.front(), pictures[std::size_t(c.screen)].copy(c.taken));
+    } else {
+        // The tool's picture is one colour: its size tells what was cut out.
+        EXPECT_EQ(received.front().size(), c.taken.size());
+        EXPECT_EQ(tool.regions, std::vector<Region>{Region::primaryScreen});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptureRequests,
+    testing::Values(RequestCase{"regionOfThePrimaryScreen",
+                                {CaptureMode::editScreen, QRect(3, 4, 10, 5), std::nullopt},
+                                true,
+                                0,
+                                QRect(3, 4, 10, 5)},
+                    RequestCase{"regionOfTheSecondScreen",
+                                {CaptureMode::editScreen, QRect(1, 2, 5, 6), 1},
+                                true,
+                                1,
+                                QRect(1, 2, 5, 6)},
+                    RequestCase{"wholeSecondScreenToTheClipboard",
+                                {CaptureMode::clipboard, std::nullopt, 1},
+                                true,
+                                1,
+                                QRect(0, 0, 40, 30)},
+                    RequestCase{"aRegionTakesThePlaceOfPicking",
+                                {CaptureMode::selectArea, QRect(0, 0, 8, 8), std::nullopt},
+                                true,
+                                0,
+                                QRect(0, 0, 8, 8)},
+                    RequestCase{"aRegionOffTheScreenFails",
+                                {CaptureMode::editScreen, QRect(60, 30, 10, 10), std::nullopt},
+                                true,
+                                -1,
+                                {},
+                                "does not lie on the 64 × 36 screen"},
+                    RequestCase{"aScreenThatIsNotThereFails",
+                                {CaptureMode::editScreen, std::nullopt, 2},
+                                true,
+                                -1,
+                                {},
+                                "no screen 2"},
+                    RequestCase{"theToolsPictureIsCutToTheRegion",
+                                {CaptureMode::editScreen, QRect(2, 2, 6, 7), std::nullopt},
+                                false,
+                                0,
+                                QRect(2, 2, 6, 7)},
+                    RequestCase{"theToolTakesThePrimaryScreenOnly",
+                                {CaptureMode::editScreen, std::nullopt, 1},
+                                false,
+                                -1,
+                                {},
+                                "primary screen only"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tavelo::intake

@@ -13,17 +13,20 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImage>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include "imageio/ImageFile.h"
+#include "support/PortalStandIn.h"
 #include "support/PrivateSessionBus.h"
 
 namespace tavelo::platform {
@@ -34,7 +37,6 @@ class FakeScreenshotPortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
     Q_PROPERTY(uint version READ version)
 public:
-    explicit FakeScreenshotPortal(QDBusConnection bus) : bus_(std::move(bus)) {}
     uint version() const { return 2; }
 
     struct Behaviour {
@@ -61,30 +63,20 @@ public slots:
             lastOptions_ = options;
             behaviour = behaviour_;
         }
-        QString sender = message.service().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString token = behaviour.honoursToken
                                   ? options.value(QStringLiteral("handle_token")).toString()
                                   : QStringLiteral("chosen%1").arg(++requests_);
-        const QString path =
-            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+        const QString path = test::PortalStandIn::requestPath(message, token);
+        QVariantMap results;
+        if (behaviour.response == 0) {
+            results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(behaviour.file).toString());
+        }
         // The answer comes later, as a real portal's does after its dialog.
-        QTimer::singleShot(100, this, [this, path, behaviour] {
-            QDBusMessage response = QDBusMessage::createSignal(
-                path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            QVariantMap results;
-            if (behaviour.response == 0) {
-                results.insert(QStringLiteral("uri"),
-                               QUrl::fromLocalFile(behaviour.file).toString());
-            }
-            response << behaviour.response << results;
-            bus_.send(response);
-        });
+        test::PortalStandIn::respondLater(this, path, behaviour.response, results, 100);
         return QDBusObjectPath(path);
     }
 
 private:
-    QDBusConnection bus_;
     std::mutex mutex_;
     Behaviour behaviour_;
     QVariantMap lastOptions_;
@@ -121,28 +113,9 @@ protected:
 
     // Puts the stand-in portal on the bus, answering from a thread of its own.
     void startPortal() {
-        portalBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal")));
-        ASSERT_TRUE(portalBus->isConnected());
-        portal = new FakeScreenshotPortal(*portalBus);
-        portal->moveToThread(&portalThread);
-        portalThread.start();
-        ASSERT_TRUE(portalBus->registerObject(
-            QStringLiteral("/org/freedesktop/portal/desktop"), portal,
-            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-        ASSERT_TRUE(portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-    }
-
-    void TearDown() override {
-        if (portalBus) {
-            portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-            portalBus->unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-            portalBus.reset();
-            QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        }
-        portalThread.quit();
-        portalThread.wait();
-        delete portal;
+        portal = new FakeScreenshotPortal;
+        ASSERT_TRUE(standIn.start(
+            portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     }
 
     static inline test::PrivateSessionBus* bus = nullptr;
@@ -150,9 +123,8 @@ protected:
     QTemporaryDir dir;
     QString portalFile = dir.filePath(QStringLiteral("Screenshot from the portal.png"));
     QString output = dir.filePath(QStringLiteral("capture.png"));
-    std::unique_ptr<QDBusConnection> portalBus;
-    QThread portalThread;
-    FakeScreenshotPortal* portal = nullptr;
+    test::PortalStandIn standIn;
+    FakeScreenshotPortal* portal = nullptr;  // owned by standIn
 };
 
 TEST_F(PortalScreenshotToolTest, IsAvailableOnlyWhenThePortalOffersScreenshots) {
@@ -185,6 +157,7 @@ TEST_F(PortalScreenshotToolTest, TheAnsweredFileBecomesTheCapture) {
         SCOPED_TRACE(testing::Message()
                      << "interactive " << c.interactive << " token " << c.honoursToken);
         QFile::remove(output);
+        QImage(64, 40, QImage::Format_RGB32).save(portalFile, "PNG");
         portal->setBehaviour({0, portalFile, c.honoursToken});
         PortalScreenshotTool().capture(c.region, output);
         const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(output);
@@ -206,6 +179,36 @@ TEST_F(PortalScreenshotToolTest, ACancelledOrFailedRequestWritesNothing) {
     portal->setBehaviour({0, dir.filePath(QStringLiteral("gone.png")), true});
     PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
     EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+// The portal's backend may leave its file in the temporary folder, where nobody else removes
+// it: it goes once it is copied. A file in any other folder is the user's and stays.
+TEST_F(PortalScreenshotToolTest, ThePortalsOwnFileGoesOnlyFromTheTemporaryFolder) {
+    startPortal();
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        if (temporary.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", temporary);
+        }
+    });
+    ASSERT_TRUE(QDir(dir.path()).mkpath("tmp") && QDir(dir.path()).mkpath("Pictures"));
+    qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
+    const struct {
+        const char* folder;
+        bool kept;
+    } cases[] = {{"tmp", false}, {"Pictures", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QFile::remove(output);
+        const QString file = dir.filePath(QString::fromLatin1(c.folder) + "/Screenshot.png");
+        ASSERT_TRUE(QImage(64, 40, QImage::Format_RGB32).save(file, "PNG"));
+        portal->setBehaviour({0, file, true});
+        PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
+        EXPECT_EQ(imageio::ImageFile::load(output).image.size(), QSize(64, 40));
+        EXPECT_EQ(QFileInfo::exists(file), c.kept);
+    }
 }
 
 // The reader takes a non-interactive picture, cut to the screen, and removes the portal's file

@@ -1,0 +1,189 @@
+#include "cli/StyleJob.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include "cli/StyleOptions.h"
+#include "imageio/ImageFile.h"
+#include "imageio/OutputFile.h"
+#include "ocr/TextRecognizerModule.h"
+#include "platform/files/SettingsStore.h"
+#include "styling/PreviewViewModel.h"
+#include "styling/SensitiveTextRedaction.h"
+#include "styling/UserPresets.h"
+
+namespace tavelo::cli {
+
+namespace {
+
+// QPainter's raster engine works in coordinates up to this size.
+constexpr int kMaxCanvasSide = 32767;
+constexpr qint64 kMaxCanvasBytes = qint64(1) << 30;
+
+// Whether `output` names the file `input` names, through links of either kind.
+bool sameFile(const QString& input, const QString& output) {
+    if (input == u"-" || output == u"-") {
+        return false;
+    }
+    struct stat in {};
+    struct stat out {};
+    return ::stat(QFile::encodeName(input).constData(), &in) == 0 &&
+           ::stat(QFile::encodeName(output).constData(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+std::optional<QString> writeOutput(const QImage& styled, const QString& output,
+                                   const imageio::ImageEncoding::Settings& encoding) {
+    if (output == u"-") {
+        return imageio::OutputFile::writeStandardOutput([&styled, &encoding](QIODevice& out) {
+            return imageio::ImageEncoding::encode(styled, encoding, out);
+        });
+    }
+    return imageio::ImageFile::save(styled, output, encoding);
+}
+
+void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
+    // A preset first, as if clicked, so explicit colours can refine it. The user's presets are
+    // the ones the editor saved.
+    if (o.preset) {
+        styling::UserPresets::applyPresetNamed(model, *o.preset, platform::SettingsStore());
+    }
+    if (o.padding)
+        model.setPadding(*o.padding);
+    if (o.verticalPadding)
+        model.setVerticalPadding(*o.verticalPadding);
+    if (o.insetWidth)
+        model.setInsetWidth(*o.insetWidth);
+    if (o.cornerRadius)
+        model.setCornerRadius(*o.cornerRadius);
+    if (o.shadowBlur)
+        model.setShadowBlur(*o.shadowBlur);
+    if (o.shadowOffset)
+        model.setShadowOffset(*o.shadowOffset);
+    if (o.startColor)
+        model.setStartColor(*o.startColor);
+    if (o.endColor)
+        model.setEndColor(*o.endColor);
+    if (o.angle)
+        model.setGradientAngle(*o.angle);
+    if (o.mesh)
+        model.setUseMeshGradient(true);
+    if (o.meshColors)
+        model.setMeshGradientColors(*o.meshColors);
+    if (o.blur)
+        model.setUseBlurredBackground(true);
+    if (o.blurRadius)
+        model.setBlurRadius(*o.blurRadius);
+    if (o.inset)
+        model.enableInset();
+    if (o.insetColor)
+        model.setInsetColor(*o.insetColor);
+    if (o.backgroundColor) {
+        model.setBackgroundColor(*o.backgroundColor);
+        model.setBackgroundFill(styling::BackgroundFill::solid);
+    }
+    if (o.backgroundImage)
+        model.setBackgroundFill(styling::BackgroundFill::image);
+    if (o.backgroundFit)
+        model.setBackgroundImageFit(true);
+    if (o.backgroundBlur)
+        model.setBackgroundImageBlur(*o.backgroundBlur);
+    if (o.transparent)
+        model.setBackgroundFill(styling::BackgroundFill::none);
+    if (o.noise)
+        model.setNoise(*o.noise / 100);
+    if (o.aspect)
+        model.setCanvasAspect(*o.aspect);
+    if (o.size)
+        model.setOutputSize(*o.size);
+    if (o.align)
+        model.setAlignment(*o.align);
+    if (o.offset)
+        model.setPlacementOffset(*o.offset);
+}
+
+}  // namespace
+
+StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
+                                const QString& output) {
+    auto fail = [](const QString& message) { return Outcome{message, {}}; };
+    // Replacing the screenshot with its styled copy would lose the original for good.
+    if (!o.overwrite && sameFile(input, output)) {
+        return fail(
+            QStringLiteral("%1 is the input file; use --overwrite to replace it").arg(output));
+    }
+    const imageio::ImageFile::Loaded loaded =
+        imageio::ImageFile::load(input, imageio::InputFile::Accept::alsoStreams);
+    if (loaded.image.isNull()) {
+        return fail(QStringLiteral("cannot read %1: %2").arg(input, loaded.error));
+    }
+
+    styling::PreviewViewModel model(loaded.image);
+    applyOptions(model, o);
+    if (o.backgroundImage) {
+        const imageio::ImageFile::Loaded picture = imageio::ImageFile::load(*o.backgroundImage);
+        if (picture.image.isNull()) {
+            return fail(QStringLiteral("cannot read background image %1: %2")
+                            .arg(*o.backgroundImage, picture.error));
+        }
+        model.setBackgroundImage(picture.image);
+    }
+
+    const styling::CanvasGeometry geometry = styling::CanvasGeometry::of(model.settings());
+    // The composition is drawn at the canvas's size, then scaled once to the output's.
+    for (const QSize size : {geometry.canvas, geometry.output}) {
+        if (size.width() > kMaxCanvasSide || size.height() > kMaxCanvasSide ||
+            qint64(size.width()) * size.height() * 4 > kMaxCanvasBytes) {
+            return fail(QStringLiteral("the styled image would be %1 × %2 pixels, too large")
+                            .arg(size.width())
+                            .arg(size.height()));
+        }
+    }
+    const QSize canvas = geometry.output;
+
+    std::vector<QRect> found;
+    if (o.redact) {
+        // The text is read from the screenshot itself, so the style cannot change what is found.
+        // An unboxed copy written as if redacted would leak what the user asked to hide, so a
+        // failed recognition fails the command. The recogniser spreads its work over the cores
+        // itself; this thread just waits for it.
+        const styling::SensitiveLines boxes = styling::findSensitiveLines(
+            model.originalImage(), ocr::TextRecognizerModule::shared());
+        if (!boxes) {
+            return fail(QStringLiteral("cannot redact: text recognition failed"));
+        }
+        found = *boxes;
+    }
+    const QRect screenshotArea(QPoint(0, 0), model.originalImage().size());
+    for (const QRect& box : o.redactionBoxes) {
+        if (!box.intersects(screenshotArea)) {
+            return fail(
+                QStringLiteral("--redact-box %1,%2,%3,%4 lies outside the %5 × %6 screenshot")
+                    .arg(box.x())
+                    .arg(box.y())
+                    .arg(box.width())
+                    .arg(box.height())
+                    .arg(screenshotArea.width())
+                    .arg(screenshotArea.height()));
+        }
+        found.push_back(box & screenshotArea);
+    }
+    model.setRedactionBoxes(std::move(found));
+    if (o.redactionColor) {
+        model.setRedactionColor(*o.redactionColor);
+    }
+
+    const QImage styled = model.styledImage();
+    if (styled.isNull()) {
+        return fail(QStringLiteral("cannot render a %1 × %2 image: out of memory")
+                        .arg(canvas.width())
+                        .arg(canvas.height()));
+    }
+    if (auto error = writeOutput(styled, output, o.encodingFor(output))) {
+        return fail(QStringLiteral("cannot write %1: %2").arg(output, *error));
+    }
+    return {std::nullopt, geometry};
+}
+
+}  // namespace tavelo::cli
