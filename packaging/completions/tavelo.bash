@@ -15,7 +15,7 @@ _tavelo() {
     local colors='blue purple red indigo orange white yellow green mint teal pink cyan brown black'
     local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
-        --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
+        --blur-radius --inset --inset-color --watermark --redact --redact-box --crop --redaction-color
         --background-color --background-image --background-fit --background-blur --transparent
         --noise --aspect --size --align --offset --overwrite --json --output-dir --quality --help -h'
     local capture_options='--delay --path -p --raw --region --screen --help -h'
@@ -85,7 +85,7 @@ _tavelo() {
                     return
                     ;;
                 --padding | --vertical-padding | --inset-width | --corner-radius | --shadow-blur | \
-                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box | \
+                    --shadow-offset | --angle | --mesh-colors | --blur-radius | --redact-box | --crop | \
                     --background-blur | --noise | --size | --offset | --quality)
                     return
                     ;;

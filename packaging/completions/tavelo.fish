@@ -59,6 +59,7 @@ complete -c tavelo -n $style -l inset-color -x -a "$colors" -d 'Colour of the in
 complete -c tavelo -n $style -l watermark -d 'Add the "Made With Tavelo" label'
 complete -c tavelo -n $style -l redact -d 'Cover lines holding sensitive text'
 complete -c tavelo -n $style -l redact-box -x -d 'Cover this area as well (X,Y,W,H)'
+complete -c tavelo -n $style -l crop -x -d 'Style only this part of the screenshot (X,Y,W,H)'
 complete -c tavelo -n $style -l redaction-color -x -a "$colors" -d 'Colour of the boxes'
 complete -c tavelo -n $style -l overwrite -d 'Let the output be the input file itself'
 complete -c tavelo -n $style -l json -d 'Print the canvas and screenshot geometry'

@@ -130,6 +130,26 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         model.setBackgroundImage(picture.image);
     }
 
+    if (o.crop) {
+        if (!o.crop->intersects(model.originalImage().rect())) {
+            return fail(QStringLiteral("--crop %1,%2,%3,%4 lies outside the %5 × %6 screenshot")
+                            .arg(o.crop->x())
+                            .arg(o.crop->y())
+                            .arg(o.crop->width())
+                            .arg(o.crop->height())
+                            .arg(model.originalImage().width())
+                            .arg(model.originalImage().height()));
+        }
+        model.setCrop(*o.crop);
+        // The default margins follow the part styled, as they follow a whole screenshot.
+        if (!o.padding) {
+            model.setPadding(model.cropArea().width() / 7.0);
+        }
+        if (!o.verticalPadding) {
+            model.setVerticalPadding(model.cropArea().height() / 7.0);
+        }
+    }
+
     const styling::CanvasGeometry geometry = styling::CanvasGeometry::of(model.settings());
     // The composition is drawn at the canvas's size, then scaled once to the output's.
     for (const QSize size : {geometry.canvas, geometry.output}) {

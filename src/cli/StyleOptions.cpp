@@ -46,6 +46,28 @@ std::optional<double> parseNumber(const QString& text) {
     return v;
 }
 
+constexpr auto kPixelRectForm = "X,Y,W,H (whole pixels of the screenshot, W and H above 0)";
+
+// X,Y,W,H in whole pixels, W and H above 0.
+std::optional<QRect> parsePixelRect(const QString& text) {
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int n[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || std::abs(n[i]) > kMaxLength) {
+            return std::nullopt;
+        }
+    }
+    if (n[2] <= 0 || n[3] <= 0) {
+        return std::nullopt;
+    }
+    return QRect(n[0], n[1], n[2], n[3]);
+}
+
 // Where the results go: one OUTPUT for one input, or a folder for any number; nothing that
 // would have two of them write the same file or standard output hold two things.
 std::optional<QString> checkOutputs(const StyleOptions& o) {
@@ -250,22 +272,19 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          }},
         {"--redact-box",
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
-             const QStringList parts = v.split(u',');
-             std::vector<int> n;
-             for (const QString& part : parts) {
-                 bool ok = false;
-                 const int value = part.trimmed().toInt(&ok);
-                 if (!ok || std::abs(value) > kMaxLength) {
-                     break;
-                 }
-                 n.push_back(value);
+             const std::optional<QRect> box = parsePixelRect(v);
+             if (!box) {
+                 return badValue(name, v, kPixelRectForm);
              }
-             if (n.size() != 4 || parts.size() != 4 || n[2] <= 0 || n[3] <= 0) {
-                 return badValue(name, v,
-                                 QStringLiteral("X,Y,W,H (whole pixels of the screenshot, W and H "
-                                                "above 0)"));
+             o.redactionBoxes.push_back(*box);
+             return std::nullopt;
+         }},
+        {"--crop",
+         [&o](const QString& name, const QString& v) -> std::optional<Error> {
+             o.crop = parsePixelRect(v);
+             if (!o.crop) {
+                 return badValue(name, v, kPixelRectForm);
              }
-             o.redactionBoxes.emplace_back(n[0], n[1], n[2], n[3]);
              return std::nullopt;
          }},
         {"--output",
@@ -454,6 +473,8 @@ Options:
   --redact                  cover every line of text that holds an e-mail address, a card
                             number, an IPv4-like address or a live API key (read by text
                             recognition) with a box
+  --crop X,Y,W,H            style only this part of the screenshot (pixels from its top-left
+                            corner); --redact-box areas stay in the whole screenshot's pixels
   --redact-box X,Y,W,H      cover this area of the screenshot (pixels from its top-left
                             corner) with a box as well; repeatable, with or without --redact
   --redaction-color COLOR   colour of the boxes (default black)

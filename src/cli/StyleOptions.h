@@ -59,6 +59,8 @@ struct StyleOptions {
     bool watermark = false;
     bool redact = false;
     std::optional<styling::Color> redactionColor;
+    // The part of the screenshot styled (--crop), in its pixels.
+    std::optional<QRect> crop;
     // Boxes of the user's own, in screenshot pixels (--redact-box, repeatable).
     std::vector<QRect> redactionBoxes;
     // Lets OUTPUT be the INPUT file itself (or a link to it).

@@ -12,6 +12,7 @@ PreviewViewModel::PreviewViewModel(const QImage& image, QObject* parent)
     : QObject(parent),
       originalImage_(image),
       renderSource_(renderSourceFor(image)),
+      croppedSource_(renderSource_),
       tintColor_(systemColor(SystemColor::accent)) {
     // The margins follow the screenshot's size, unrounded; then the border colour is sampled.
     setPadding(image.width() / 7.0);
@@ -111,6 +112,21 @@ void PreviewViewModel::setOutputSize(QSize size) {
     assign(Property::outputSize, style_.outputSize, size);
 }
 
+QRect PreviewViewModel::cropArea() const {
+    return crop_.isEmpty() ? originalImage_.rect() : crop_;
+}
+
+void PreviewViewModel::setCrop(QRect crop) {
+    QRect kept = crop.normalized() & originalImage_.rect();
+    if (kept == originalImage_.rect()) {
+        kept = QRect();
+    }
+    emit willChange(Property::crop);
+    crop_ = kept;
+    croppedSource_ = kept.isEmpty() ? renderSource_ : renderSource_.copy(kept);
+    emit changed(Property::crop);
+}
+
 void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {
@@ -124,7 +140,19 @@ void PreviewViewModel::extractBackgroundColor() {
 
 StyleSettings PreviewViewModel::settings() const {
     StyleSettings s = style_;
-    s.screenshot = renderSource_;
+    s.screenshot = croppedSource_;
+    if (!crop_.isEmpty()) {
+        // Boxes are kept in the whole screenshot's pixels, so a new crop never loses one.
+        std::vector<QRect> inside;
+        const QRect shown(QPoint(0, 0), crop_.size());
+        for (const QRect& box : s.redactionBoxes) {
+            const QRect moved = box.translated(-crop_.topLeft()) & shown;
+            if (!moved.isEmpty()) {
+                inside.push_back(moved);
+            }
+        }
+        s.redactionBoxes = std::move(inside);
+    }
     s.showWatermark = AppState::shared().showWatermark();
     return s;
 }

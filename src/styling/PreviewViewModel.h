@@ -52,6 +52,7 @@ public:
         alignment,
         placementOffset,
         outputSize,
+        crop,
     };
     Q_ENUM(Property)
 
@@ -97,6 +98,10 @@ public:
     CanvasAlignment alignment() const { return style_.alignment; }
     QPointF placementOffset() const { return style_.placementOffset; }
     QSize outputSize() const { return style_.outputSize; }
+    // The part of the screenshot that is styled, in its pixels; empty for all of it.
+    QRect crop() const { return crop_; }
+    // The part styled: the crop, or the whole screenshot.
+    QRect cropArea() const;
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -132,6 +137,10 @@ public:
     void setPlacementOffset(QPointF offset);
     // Pixels of the finished image; an empty size keeps the canvas's own.
     void setOutputSize(QSize size);
+    // Kept within the screenshot; a rect that misses it, or covers all of it, is no crop. Every
+    // rendering and export styles only this part; redaction boxes stay in the whole screenshot's
+    // pixels and are cut to it when rendered.
+    void setCrop(QRect crop);
 
     // Switches the inset border on and adopts the screenshot's own border colour, when there is
     // one, as the inset colour.
@@ -163,6 +172,9 @@ private:
     // The screenshot in a pixel format the renderer reads directly; converted once, since the
     // screenshot never changes.
     QImage renderSource_;
+    QRect crop_;
+    // renderSource_ cut to the crop, made once per crop.
+    QImage croppedSource_;
     // The style itself; its screenshot and watermark flag stay unset (settings() fills them in).
     StyleSettings style_;
     Color tintColor_;

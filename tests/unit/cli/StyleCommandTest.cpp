@@ -510,6 +510,44 @@ TEST_F(StyleCommand, redactBoxRefusesAnythingButAnAreaOnTheScreenshot) {
     }
 }
 
+// A crop styles only that part, 1:1, with margins that follow its size; redaction boxes stay in the
+// whole screenshot's pixels and are cut to the part shown.
+TEST_F(StyleCommand, cropStylesOnlyThatPartAndKeepsBoxesInScreenshotPixels) {
+    const ProcessResult r =
+        tavelo({input, "-o", output, "--inset-width", "0", "--corner-radius", "0", "--crop",
+                "100,50,140,70", "--redact-box", "90,40,20,20", "--redaction-color", "#0000FF",
+                "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    // Margins of a seventh of the crop's width and height.
+    EXPECT_EQ(json["screenshot"].toArray(), QJsonArray({20, 10, 140, 70}));
+    EXPECT_EQ(json["canvas"].toArray(), QJsonArray({180, 90}));
+    const QImage styled = QImage(output).convertToFormat(QImage::Format_RGB32);
+    const QImage shot = QImage(input).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 140; ++x) {
+            // The box's part inside the crop: screenshot pixels 100…109 × 50…59.
+            const bool boxed = x < 10 && y < 10;
+            ASSERT_EQ(styled.pixel(20 + x, 10 + y),
+                      boxed ? qRgb(0, 0, 0xFF) : shot.pixel(100 + x, 50 + y))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(StyleCommand, cropRefusesAnythingButAnAreaOnTheScreenshot) {
+    for (const auto& [value, errorPart] :
+         {std::pair{"1,2,3", "X,Y,W,H"}, std::pair{"0,0,0,5", "X,Y,W,H"},
+          std::pair{"1.5,2,3,4", "X,Y,W,H"}, std::pair{"700,0,5,5", "outside"},
+          std::pair{"0,-10,5,10", "outside"}}) {
+        SCOPED_TRACE(value);
+        const ProcessResult r = tavelo({input, "-o", output, "--crop", value});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(errorPart))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
 // Without its language data the recogniser cannot start; writing the image unredacted would
 // pass off a leak as success.
 TEST_F(StyleCommand, redactFailsWhenTextRecognitionCannotStart) {
@@ -536,7 +574,7 @@ TEST(StyleCommandHelp, listsEveryOption) {
                                "--inset",       "--inset-color",
                                "--watermark",   "--json",
                                "--redact",      "--redaction-color",
-                               "--overwrite",   "--background-color",
+                               "--overwrite",   "--background-color", "--crop",
                                "--background-image", "--background-fit",
                                "--background-blur", "--transparent",
                                "--noise",       "--aspect",

@@ -112,3 +112,46 @@ TEST(PreviewViewModel, blurredBackgroundWinsOverTheMesh) {
 }
 
 }  // namespace
+
+// A crop is kept within the screenshot, and one that misses it or covers all of it is none; the
+// rendering reads only the part kept, with the boxes moved into it and cut to it.
+TEST(PreviewViewModel, cropIsKeptOnTheScreenshotAndRenderingsReadOnlyIt) {
+    QImage shot = opaque(100, 60);
+    shot.setPixel(30, 20, qRgb(255, 0, 0));
+    struct Case {
+        const char* name;
+        QRect crop;
+        QRect kept;
+    };
+    const Case cases[] = {
+        {"inside", QRect(30, 20, 40, 30), QRect(30, 20, 40, 30)},
+        {"over an edge", QRect(80, 50, 50, 50), QRect(80, 50, 20, 10)},
+        {"off the screenshot", QRect(200, 0, 10, 10), QRect()},
+        {"all of it", QRect(-5, -5, 200, 200), QRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewViewModel m(shot);
+        m.setRedactionBoxes({QRect(25, 15, 10, 10), QRect(0, 0, 5, 5)});
+        m.setCrop(c.crop);
+        EXPECT_EQ(m.crop(), c.kept);
+        const QRect area = c.kept.isEmpty() ? shot.rect() : c.kept;
+        EXPECT_EQ(m.cropArea(), area);
+        const auto s = m.settings();
+        ASSERT_EQ(s.screenshot.size(), area.size());
+        EXPECT_EQ(s.screenshot.pixel(0, 0), shot.pixel(area.topLeft()));
+        // The boxes stay in the whole screenshot's pixels in the model.
+        EXPECT_EQ(m.redactionBoxes().size(), 2u);
+        std::vector<QRect> expected;
+        for (const QRect& box : m.redactionBoxes()) {
+            const QRect moved = box.translated(-area.topLeft()) & QRect(QPoint(), area.size());
+            if (!moved.isEmpty()) {
+                expected.push_back(moved);
+            }
+        }
+        EXPECT_EQ(s.redactionBoxes, expected);
+    }
+    PreviewViewModel m(shot);
+    m.setCrop(QRect(30, 20, 40, 30));
+    EXPECT_EQ(m.settings().screenshot.pixel(0, 0), qRgb(255, 0, 0));
+}
