@@ -168,8 +168,8 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         // An unboxed copy written as if redacted would leak what the user asked to hide, so a
         // failed recognition fails the command. The recogniser spreads its work over the cores
         // itself; this thread just waits for it.
-        const styling::SensitiveLines boxes = styling::findSensitiveLines(
-            model.originalImage(), ocr::TextRecognizerModule::shared());
+        const styling::SensitiveLines boxes =
+            styling::findSensitiveLines(model.originalImage(), ocr::TextRecognizerModule::shared());
         if (!boxes) {
             return fail(QStringLiteral("cannot redact: text recognition failed"));
         }

@@ -183,9 +183,10 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
              const auto w = parts.size() == 2 ? parseNumber(parts[0]) : std::nullopt;
              const auto h = parts.size() == 2 ? parseNumber(parts[1]) : std::nullopt;
              if (!w || !h || *w <= 0 || *h <= 0 || *w / *h > kMaxAspect || *h / *w > kMaxAspect) {
-                 return badValue(name, v,
-                                 QStringLiteral("W:H (two numbers above 0, at most %1 to 1) or auto")
-                                     .arg(kMaxAspect));
+                 return badValue(
+                     name, v,
+                     QStringLiteral("W:H (two numbers above 0, at most %1 to 1) or auto")
+                         .arg(kMaxAspect));
              }
              o.aspect = QSizeF(*w, *h);
              return std::nullopt;
@@ -198,8 +199,9 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
              const int w = parts.size() == 2 ? parts[0].trimmed().toInt(&okW) : 0;
              const int h = parts.size() == 2 ? parts[1].trimmed().toInt(&okH) : 0;
              if (!okW || !okH || w < 1 || h < 1 || w > kMaxOutputSide || h > kMaxOutputSide) {
-                 return badValue(name, v,
-                                 QStringLiteral("WxH (whole pixels from 1 to %1)").arg(kMaxOutputSide));
+                 return badValue(
+                     name, v,
+                     QStringLiteral("WxH (whole pixels from 1 to %1)").arg(kMaxOutputSide));
              }
              o.size = QSize(w, h);
              return std::nullopt;
@@ -208,8 +210,10 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
              using styling::CanvasAlignment;
              static const std::map<QString, CanvasAlignment> names{
-                 {"center", CanvasAlignment::center}, {"top", CanvasAlignment::top},
-                 {"bottom", CanvasAlignment::bottom}, {"left", CanvasAlignment::left},
+                 {"center", CanvasAlignment::center},
+                 {"top", CanvasAlignment::top},
+                 {"bottom", CanvasAlignment::bottom},
+                 {"left", CanvasAlignment::left},
                  {"right", CanvasAlignment::right}};
              const auto found = names.find(v.trimmed().toLower());
              if (found == names.end()) {
@@ -309,10 +313,16 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          }},
     };
     const std::map<QString, bool*> flags{
-        {"--mesh", &o.mesh},     {"--blur", &o.blur},           {"--inset", &o.inset},
-        {"--json", &o.json},     {"--watermark", &o.watermark}, {"--help", &o.help},
-        {"--redact", &o.redact}, {"--overwrite", &o.overwrite},
-        {"--transparent", &o.transparent}, {"--background-fit", &o.backgroundFit},
+        {"--mesh", &o.mesh},
+        {"--blur", &o.blur},
+        {"--inset", &o.inset},
+        {"--json", &o.json},
+        {"--watermark", &o.watermark},
+        {"--help", &o.help},
+        {"--redact", &o.redact},
+        {"--overwrite", &o.overwrite},
+        {"--transparent", &o.transparent},
+        {"--background-fit", &o.backgroundFit},
     };
 
     QStringList positional;

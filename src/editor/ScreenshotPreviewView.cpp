@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ConfirmationCard.h"
+#include "editor/CropOverlay.h"
 #include "editor/ControlsPanelView.h"
 #include "editor/EditorHost.h"
 #include "editor/ExportActions.h"
@@ -134,6 +135,17 @@ void ScreenshotPreviewView::buildToolbar() {
     toolbar_->setIconSize(QSize(22, 22));
     toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar_->setContentsMargins(12, 4, 12, 4);
+    cropAction_ = toolbar_->addAction(SymbolArt::icon(QStringLiteral("crop")),
+                                      QStringLiteral("Crop"));
+    cropAction_->setObjectName(QStringLiteral("cropScreenshot"));
+    cropAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+    cropAction_->setShortcutContext(Qt::WindowShortcut);
+    cropAction_->setToolTip(QStringLiteral("Crop the screenshot (Ctrl+Shift+X)"));
+    connect(cropAction_, &QAction::triggered, this, [this] {
+        dismissSaveTip();
+        cropOverlay_->begin();
+    });
+
     auto* spacer = new QWidget(toolbar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(spacer);
@@ -203,6 +215,9 @@ QWidget* ScreenshotPreviewView::buildContent() {
 
     auto* previewColumn = new QVBoxLayout;
     preview_ = new StyledPreviewWidget(*model_, *redaction_, content);
+    cropOverlay_ = new CropOverlay(*model_, preview_);
+    connect(cropOverlay_, &CropOverlay::finished, preview_,
+            [this] { preview_->setFocus(Qt::OtherFocusReason); });
     connect(preview_, &StyledPreviewWidget::dragStarted, this,
             &ScreenshotPreviewView::dragStyledImage);
     previewColumn->addWidget(preview_, 1);

@@ -25,6 +25,7 @@ class PreviewRedaction;
 namespace tavelo::editor {
 
 class ConfirmationCard;
+class CropOverlay;
 class EditorHost;
 class ExportActions;
 class StyledPreviewWidget;
@@ -57,6 +58,7 @@ public:
     ExportActions& exports() { return *exports_; }
     StyledPreviewWidget& preview() { return *preview_; }
     ConfirmationCard& card() { return *card_; }
+    CropOverlay& cropOverlay() { return *cropOverlay_; }
     QToolBar& toolbar() { return *toolbar_; }
     QMenu& moreMenu() { return *moreMenu_; }
     // The share menu as it is about to show.
@@ -117,6 +119,8 @@ private:
     QMenu* shareMenu_ = nullptr;
     QMenu* moreMenu_ = nullptr;
     StyledPreviewWidget* preview_ = nullptr;
+    CropOverlay* cropOverlay_ = nullptr;
+    QAction* cropAction_ = nullptr;
     QWidget* controlsColumn_ = nullptr;
     TipBubble* dragTipView_ = nullptr;
     TipBubble* saveTipView_ = nullptr;

@@ -210,39 +210,41 @@ QRectF StyledPreviewWidget::screenshotRect() const {
                   g.screenshot.width() * k, g.screenshot.height() * k);
 }
 
+// The card shows the crop, so the screenshot's pixels are placed by the crop's.
 QPointF StyledPreviewWidget::toScreenshot(QPointF widgetPoint) const {
     const QRectF shot = screenshotRect();
-    const QSize size = model_.originalImage().size();
-    if (shot.isEmpty()) {
+    const QRect shown = model_.cropArea();
+    if (shot.isEmpty() || shown.isEmpty()) {
         return {};
     }
-    return QPointF((widgetPoint.x() - shot.x()) * size.width() / shot.width(),
-                   (widgetPoint.y() - shot.y()) * size.height() / shot.height());
+    return QPointF(shown.x() + (widgetPoint.x() - shot.x()) * shown.width() / shot.width(),
+                   shown.y() + (widgetPoint.y() - shot.y()) * shown.height() / shot.height());
 }
 
 QRectF StyledPreviewWidget::fromScreenshot(const QRect& box) const {
     const QRectF shot = screenshotRect();
-    const QSize size = model_.originalImage().size();
-    if (shot.isEmpty() || size.isEmpty()) {
+    const QRect shown = model_.cropArea();
+    if (shot.isEmpty() || shown.isEmpty()) {
         return {};
     }
-    const double kx = shot.width() / size.width();
-    const double ky = shot.height() / size.height();
-    return QRectF(shot.x() + box.x() * kx, shot.y() + box.y() * ky, box.width() * kx,
-                  box.height() * ky);
+    const double kx = shot.width() / shown.width();
+    const double ky = shot.height() / shown.height();
+    return QRectF(shot.x() + (box.x() - shown.x()) * kx, shot.y() + (box.y() - shown.y()) * ky,
+                  box.width() * kx, box.height() * ky);
 }
 
 QRect StyledPreviewWidget::draggedBox() const {
     const QPointF a = toScreenshot(pressPos_);
     const QPointF b = toScreenshot(drawEnd_);
-    return QRectF(a, b).normalized().toAlignedRect() &
-           QRect(QPoint(0, 0), model_.originalImage().size());
+    return QRectF(a, b).normalized().toAlignedRect() & model_.cropArea();
 }
 
 void StyledPreviewWidget::paintBoxOutlines(QPainter& painter) {
     // Found lines switched off keep a dashed outline, so they can be clicked on again; the box
     // being drawn shows where it will go.
     painter.save();
+    // Boxes reaching past a crop show only where the card does.
+    painter.setClipRect(screenshotRect().adjusted(-1, -1, 1, 1));
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(palette().color(QPalette::Highlight), 1.5, Qt::DashLine);
     painter.setPen(pen);
@@ -266,6 +268,10 @@ void StyledPreviewWidget::paintBoxOutlines(QPainter& painter) {
 
 bool StyledPreviewWidget::clickBoxAt(QPointF point) {
     const QPointF at = toScreenshot(point);
+    // A box cut off by the crop is not there to click.
+    if (!QRectF(model_.cropArea()).contains(at)) {
+        return false;
+    }
     const std::vector<QRect>& drawn = redaction_.manualBoxes();
     for (std::size_t i = drawn.size(); i-- > 0;) {
         if (QRectF(drawn[i]).contains(at)) {

@@ -106,6 +106,18 @@ void waves(QPainter& p) {
     }
 }
 
+// Two crossing right angles: the crop marks.
+void cropMarks(QPainter& p) {
+    QPainterPath marks;
+    marks.moveTo(7, 2.5);
+    marks.lineTo(7, 17);
+    marks.lineTo(21.5, 17);
+    marks.moveTo(2.5, 7);
+    marks.lineTo(17, 7);
+    marks.lineTo(17, 21.5);
+    p.drawPath(marks);
+}
+
 }  // namespace
 
 void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
@@ -135,6 +147,8 @@ void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
         pointerWithMotion(painter, color);
     } else if (name == u"water.waves") {
         waves(painter);
+    } else if (name == u"crop") {
+        cropMarks(painter);
     }
     painter.restore();
 }

@@ -11,8 +11,8 @@ namespace tavelo::editor {
 
 // The editor's symbols, drawn as lines so they are sharp at any size and need no icon theme:
 // "square.and.arrow.up" (share), "doc.on.clipboard" (copy), "square.and.arrow.down" (save),
-// "ellipsis.circle" (more), "checkmark", "pointer.arrow.motionlines" (drag) and "water.waves"
-// (blur).
+// "ellipsis.circle" (more), "checkmark", "pointer.arrow.motionlines" (drag), "water.waves"
+// (blur) and "crop".
 class SymbolArt {
 public:
     // Draws the symbol into `box` (kept square, centred) in `color`.

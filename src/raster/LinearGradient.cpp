@@ -181,9 +181,10 @@ inline std::uint32_t ditheredPixel(WidePixel wide, WidePixel threshold) {
 
 // n pixels from their wide colours, dithered along x (the thresholds of x0, x0 + 1, …) or with
 // the one threshold of the row.
-__attribute__((target_clones("avx2", "default"))) void ditherRun(
-    std::uint32_t* __restrict out, const WidePixel* __restrict wide, int n, int x0,
-    bool alongX, int rowThreshold) {
+__attribute__((target_clones("avx2", "default"))) void ditherRun(std::uint32_t* __restrict out,
+                                                                 const WidePixel* __restrict wide,
+                                                                 int n, int x0, bool alongX,
+                                                                 int rowThreshold) {
     if (!alongX) {
         const WidePixel t = wideThreshold(rowThreshold);
         int i = 0;
@@ -293,9 +294,8 @@ struct DitherWriter {
     void band(QImage& dst, const std::vector<WidePixel>& master, const Band& b,
               OffsetOf offsetOf) const {
         const int length = static_cast<int>(master.size());
-        const bool finish =
-            double(kDitherPeriod) * length * 2 <= double(b.rows) * b.width &&
-            std::int64_t(kDitherPeriod) * length <= kMaxFinishedPixels;
+        const bool finish = double(kDitherPeriod) * length * 2 <= double(b.rows) * b.width &&
+                            std::int64_t(kDitherPeriod) * length <= kMaxFinishedPixels;
         if (!finish) {
             for (int i = 0; i < b.rows; ++i) {
                 (*this)(rowAt(dst, b.top + i) + b.x0, master.data() + offsetOf(i), b.width, b.x0,
@@ -479,15 +479,14 @@ void fillLinearGradient(QImage& dst, const QRect& area, const LinearGradient& gr
         return;
     }
     if (!gradient.dithered) {
-        const auto table = axisTable<std::uint32_t>(
-            axis, [&](double t) { return colorAt(start, end, t); });
+        const auto table =
+            axisTable<std::uint32_t>(axis, [&](double t) { return colorAt(start, end, t); });
         fillAngled(dst, r, table, PlainWriter{}, true);
         return;
     }
     // Runs hold one colour only where the threshold is the row's.
     const bool alongX = dithersAlongX(axis);
-    const auto table =
-        axisTable<WidePixel>(axis, [&](double t) { return wideAt(start, end, t); });
+    const auto table = axisTable<WidePixel>(axis, [&](double t) { return wideAt(start, end, t); });
     fillAngled(dst, r, table, DitherWriter{alongX}, !alongX);
 }
 

@@ -16,6 +16,7 @@
 
 #include "editor/ConfirmationCard.h"
 #include "editor/ControlsPanelView.h"
+#include "editor/CropOverlay.h"
 #include "editor/ExportActions.h"
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/StyledPreviewWidget.h"
@@ -98,7 +99,7 @@ protected:
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
 };
 
-TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
+TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropShareCopySaveAndMoreInOrder) {
     auto view = makeView();
     QStringList items;
     for (QAction* action : view->toolbar().actions()) {
@@ -106,7 +107,7 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
             items << action->text();
         }
     }
-    EXPECT_EQ(items, QStringList({"Share", "Copy", "Save", "More"}));
+    EXPECT_EQ(items, QStringList({"Crop", "Share", "Copy", "Save", "More"}));
     const QList<QAction*> actions = view->toolbar().actions();
     auto named = [&](const QString& name) {
         return *std::find_if(actions.begin(), actions.end(),
@@ -117,6 +118,8 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
     EXPECT_EQ(named("saveStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(named("saveStyledImage")->toolTip(), "Ctrl+S");
     EXPECT_TRUE(named("shareStyledImage")->shortcut().isEmpty());
+    EXPECT_EQ(named("cropScreenshot")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     // Every button says what it does when the pointer rests on it.
     EXPECT_FALSE(named("shareStyledImage")->toolTip().isEmpty());
     EXPECT_FALSE(view->findChild<QToolButton*>("moreActions")->toolTip().isEmpty());
@@ -160,6 +163,37 @@ TEST_F(ScreenshotPreviewViewTest, CtrlSSavesAndCtrlCCopiesTheStyledImageWithThei
     EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::copied);
     EXPECT_EQ(view->card().title(), "Image Copied!");
     EXPECT_EQ(clipboard.images.back(), view->viewModel().originalImage());
+}
+
+// Ctrl+Shift+X crops over the preview; once applied, the preview and every export show only the
+// part kept, and points on the card map back into the whole screenshot's pixels.
+TEST_F(ScreenshotPreviewViewTest, CroppingOverThePreviewReachesEveryExport) {
+    auto view = makeView();
+    showActive(*view);
+    QTest::keyClick(view.get(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    tavelo::editor::CropOverlay& overlay = view->cropOverlay();
+    ASSERT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.geometry(), view->preview().rect());
+    const auto at = [&](QPointF p) { return overlay.toWidget(p).toPoint(); };
+    QTest::mousePress(&overlay, Qt::LeftButton, {}, at({480, 300}));
+    QTest::mouseMove(&overlay, at({300, 200}));
+    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, at({300, 200}));
+    QTest::keyClick(&overlay, Qt::Key_Return);
+    ASSERT_FALSE(overlay.isVisible());
+    const QRect crop = view->viewModel().crop();
+    EXPECT_EQ(crop.topLeft(), QPoint(0, 0));
+    EXPECT_NEAR(crop.width(), 300, 3);
+    EXPECT_NEAR(crop.height(), 200, 3);
+
+    view->exports().copyStyledImage();
+    ASSERT_EQ(clipboard.images.size(), 1u);
+    EXPECT_EQ(clipboard.images[0].size(), view->viewModel().styledImage().size());
+    EXPECT_EQ(view->viewModel().settings().screenshot.size(), crop.size());
+    // The card's far corner is the crop's, not the screenshot's.
+    tavelo::editor::StyledPreviewWidget& preview = view->preview();
+    const QPointF corner = preview.toScreenshot(preview.screenshotRect().bottomRight());
+    EXPECT_NEAR(corner.x(), crop.right() + 1, 0.5);
+    EXPECT_NEAR(corner.y(), crop.bottom() + 1, 0.5);
 }
 
 TEST_F(ScreenshotPreviewViewTest, ShortcutsDoNothingWhileTheWindowIsNotActive) {
