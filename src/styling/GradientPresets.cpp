@@ -51,6 +51,9 @@ void applyLinearPreset(styling::PreviewViewModel& model, const LinearPreset& pre
     model.setEndColor(preset.end);
     model.setTintColor(preset.accent);
     model.setUseMeshGradient(false);
+    if (preset.canvas) {
+        preset.canvas->applyTo(model);
+    }
 }
 
 void applyBuiltInMeshPreset(styling::PreviewViewModel& model, const MeshPreset& preset) {
@@ -62,6 +65,9 @@ void applyUserMeshPreset(styling::PreviewViewModel& model, const MeshPreset& pre
     model.setMeshGradientColors(preset.colors);
     model.setTintColor(preset.accent);
     model.setUseMeshGradient(true);
+    if (preset.canvas) {
+        preset.canvas->applyTo(model);
+    }
 }
 
 bool isBuiltInPresetName(QStringView name) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
+#include "styling/CanvasLook.h"
 #include "styling/Color.h"
 
 namespace tavelo::styling {
@@ -12,6 +15,9 @@ struct LinearPreset {
     styling::Color start;
     styling::Color end;
     styling::Color accent;
+    // The canvas as it was when the user saved the preset; none for built-ins and for presets
+    // saved before the canvas could change.
+    std::optional<CanvasLook> canvas;
 
     friend bool operator==(const LinearPreset&, const LinearPreset&) = default;
 };

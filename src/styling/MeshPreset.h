@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QString>
 
+#include "styling/CanvasLook.h"
 #include "styling/Color.h"
 
 namespace tavelo::styling {
@@ -13,6 +15,9 @@ struct MeshPreset {
     QString name;
     std::vector<styling::Color> colors;
     styling::Color accent;
+    // The canvas as it was when the user saved the preset; none for built-ins and for presets
+    // saved before the canvas could change.
+    std::optional<CanvasLook> canvas;
 
     friend bool operator==(const MeshPreset&, const MeshPreset&) = default;
 };

@@ -39,15 +39,24 @@ std::optional<styling::Color> colorIn(const QJsonObject& object, const char* key
     return colorFromHexString(*text);
 }
 
+// A damaged canvas part costs only itself: the colours still apply, the canvas stays as it is.
+std::optional<CanvasLook> canvasIn(const QJsonObject& object) {
+    return CanvasLook::fromJson(object.value(QLatin1String("canvas")));
+}
+
 }  // namespace
 
 QByteArray encodeLinearPresets(const std::vector<LinearPreset>& presets) {
     QJsonArray array;
     for (const LinearPreset& p : presets) {
-        array.append(QJsonObject{{"name", p.name},
-                                 {"start", hexString(p.start)},
-                                 {"end", hexString(p.end)},
-                                 {"accent", hexString(p.accent)}});
+        QJsonObject o{{"name", p.name},
+                      {"start", hexString(p.start)},
+                      {"end", hexString(p.end)},
+                      {"accent", hexString(p.accent)}};
+        if (p.canvas) {
+            o.insert("canvas", p.canvas->toJson());
+        }
+        array.append(o);
     }
     return compact(array);
 }
@@ -59,8 +68,11 @@ QByteArray encodeMeshPresets(const std::vector<MeshPreset>& presets) {
         for (const styling::Color& c : p.colors) {
             colors.append(hexString(c));
         }
-        array.append(
-            QJsonObject{{"name", p.name}, {"colors", colors}, {"accent", hexString(p.accent)}});
+        QJsonObject o{{"name", p.name}, {"colors", colors}, {"accent", hexString(p.accent)}};
+        if (p.canvas) {
+            o.insert("canvas", p.canvas->toJson());
+        }
+        array.append(o);
     }
     return compact(array);
 }
@@ -80,7 +92,7 @@ std::optional<std::vector<LinearPreset>> decodeLinearPresets(QByteArrayView data
         if (!value.isObject() || !name || !start || !end || !accent) {
             return std::nullopt;
         }
-        presets.push_back({*name, *start, *end, *accent});
+        presets.push_back({*name, *start, *end, *accent, canvasIn(o)});
     }
     return presets;
 }
@@ -99,7 +111,7 @@ std::optional<std::vector<MeshPreset>> decodeMeshPresets(QByteArrayView data) {
         if (!value.isObject() || !name || !accent || !colorsValue.isArray()) {
             return std::nullopt;
         }
-        MeshPreset preset{*name, {}, *accent};
+        MeshPreset preset{*name, {}, *accent, canvasIn(o)};
         for (const QJsonValue& c : colorsValue.toArray()) {
             if (!c.isString()) {
                 return std::nullopt;

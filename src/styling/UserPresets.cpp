@@ -86,14 +86,15 @@ void UserPresets::saveUserMeshPresets() {
 
 void UserPresets::addUserLinearPreset(const styling::PreviewViewModel& model) {
     linear_.push_back({userLinearPresetName(linear_.size()), model.startColor(), model.endColor(),
-                       model.tintColor()});
+                       model.tintColor(), CanvasLook::of(model)});
     saveUserLinearPresets();
     emit linearPresetsChanged();
 }
 
 void UserPresets::addUserMeshPreset(const styling::PreviewViewModel& model) {
     mesh_.push_back(
-        {userMeshPresetName(mesh_.size()), model.meshGradientColors(), model.tintColor()});
+        {userMeshPresetName(mesh_.size()), model.meshGradientColors(), model.tintColor(),
+         CanvasLook::of(model)});
     saveUserMeshPresets();
     emit meshPresetsChanged();
 }

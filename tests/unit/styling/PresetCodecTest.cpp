@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "styling/CanvasLook.h"
 #include "styling/Color.h"
 #include "styling/GradientPresets.h"
 
@@ -67,6 +71,33 @@ TEST(PresetCodec, undecodableDataIsAbsentButABadColourStringStillLoads) {
     EXPECT_EQ((*loaded)[0].start, (Color{0, 0, 0, 1}));  // wrong length reads as opaque black
     EXPECT_EQ((*loaded)[0].end, (Color{0, 1, 0, 1}));
     EXPECT_TRUE(decodeMeshPresets("[]").has_value());
+}
+
+// The canvas part round-trips, and any value that would break the canvas makes it absent.
+TEST(PresetCodec, theCanvasPartRoundTripsAndDamageMakesItAbsent) {
+    using tavelo::styling::CanvasAlignment;
+    using tavelo::styling::CanvasLook;
+    const CanvasLook look{0.25, QSizeF(4, 5), CanvasAlignment::bottom, QPointF(-12.5, 30),
+                          QSize(1080, 1350)};
+    EXPECT_EQ(CanvasLook::fromJson(look.toJson()), look);
+    EXPECT_EQ(CanvasLook::fromJson(CanvasLook{}.toJson()), CanvasLook{});
+    const char* damaged[] = {
+        R"("canvas")",
+        R"({"align":"center","offset":[0,0]})",
+        R"({"noise":1.5,"align":"center","offset":[0,0]})",
+        R"({"noise":0,"align":"middle","offset":[0,0]})",
+        R"({"noise":0,"align":"center","offset":[0]})",
+        R"({"noise":0,"align":"center","offset":[0,1e9]})",
+        R"({"noise":0,"align":"center","offset":[0,0],"aspect":[0,9]})",
+        R"({"noise":0,"align":"center","offset":[0,0],"size":[1200.5,675]})",
+        R"({"noise":0,"align":"center","offset":[0,0],"size":"1200x675"})",
+    };
+    for (const char* text : damaged) {
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray("[") + text + QByteArray("]"));
+        ASSERT_TRUE(document.isArray()) << text;
+        EXPECT_EQ(CanvasLook::fromJson(document.array()[0]), std::nullopt) << text;
+    }
 }
 
 }  // namespace

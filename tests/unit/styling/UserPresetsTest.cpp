@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/files/SettingsStore.h"
+#include "styling/CanvasLook.h"
 #include "styling/GradientPresets.h"
 #include "styling/Palette.h"
 #include "styling/PreviewViewModel.h"
@@ -57,7 +58,8 @@ TEST_F(UserPresetsTest, savedPresetsComeBackInANewEditorWithSixOrEightDigitColou
         presets.addUserMeshPreset(model);
     }
     EXPECT_EQ(stored(UserPresets::linearKey),
-              R"([{"accent":"#30B0C7","end":"#7FFFFFFF","name":"Custom 1","start":"#123456"}])");
+              R"([{"accent":"#30B0C7","canvas":{"align":"center","noise":0,"offset":[0,0]},)"
+              R"("end":"#7FFFFFFF","name":"Custom 1","start":"#123456"}])");
     EXPECT_TRUE(stored(UserPresets::meshKey).contains(R"("#B2007AFF")"));
 
     UserPresets reopened(store());
@@ -200,3 +202,43 @@ TEST_F(UserPresetsTest, aPresetByNameIsLookedUpAmongBuiltInsFirstThenTheUsersInO
 }
 
 }  // namespace
+
+// A preset saved now brings back the canvas it was saved with; one stored before presets kept
+// the canvas, or with a damaged canvas part, applies its colours and leaves the canvas alone.
+TEST_F(UserPresetsTest, presetsKeepTheCanvasAndOlderOnesLeaveItAsItIs) {
+    model.setNoise(0.3);
+    model.setCanvasAspect(QSizeF(16, 9));
+    model.setAlignment(CanvasAlignment::top);
+    model.setPlacementOffset(QPointF(10, -5));
+    model.setOutputSize(QSize(1200, 675));
+    {
+        UserPresets presets(store());
+        presets.addUserLinearPreset(model);
+        presets.addUserMeshPreset(model);
+    }
+    const QByteArray mine = stored(UserPresets::linearKey);
+    store()->setData(
+        UserPresets::linearKey,
+        mine.chopped(1) +
+            R"(,{"name":"Old","start":"#FF3B30","end":"#FF2D55","accent":"#FF2D55"},)"
+            R"({"name":"Damaged","start":"#000000","end":"#000000","accent":"#000000",)"
+            R"("canvas":{"noise":7,"align":"top","offset":[0,0]}}])");
+    const CanvasLook saved = CanvasLook::of(model);
+    const CanvasLook untouched{0.5, QSizeF(1, 1), CanvasAlignment::left, QPointF(3, 4), QSize()};
+    const struct {
+        const char* name;
+        CanvasLook expected;
+    } cases[] = {
+        {"Custom 1", saved}, {"Custom Mesh 1", saved}, {"Old", untouched}, {"Damaged", untouched}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewViewModel m(screenshot());
+        untouched.applyTo(m);
+        ASSERT_TRUE(UserPresets::applyPresetNamed(m, c.name, SettingsStore(ini())));
+        EXPECT_EQ(CanvasLook::of(m), c.expected);
+    }
+    // The damaged canvas cost only itself: the colours came through.
+    PreviewViewModel m(screenshot());
+    UserPresets::applyPresetNamed(m, "Damaged", SettingsStore(ini()));
+    EXPECT_EQ(m.startColor(), Color::fromRgb8(0, 0, 0));
+}
