@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -12,6 +13,7 @@
 
 #include "editor/SegmentedControl.h"
 #include "editor/SliderRow.h"
+#include "styling/CanvasGeometry.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::editor {
@@ -23,10 +25,10 @@ using styling::CanvasAlignment;
 // The shapes the sites people post to show pictures in, after Auto.
 const std::vector<std::pair<QString, QSizeF>>& shapes() {
     static const std::vector<std::pair<QString, QSizeF>> list{
-        {QStringLiteral("Auto"), QSizeF()},          {QStringLiteral("1:1"), {1, 1}},
-        {QStringLiteral("4:5"), {4, 5}},             {QStringLiteral("3:2"), {3, 2}},
-        {QStringLiteral("4:3"), {4, 3}},             {QStringLiteral("16:9"), {16, 9}},
-        {QStringLiteral("9:16"), {9, 16}},           {QStringLiteral("1.91:1"), {1.91, 1}},
+        {QStringLiteral("Auto"), QSizeF()}, {QStringLiteral("1:1"), {1, 1}},
+        {QStringLiteral("4:5"), {4, 5}},    {QStringLiteral("3:2"), {3, 2}},
+        {QStringLiteral("4:3"), {4, 3}},    {QStringLiteral("16:9"), {16, 9}},
+        {QStringLiteral("9:16"), {9, 16}},  {QStringLiteral("1.91:1"), {1.91, 1}},
     };
     return list;
 }
@@ -45,6 +47,7 @@ int shapeIndexOf(QSizeF aspect) {
 }
 
 constexpr int kMaxOutputSide = 16384;
+constexpr double kMaxCustomSide = 100;
 constexpr double kMaxOffset = 1000;
 
 }  // namespace
@@ -76,14 +79,40 @@ CanvasSizeSection::CanvasSizeSection(styling::PreviewViewModel& model, int contr
     shape_ = new QComboBox(shapeRow);
     shape_->setObjectName(QStringLiteral("canvasShape"));
     shape_->addItems(shapeNames());
-    // Custom only shows a shape set elsewhere (`tavelo style --aspect`, a preset); it is not
-    // picked here.
     connect(shape_, &QComboBox::activated, this, [this](int index) {
         if (index < static_cast<int>(shapes().size())) {
             model_.setCanvasAspect(shapes()[index].second);
+            return;
         }
+        // Custom starts from the shape the canvas has now, so nothing moves until the user
+        // types.
+        if (model_.canvasAspect().isEmpty()) {
+            const QSizeF canvas(styling::CanvasGeometry::of(model_.settings()).canvas);
+            const double ratio = canvas.isEmpty() ? 1 : double(canvas.width()) / canvas.height();
+            model_.setCanvasAspect(QSizeF(std::round(ratio * 100) / 100, 1));
+        }
+        customRow_->show();
     });
     row->addWidget(shape_);
+    // A W:H of the user's own, for the shapes not in the list.
+    customRow_ = new QWidget(shapeRow);
+    auto* custom = new QHBoxLayout(customRow_);
+    custom->setContentsMargins(0, 0, 0, 0);
+    custom->setSpacing(4);
+    customWidth_ = new QDoubleSpinBox(customRow_);
+    customHeight_ = new QDoubleSpinBox(customRow_);
+    for (QDoubleSpinBox* box : {customWidth_, customHeight_}) {
+        box->setRange(0.1, kMaxCustomSide);
+        box->setDecimals(2);
+        box->setSingleStep(1);
+        connect(box, &QDoubleSpinBox::editingFinished, this, &CanvasSizeSection::writeCustomShape);
+    }
+    customWidth_->setAccessibleName(QStringLiteral("Shape Width"));
+    customHeight_->setAccessibleName(QStringLiteral("Shape Height"));
+    custom->addWidget(customWidth_);
+    custom->addWidget(new QLabel(QStringLiteral(":"), customRow_));
+    custom->addWidget(customHeight_);
+    row->addWidget(customRow_);
     row->addStretch(1);
     content().addWidget(shapeRow);
 
@@ -96,11 +125,17 @@ CanvasSizeSection::CanvasSizeSection(styling::PreviewViewModel& model, int contr
     offsetX_ = new SliderRow(
         QStringLiteral("Move Across"), -kMaxOffset / 2, kMaxOffset / 2,
         [this] { return model_.placementOffset().x(); },
-        [this](double v) { model_.setPlacementOffset({v, model_.placementOffset().y()}); }, this);
+        [this](double v) {
+            model_.setPlacementOffset({v, model_.placementOffset().y()});
+        },
+        this);
     offsetY_ = new SliderRow(
         QStringLiteral("Move Down"), -kMaxOffset / 2, kMaxOffset / 2,
         [this] { return model_.placementOffset().y(); },
-        [this](double v) { model_.setPlacementOffset({model_.placementOffset().x(), v}); }, this);
+        [this](double v) {
+            model_.setPlacementOffset({model_.placementOffset().x(), v});
+        },
+        this);
     for (SliderRow* slider : {offsetX_, offsetY_}) {
         slider->setFixedWidth(controlsWidth);
         content().addWidget(slider);
@@ -137,14 +172,27 @@ QSize CanvasSizeSection::typedOutputSize() const {
     return size.isEmpty() ? QSize() : size;
 }
 
+void CanvasSizeSection::writeCustomShape() {
+    model_.setCanvasAspect(QSizeF(customWidth_->value(), customHeight_->value()));
+}
+
 void CanvasSizeSection::writeOutputSize() {
     model_.setOutputSize(typedOutputSize());
 }
 
 void CanvasSizeSection::refresh() {
+    const QSizeF aspect = model_.canvasAspect();
+    const int shape = shapeIndexOf(aspect);
     {
         const QSignalBlocker blocker(shape_);
-        shape_->setCurrentIndex(shapeIndexOf(model_.canvasAspect()));
+        shape_->setCurrentIndex(shape);
+    }
+    customRow_->setVisible(shape == static_cast<int>(shapes().size()));
+    if (!aspect.isEmpty() && QSizeF(customWidth_->value(), customHeight_->value()) != aspect) {
+        const QSignalBlocker blockWidth(customWidth_);
+        const QSignalBlocker blockHeight(customHeight_);
+        customWidth_->setValue(aspect.width());
+        customHeight_->setValue(aspect.height());
     }
     alignment_->setCurrent(static_cast<int>(model_.alignment()));
     offsetX_->refresh();

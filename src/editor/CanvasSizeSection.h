@@ -8,6 +8,7 @@
 #include "editor/PanelSection.h"
 
 class QComboBox;
+class QDoubleSpinBox;
 class QSpinBox;
 
 namespace tavelo::styling {
@@ -27,7 +28,8 @@ class CanvasSizeSection : public PanelSection {
     Q_OBJECT
 
 public:
-    // The shapes offered, "Auto" first; "Custom" keeps whatever other W:H the model holds.
+    // The shapes offered, "Auto" first; "Custom" shows a W:H of the user's own, typed beside it,
+    // and also whatever other shape the model holds.
     static const QStringList& shapeNames();
     // The alignment segments, in the order of styling::CanvasAlignment.
     static inline const QStringList alignments{QStringLiteral("Center"), QStringLiteral("Top"),
@@ -38,6 +40,10 @@ public:
                       QWidget* parent = nullptr);
 
     QComboBox& shapePicker() { return *shape_; }
+    // The custom shape's two sides, shown while the shape is Custom.
+    QDoubleSpinBox& customWidth() { return *customWidth_; }
+    QDoubleSpinBox& customHeight() { return *customHeight_; }
+    QWidget& customShapeRow() { return *customRow_; }
     SegmentedControl& alignmentPicker() { return *alignment_; }
     SliderRow& offsetRow(Qt::Orientation axis) {
         return axis == Qt::Horizontal ? *offsetX_ : *offsetY_;
@@ -49,10 +55,14 @@ public:
 private:
     void refresh();
     void writeOutputSize();
+    void writeCustomShape();
     QSize typedOutputSize() const;
 
     styling::PreviewViewModel& model_;
     QComboBox* shape_;
+    QWidget* customRow_;
+    QDoubleSpinBox* customWidth_;
+    QDoubleSpinBox* customHeight_;
     SegmentedControl* alignment_;
     SliderRow* offsetX_;
     SliderRow* offsetY_;

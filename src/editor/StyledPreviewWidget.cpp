@@ -108,6 +108,24 @@ void StyledPreviewWidget::paintNotRedacted(QPainter& painter, const QRect& targe
     painter.restore();
 }
 
+void StyledPreviewWidget::paintCheckerboard(QPainter& painter, const QRect& target) {
+    // What shows through a transparent canvas, as image editors show it: squares of two greys
+    // near the window's own colour, so the card's edges and shadow stay readable in any theme.
+    const QColor base = palette().color(QPalette::Window);
+    const bool dark = base.lightness() < 128;
+    const QColor light = dark ? base.lighter(135) : QColor(255, 255, 255);
+    const QColor square = dark ? base.lighter(115) : QColor(214, 214, 214);
+    constexpr int kSquare = 8;
+    QPixmap tile(2 * kSquare, 2 * kSquare);
+    tile.fill(light);
+    {
+        QPainter p(&tile);
+        p.fillRect(0, 0, kSquare, kSquare, square);
+        p.fillRect(kSquare, kSquare, kSquare, kSquare, square);
+    }
+    painter.drawTiledPixmap(target, tile, QPoint(0, 0));
+}
+
 void StyledPreviewWidget::paintShadow(QPainter& painter, const QRect& target) {
     const qreal ratio = devicePixelRatioF();
     if (shadowTarget_ != target || shadow_.devicePixelRatio() != ratio) {
@@ -174,6 +192,9 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(QRectF(target), cornerRadius, cornerRadius);
     painter.setClipPath(clip);
+    if (model_.backgroundFill() == styling::BackgroundFill::none) {
+        paintCheckerboard(painter, target);
+    }
     painter.drawImage(QRectF(target), shown_);
     painter.setClipping(false);
 

@@ -70,6 +70,7 @@ private:
     QImage currentImage(QSize pixels);
     QRect fitRect(QSize canvas) const;
     void paintShadow(QPainter& painter, const QRect& target);
+    void paintCheckerboard(QPainter& painter, const QRect& target);
     void paintSpinner(QPainter& painter, const QRect& target);
     void paintNotRedacted(QPainter& painter, const QRect& target);
     void paintBoxOutlines(QPainter& painter);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -45,7 +46,7 @@ TEST_F(CanvasSizeSectionTest, ShapeListSetsTheCanvasShape) {
     struct Case {
         const char* name;
         double ratio;
-    } const cases[] = {{"1:1", 1},       {"4:5", 0.8},     {"3:2", 1.5},      {"4:3", 4.0 / 3},
+    } const cases[] = {{"1:1", 1},         {"4:5", 0.8},       {"3:2", 1.5},    {"4:3", 4.0 / 3},
                        {"16:9", 16.0 / 9}, {"9:16", 9.0 / 16}, {"1.91:1", 1.91}};
     for (const auto& c : cases) {
         const int index = shapes.findText(QString::fromLatin1(c.name));
@@ -88,6 +89,37 @@ TEST_F(CanvasSizeSectionTest, ExportSizeNeedsBothSides) {
     emit section.outputWidth().editingFinished();
     EXPECT_TRUE(model.outputSize().isEmpty());
     EXPECT_TRUE(section.shapePicker().isEnabled());
+}
+
+// Custom shows a W:H of the user's own: it starts from the canvas's shape at the time, typing sets
+// the shape, and a shape set elsewhere shows in it.
+TEST_F(CanvasSizeSectionTest, CustomShapeIsTypedAsWidthToHeight) {
+    QComboBox& shapes = section.shapePicker();
+    const QSize autoCanvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
+    section.show();
+    EXPECT_FALSE(section.customShapeRow().isVisible());
+    const int custom = shapes.findText(QStringLiteral("Custom"));
+    shapes.setCurrentIndex(custom);
+    emit shapes.activated(custom);
+    EXPECT_TRUE(section.customShapeRow().isVisible());
+    EXPECT_NEAR(model.canvasAspect().width(), double(autoCanvas.width()) / autoCanvas.height(),
+                0.005);
+    EXPECT_EQ(model.canvasAspect().height(), 1);
+
+    section.customWidth().setValue(21);
+    section.customHeight().setValue(9);
+    emit section.customHeight().editingFinished();
+    EXPECT_EQ(model.canvasAspect(), QSizeF(21, 9));
+    const QSize canvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
+    EXPECT_NEAR(double(canvas.width()) / canvas.height(), 21.0 / 9, 0.01);
+
+    model.setCanvasAspect(QSizeF(5, 7));
+    EXPECT_EQ(shapes.currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(section.customWidth().value(), 5);
+    EXPECT_EQ(section.customHeight().value(), 7);
+    model.setCanvasAspect(QSizeF(16, 9));
+    EXPECT_EQ(shapes.currentText(), QStringLiteral("16:9"));
+    EXPECT_FALSE(section.customShapeRow().isVisible());
 }
 
 }  // namespace

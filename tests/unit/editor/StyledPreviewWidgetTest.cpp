@@ -50,4 +50,31 @@ TEST(StyledPreviewWidget, enlargesTinyScreenshotsSharplyAndOnlyAFewTimes) {
     EXPECT_EQ(greys, 0);
 }
 
+// A transparent canvas shows a checkerboard through it, in the preview only: the export stays
+// transparent there.
+TEST(StyledPreviewWidget, aTransparentCanvasShowsACheckerboard) {
+    QApplication app(argc, argv);
+    QImage shot(200, 100, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    tavelo::styling::PreviewViewModel model(shot);
+    tavelo::styling::PreviewRedaction redaction(model);
+    StyledPreviewWidget widget(model, redaction);
+    widget.resize(600, 400);
+    const auto cornerColours = [&] {
+        const QImage grabbed = widget.grab().toImage();
+        const QPoint corner = widget.imageRect().topLeft() + QPoint(14, 14);
+        // Two neighbouring squares of the checkerboard, or twice the gradient's corner.
+        return std::pair{grabbed.pixel(corner), grabbed.pixel(corner + QPoint(8, 0))};
+    };
+    const auto [gradientA, gradientB] = cornerColours();
+    EXPECT_EQ(qAlpha(gradientA), 255);
+
+    model.setBackgroundFill(tavelo::styling::BackgroundFill::none);
+    const auto [squareA, squareB] = cornerColours();
+    EXPECT_NE(squareA, squareB);
+    EXPECT_EQ(qRed(squareA), qGreen(squareA));
+    EXPECT_EQ(qRed(squareB), qBlue(squareB));
+    EXPECT_EQ(model.styledImage().pixel(2, 2), 0u) << "the export stays transparent";
+}
+
 }  // namespace
