@@ -7,6 +7,7 @@
 
 #include "raster/LinearGradient.h"
 #include "raster/MeshGradient.h"
+#include "raster/Noise.h"
 
 // The gradient fills set against a plain memset of the same canvas: the memset is the floor any
 // full-canvas fill is judged against.
@@ -84,8 +85,19 @@ void canvasSizes(benchmark::internal::Benchmark* b) {
     b->Args({2517, 1436})->Args({6559, 3688})->Unit(benchmark::kMillisecond);
 }
 
+// Grain at half strength over a filled canvas.
+void BM_Noise(benchmark::State& state) {
+    QImage image = canvas(state);
+    image.fill(0xFF808080);
+    for (auto _ : state) {
+        addNoise(image, image.rect(), 0.5);
+        benchmark::ClobberMemory();
+    }
+    setThroughput(state, image);
+}
+
 // 90 fills constant rows, 37 copies rows from a master row, 88 (nearly vertical) fills runs;
-// dithered, 0 repeats rows every 64 and the others look up a table per pixel.
+// dithered, 0 and 90 repeat a line and the others dither finished master rows.
 void canvasSizesAndAngles(benchmark::internal::Benchmark* b) {
     for (int angle : {90, 37, 88, 0}) {
         b->Args({2517, 1436, angle})->Args({6559, 3688, angle});
@@ -107,3 +119,4 @@ BENCHMARK(BM_Memset)->Apply(canvasSizes);
 BENCHMARK(BM_LinearGradient)->Apply(canvasSizesAndAngles);
 BENCHMARK(BM_LinearGradientDithered)->Apply(canvasSizesAndAngles);
 BENCHMARK(BM_MeshGradient)->Apply(canvasSizesPlainAndDithered);
+BENCHMARK(BM_Noise)->Apply(canvasSizes);

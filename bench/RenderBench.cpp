@@ -15,6 +15,7 @@
 #include "imageio/PngEncoder.h"
 #include "styling/AppState.h"
 #include "styling/CanvasGeometry.h"
+#include "styling/PictureLayout.h"
 #include "styling/PreviewViewModel.h"
 
 using tavelo::styling::PreviewViewModel;
@@ -64,6 +65,9 @@ void renderLook(benchmark::State& state, const std::function<void(PreviewViewMod
     PreviewViewModel model(screenshot(shot.width(), shot.height()));
     look(model);
     tavelo::styling::AppState::shared().setShowWatermark(watermark);
+    // One render first, as the editor has done before the user moves a slider: the picture's
+    // layout is kept between renders (BM_PictureLayout times making it).
+    model.styledImage();
     QSize canvas;
     for (auto _ : state) {
         const QImage image = model.styledImage();
@@ -118,6 +122,23 @@ void BM_RenderPictureBlurred(benchmark::State& state) {
     });
 }
 
+// Laying a 4000 × 3000 picture out on the canvas: the cost of the first render with a new
+// picture or canvas size (and of every `tavelo style --background-image`).
+void BM_PictureLayout(benchmark::State& state) {
+    const QSize shot = sizeArg(state);
+    const PreviewViewModel model(screenshot(shot.width(), shot.height()));
+    const QSize canvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
+    const QImage picture = screenshot(4000, 3000);
+    int round = 0;
+    for (auto _ : state) {
+        // A canvas one pixel different each time, so no layout is handed out again.
+        const QImage laid = tavelo::styling::PictureLayout::of(
+            picture, canvas + QSize(round++ % 2, 0), false, Qt::black);
+        benchmark::DoNotOptimize(laid.constBits());
+    }
+    setLabel(state, shot, canvas);
+}
+
 void BM_RenderNoise(benchmark::State& state) {
     renderLook(state, [](PreviewViewModel& m) { m.setNoise(0.5); });
 }
@@ -161,6 +182,7 @@ BENCHMARK(BM_RenderSolid) TAVELO_SIZES;
 BENCHMARK(BM_RenderTransparent) TAVELO_SIZES;
 BENCHMARK(BM_RenderPicture) TAVELO_SIZES;
 BENCHMARK(BM_RenderPictureBlurred) TAVELO_SIZES;
+BENCHMARK(BM_PictureLayout) TAVELO_SIZES;
 BENCHMARK(BM_RenderNoise) TAVELO_SIZES;
 BENCHMARK(BM_RenderInset) TAVELO_SIZES;
 BENCHMARK(BM_RenderWatermark) TAVELO_SIZES;

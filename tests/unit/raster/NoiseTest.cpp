@@ -23,13 +23,22 @@ using tavelo::test::pixel;
 
 using NoiseFunction = void (*)(QImage&, const QRect&, double);
 
-// Opaque mid grey with a translucent band, so the clamp to alpha is met.
+// Opaque mid grey with translucent rows and a translucent column, so the clamp to alpha is met
+// in whole runs and in single pixels among opaque ones, and with near-white and near-black rows
+// that the grain pushes past 255 and below 0.
 QImage greyCanvas(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(0xFF808080u);
-    for (int y = 0; y < size.height(); y += 3) {
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = 0x40202020u;
+            if (y % 3 == 0 || x % 97 == 5) {
+                row[x] = 0x40202020u;
+            } else if (y % 5 == 1) {
+                row[x] = 0xFFF8F0FAu;
+            } else if (y % 5 == 2) {
+                row[x] = 0xFF060A03u;
+            }
         }
     }
     return image;
@@ -65,7 +74,7 @@ TEST_P(NoiseFastTest, MatchesReferenceWithinTheAreaOnly) {
     EXPECT_LE(worst, 1);
 }
 
-const QSize kSizes[] = {{1, 1}, {7, 5}, {257, 31}};
+const QSize kSizes[] = {{1, 1}, {7, 5}, {257, 31}, {600, 9}};
 const double kAmounts[] = {0.05, 0.5, 1.0, 3.0};
 const QRect kAreas[] = {QRect(), QRect(3, 2, 150, 20), QRect(-10, -10, 20, 300)};
 
@@ -102,6 +111,13 @@ TEST_P(NoiseTest, GrainFollowsThePositionAndSpansTheAmount) {
     EXPECT_GE(highest, 128 + 31);
     EXPECT_LE(highest, 128 + 32);
     EXPECT_NEAR(sum / (300 * 200), 128, 0.3);
+
+    // The grain repeats every 256 pixels both ways, and only so far.
+    QImage wide(600, 520, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(0xFF808080u);
+    noise(wide, wide.rect(), 1.0);
+    EXPECT_EQ(wide.copy(0, 0, 256, 256), wide.copy(256, 256, 256, 256));
+    EXPECT_NE(wide.copy(0, 0, 256, 256), wide.copy(128, 0, 256, 256));
 }
 
 // No amount, a null image or another format leave everything as it was.
