@@ -5,6 +5,7 @@
 
 #include "styling/CanvasGeometry.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/RedactionBoxes.h"
 #include "styling/RenderSource.h"
 #include "styling/StyledImageRenderer.h"
 
@@ -39,6 +40,17 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     const double fy = double(scaledScreenshot.height()) / full.screenshot.height();
     for (QRect& box : s.redactionBoxes) {
         box = QRectF(box.x() * f, box.y() * fy, box.width() * f, box.height() * fy).toAlignedRect();
+    }
+    if (!full.annotations.empty()) {
+        // The annotations keep their full-size positions; pixelated regions read the full-size
+        // screenshot, redacted as the export's is.
+        const bool pixelates = std::any_of(
+            full.annotations.begin(), full.annotations.end(),
+            [](const auto& a) { return a.kind == styling::Annotation::Kind::pixelate; });
+        s.annotationSource = pixelates && !full.redactionBoxes.empty()
+                                 ? styling::drawRedactionBoxes(full.screenshot, full.redactionBoxes,
+                                                               full.redactionColor)
+                                 : full.screenshot;
     }
     return s;
 }

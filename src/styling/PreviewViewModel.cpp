@@ -79,6 +79,10 @@ void PreviewViewModel::setRedactionColor(Color color) {
     assign(Property::redactionColor, style_.redactionColor, color);
 }
 
+void PreviewViewModel::setAnnotations(std::vector<Annotation> annotations) {
+    assign(Property::annotations, style_.annotations, std::move(annotations));
+}
+
 void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
 #include <QSizeF>
 
@@ -42,6 +43,7 @@ public:
         meshGradientColors,
         redactionBoxes,
         redactionColor,
+        annotations,
     };
     Q_ENUM(Property)
 
@@ -54,6 +56,9 @@ public:
     Action onSave;
     Action onCopy;
     Action onDrag;
+    // The document this model was last read from (StyleDocument), so that saving it again
+    // keeps what a newer Tavelo wrote into it.
+    QJsonObject keptDocument;
 
     const std::optional<Color>& extractedBackgroundColor() const {
         return extractedBackgroundColor_;
@@ -77,6 +82,7 @@ public:
     const std::vector<Color>& meshGradientColors() const { return style_.meshGradientColors; }
     const std::vector<QRect>& redactionBoxes() const { return style_.redactionBoxes; }
     Color redactionColor() const { return style_.redactionColor; }
+    const std::vector<Annotation>& annotations() const { return style_.annotations; }
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -99,6 +105,8 @@ public:
     // style controls.
     void setRedactionBoxes(std::vector<QRect> boxes);
     void setRedactionColor(Color color);
+    // The marks over the screenshot, in its pixels, drawn in order.
+    void setAnnotations(std::vector<Annotation> annotations);
 
     // Switches the inset border on and adopts the screenshot's own border colour, when there is
     // one, as the inset colour.

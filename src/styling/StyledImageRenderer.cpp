@@ -15,6 +15,7 @@
 #include "raster/LinearGradient.h"
 #include "raster/MeshGradient.h"
 #include "raster/ParallelStripes.h"
+#include "styling/AnnotationRenderer.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/WatermarkLabel.h"
@@ -213,6 +214,21 @@ StyleSettings withRedactionApplied(const StyleSettings& s) {
     return redacted;
 }
 
+// The settings with the annotations drawn into the screenshot (after the redaction boxes).
+StyleSettings withAnnotationsApplied(const StyleSettings& s) {
+    StyleSettings annotated = s;
+    QImage layer = s.screenshot.copy();
+    if (layer.isNull()) {
+        return s;
+    }
+    const QImage& full = s.annotationSource.isNull() ? s.screenshot : s.annotationSource;
+    AnnotationRenderer::draw(layer, {s.screenshot, full}, s.annotations);
+    annotated.screenshot = layer;
+    annotated.annotations.clear();
+    annotated.annotationSource = QImage();
+    return annotated;
+}
+
 bool isOpaque(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
 }
@@ -222,6 +238,9 @@ bool isOpaque(const QImage& image) {
 QImage StyledImageRenderer::render(const StyleSettings& settings) {
     if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
         return render(withRedactionApplied(settings));
+    }
+    if (!settings.annotations.empty() && !settings.screenshot.isNull()) {
+        return render(withAnnotationsApplied(settings));
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);
@@ -291,6 +310,9 @@ QImage StyledImageRenderer::render(const StyleSettings& settings) {
 QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
     if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
         return renderReference(withRedactionApplied(settings));
+    }
+    if (!settings.annotations.empty() && !settings.screenshot.isNull()) {
+        return renderReference(withAnnotationsApplied(settings));
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);

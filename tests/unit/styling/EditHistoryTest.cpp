@@ -1,0 +1,114 @@
+#include "styling/EditHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "styling/StyleDocument.h"
+#include "support/TestImages.h"
+
+namespace {
+
+using tavelo::styling::Annotation;
+using tavelo::styling::Color;
+using tavelo::styling::EditHistory;
+using tavelo::styling::PreviewViewModel;
+using tavelo::styling::StyleDocument;
+
+Annotation arrowTo(double x) {
+    Annotation a;
+    a.start = {0, 0};
+    a.end = {x, 10};
+    return a;
+}
+
+// Every kind of edit, undone one by one back to the start and redone to the end, passes
+// through the same documents in both directions.
+TEST(EditHistoryTest, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
+    PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    const std::function<void(PreviewViewModel&)> edits[] = {
+        [](auto& m) { m.setPadding(3); },
+        [](auto& m) {
+            m.setStartColor(Color{0.2, 0.3, 0.4, 1});
+        },
+        [](auto& m) {
+            m.setShadowOffset({2, 9});
+        },
+        [](auto& m) { m.setUseMeshGradient(true); },
+        [](auto& m) {
+            m.setMeshGradientColors({Color{1, 1, 1, 1}});
+        },
+        [](auto& m) { m.setAnnotations({arrowTo(30)}); },
+        [](auto& m) {
+            m.setAnnotations({arrowTo(30), arrowTo(60)});
+        },
+        [](auto& m) {
+            m.setRedactionColor(Color{1, 0, 0, 1});
+        },
+        [](auto& m) { m.setUseInset(true); },
+    };
+    std::vector<QJsonObject> states{StyleDocument::write(model)};
+    for (const auto& edit : edits) {
+        edit(model);
+        states.push_back(StyleDocument::write(model));
+    }
+    ASSERT_EQ(history.undoSteps(), std::size(edits));
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        history.undo();
+        EXPECT_EQ(StyleDocument::write(model), states[i]) << i;
+    }
+    EXPECT_FALSE(history.canUndo());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        history.redo();
+        EXPECT_EQ(StyleDocument::write(model), states[i]) << i;
+    }
+    EXPECT_FALSE(history.canRedo());
+}
+
+// A slider dragged through a hundred values, or a mark dragged across the screenshot, is one
+// step; the edit after it is a step of its own.
+TEST(EditHistoryTest, AGestureIsOneStep) {
+    PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    const double padding = model.padding();
+    history.beginGesture();
+    for (int i = 0; i < 100; ++i) {
+        model.setPadding(i);
+        model.setAnnotations({arrowTo(i)});
+    }
+    history.endGesture();
+    model.setPadding(500);
+    EXPECT_EQ(history.undoSteps(), 2u);
+    history.undo();
+    EXPECT_EQ(model.padding(), 99);
+    history.undo();
+    EXPECT_EQ(model.padding(), padding);
+    EXPECT_TRUE(model.annotations().empty());
+}
+
+TEST(EditHistoryTest, ANewEditAfterUndoDropsTheRedo) {
+    PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    model.setCornerRadius(1);
+    model.setCornerRadius(2);
+    history.undo();
+    EXPECT_TRUE(history.canRedo());
+    model.setCornerRadius(7);
+    EXPECT_FALSE(history.canRedo());
+    history.undo();
+    EXPECT_EQ(model.cornerRadius(), 1);
+}
+
+// Setting a value the model already has, the redaction's boxes and the border colour the
+// model works out are no edits of the user's.
+TEST(EditHistoryTest, WhatIsNoUserEditLeavesNoStep) {
+    PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    model.setCornerRadius(model.cornerRadius());
+    model.setRedactionBoxes({QRect(1, 1, 5, 5)});
+    model.extractBackgroundColor();
+    EXPECT_FALSE(history.canUndo());
+}
+
+}  // namespace
