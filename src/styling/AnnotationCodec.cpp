@@ -38,10 +38,6 @@ const QStringList& knownKeys() {
     return keys;
 }
 
-bool usesEnd(Kind k) {
-    return k != Kind::pen && k != Kind::highlighter && k != Kind::text && k != Kind::step;
-}
-
 }  // namespace
 
 QString AnnotationCodec::kindName(Kind kind) {
@@ -63,47 +59,28 @@ std::optional<Kind> AnnotationCodec::kindNamed(const QString& name) {
 }
 
 QJsonObject AnnotationCodec::encode(const Annotation& a) {
+    // Every field, used by the kind or not, so a mark reopens exactly as it was (a shape keeps
+    // the text settings it was drawn with, and a later change of its kind would show them).
     QJsonObject o = a.unknownFields;
     o.insert(QStringLiteral("kind"), kindName(a.kind));
     o.insert(QStringLiteral("color"), JsonValues::color(a.color));
-    const bool stroke = a.kind == Kind::pen || a.kind == Kind::highlighter;
-    if (stroke) {
+    o.insert(QStringLiteral("start"), JsonValues::point(a.start));
+    o.insert(QStringLiteral("end"), JsonValues::point(a.end));
+    if (!a.points.empty()) {
         QJsonArray points;
         for (const QPointF& p : a.points) {
             points.append(JsonValues::point(p));
         }
         o.insert(QStringLiteral("points"), points);
-    } else {
-        o.insert(QStringLiteral("start"), JsonValues::point(a.start));
     }
-    if (usesEnd(a.kind)) {
-        o.insert(QStringLiteral("end"), JsonValues::point(a.end));
-    }
-    switch (a.kind) {
-        case Kind::rectangle:
-            o.insert(QStringLiteral("radius"), a.cornerRadius);
-            [[fallthrough]];
-        case Kind::ellipse:
-            o.insert(QStringLiteral("filled"), a.filled);
-            o.insert(QStringLiteral("width"), a.width);
-            break;
-        case Kind::text:
-            o.insert(QStringLiteral("text"), a.text);
-            o.insert(QStringLiteral("size"), a.fontSize);
-            o.insert(QStringLiteral("bold"), a.bold);
-            o.insert(QStringLiteral("pill"), a.pill);
-            break;
-        case Kind::step:
-            o.insert(QStringLiteral("number"), a.number);
-            o.insert(QStringLiteral("width"), a.width);
-            break;
-        case Kind::pixelate:
-        case Kind::blur:
-        case Kind::redact:
-            break;
-        default:
-            o.insert(QStringLiteral("width"), a.width);
-    }
+    o.insert(QStringLiteral("width"), a.width);
+    o.insert(QStringLiteral("filled"), a.filled);
+    o.insert(QStringLiteral("radius"), a.cornerRadius);
+    o.insert(QStringLiteral("text"), a.text);
+    o.insert(QStringLiteral("size"), a.fontSize);
+    o.insert(QStringLiteral("bold"), a.bold);
+    o.insert(QStringLiteral("pill"), a.pill);
+    o.insert(QStringLiteral("number"), a.number);
     return o;
 }
 

@@ -11,8 +11,9 @@
 
 namespace tavelo::styling {
 
-// Annotations as the "annotations" array of a document. Fields a kind does not use are left
-// out; fields this version does not know are kept in the annotation and written back.
+// Annotations as the "annotations" array of a document. Every field is written; a field left
+// out when reading keeps its default, and fields this version does not know are kept in the
+// annotation and written back.
 class AnnotationCodec {
 public:
     static QJsonObject encode(const Annotation& a);

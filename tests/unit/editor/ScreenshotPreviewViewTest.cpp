@@ -98,7 +98,7 @@ protected:
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
 };
 
-TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
+TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsUndoRedoShareCopySaveAndMoreInOrder) {
     auto view = makeView();
     QStringList items;
     for (QAction* action : view->toolbar().actions()) {
@@ -106,7 +106,7 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
             items << action->text();
         }
     }
-    EXPECT_EQ(items, QStringList({"Share", "Copy", "Save", "More"}));
+    EXPECT_EQ(items, QStringList({"Undo", "Redo", "Share", "Copy", "Save", "More"}));
     const QList<QAction*> actions = view->toolbar().actions();
     auto named = [&](const QString& name) {
         return *std::find_if(actions.begin(), actions.end(),
@@ -125,7 +125,8 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsShareCopySaveAndMoreInOrder) {
         more << action->text();
     }
     EXPECT_EQ(more,
-              QStringList({"Save Original Screenshot", "Copy Original Screenshot", "Copy Text"}));
+              QStringList({"Save Original Screenshot", "Copy Original Screenshot",
+                           "Save Project…", "Copy Text"}));
     EXPECT_EQ(view->controlsColumn().width(), 400);
 }
 

@@ -1,0 +1,99 @@
+#include "editor/DocumentActions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/LogLine.h"
+#include "styling/EditHistory.h"
+#include "styling/PreviewRedaction.h"
+#include "styling/PreviewViewModel.h"
+#include "styling/ProjectFile.h"
+#include "styling/StyleDocument.h"
+
+namespace tavelo::editor {
+
+DocumentActions::DocumentActions(styling::PreviewViewModel& model,
+                                 styling::PreviewRedaction& redaction, QWidget& scope,
+                                 QObject* parent)
+    : QObject(parent),
+      model_(model),
+      redaction_(redaction),
+      scope_(scope),
+      history_(new styling::EditHistory(model, this)) {
+    chooser_ = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(&scope_, QStringLiteral("Save Project"), suggested,
+                                            QStringLiteral("Tavelo projects (*.tavelo)"));
+    };
+    qApp->installEventFilter(this);
+}
+
+DocumentActions::~DocumentActions() {
+    qApp->removeEventFilter(this);
+}
+
+bool DocumentActions::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != &scope_ && !scope_.isAncestorOf(widget))) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        // After the release has been handled: a button that acts on release belongs to the
+        // press's step.
+        QTimer::singleShot(0, history_, &styling::EditHistory::endGesture);
+    } else {
+        history_->beginGesture();
+    }
+    return false;
+}
+
+std::optional<QString> DocumentActions::openDocument(const QJsonObject& document) {
+    if (auto error = styling::StyleDocument::read(document, model_)) {
+        return error;
+    }
+    // Boxes of the document are the user's own: the redaction keeps them through its switch.
+    const std::vector<QRect> boxes = model_.redactionBoxes();
+    model_.setRedactionBoxes({});
+    for (const QRect& box : boxes) {
+        redaction_.addManualBox(box);
+    }
+    history_->clear();
+    return std::nullopt;
+}
+
+std::optional<QString> DocumentActions::saveProject(const QString& suggestedFolder) {
+    const QString suggested =
+        !projectPath_.isEmpty()
+            ? projectPath_
+            : QDir(suggestedFolder)
+                  .filePath(QStringLiteral("Screenshot.%1").arg(styling::ProjectFile::extension));
+    QString path = chooser_(suggested);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!styling::ProjectFile::hasProjectName(path)) {
+        path += u'.' + styling::ProjectFile::extension;
+    }
+    return saveProjectTo(path);
+}
+
+std::optional<QString> DocumentActions::saveProjectTo(const QString& path) {
+    const QJsonObject document = styling::StyleDocument::write(model_, model_.keptDocument);
+    if (auto error = styling::ProjectFile::save(path, model_.originalImage(), document)) {
+        platform::logLine(QStringLiteral("❌ Project not saved to %1: %2").arg(path, *error));
+        return error;
+    }
+    projectPath_ = path;
+    platform::logLine(QStringLiteral("✅ Project saved to %1").arg(path));
+    return std::nullopt;
+}
+
+}  // namespace tavelo::editor
