@@ -16,7 +16,7 @@ _tavelo() {
     local style_options='--output -o --padding --vertical-padding --inset-width --corner-radius
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --redaction-color
-        --overwrite --json --output-dir --quality --help -h'
+        --overwrite --json --output-dir --quality --document --help -h'
     local capture_options='--delay --path -p --raw --region --screen --help -h'
 
     if [[ $cword -eq 1 ]]; then
@@ -54,7 +54,7 @@ _tavelo() {
             ;;
         style)
             case $prev in
-                -o | --output)
+                -o | --output | --document)
                     COMPREPLY=($(compgen -f -- "$cur"))
                     compopt -o filenames 2>/dev/null
                     return
