@@ -182,8 +182,13 @@ void BM_AnnotationGestureToRepaintedPreview(benchmark::State& state) {
         tools.move(to, Qt::NoModifier);
         view.preview().repaint();
     }
+    // What the gesture changed, so a row that dragged nothing shows it.
+    const auto before = someMarks(size);
+    const auto& after = view.viewModel().annotations();
+    state.counters["changed"] = gesture == drawing
+                                    ? double(after.back().points.size())
+                                    : double(after.front().start != before.front().start);
     tools.release(from, Qt::NoModifier);
-    state.counters["marks"] = double(view.viewModel().annotations().size());
 }
 
 }  // namespace
