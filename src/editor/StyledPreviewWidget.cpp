@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,6 +215,7 @@ void StyledPreviewWidget::setAnnotationEditor(AnnotationEditor* editor) {
     textEditor_->setObjectName(QStringLiteral("annotationTextEditor"));
     textEditor_->setFrame(false);
     textEditor_->hide();
+    textEditor_->installEventFilter(this);
     connect(textEditor_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (editingText_) {
             annotations_->setText(*editingText_, text);
@@ -460,6 +462,21 @@ void StyledPreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+bool StyledPreviewWidget::eventFilter(QObject* watched, QEvent* event) {
+    // Esc ends typing a text, as Return does; it must not reach the window's Esc, which closes
+    // the editor.
+    if (watched == textEditor_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            closeTextEditor();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StyledPreviewWidget::mouseDoubleClickEvent(QMouseEvent* event) {

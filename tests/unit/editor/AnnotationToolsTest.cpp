@@ -192,6 +192,16 @@ TEST_F(AnnotationToolsTest, StepsCountUpAndTextIsTypedInPlace) {
     settle();
     ASSERT_TRUE(view->preview().textEditor()->isVisible());
     EXPECT_EQ(view->preview().textEditor()->text(), "Look");
+    // Esc ends the typing, and is not left to the window (whose Esc closes the editor).
+    QKeyEvent overrideEsc(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view->preview().textEditor(), &overrideEsc);
+    EXPECT_TRUE(overrideEsc.isAccepted());
+    QTest::keyClick(view->preview().textEditor(), Qt::Key_End);  // it opens all selected
+    QTest::keyClicks(view->preview().textEditor(), "!");
+    QTest::keyClick(view->preview().textEditor(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(view->preview().textEditor()->isVisible());
+    EXPECT_EQ(view->viewModel().annotations()[3].text, "Look!");
 }
 
 // Shift keeps lines to eighth turns and boxes square.
