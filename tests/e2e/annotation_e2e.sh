@@ -11,7 +11,7 @@ tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1600x1000x24
 printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
     "$HOME/Pictures/Styled" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
-# One colour no part of the editor has, so the screenshot is found on the screen and in the file.
+# One colour nothing else in the editor has, so the screenshot is found on the screen and in the file.
 convert -size 800x500 xc:'#20c060' "$work/picture.png"
 
 export TAVELO="$tavelo" WORK="$work"

@@ -85,7 +85,7 @@ Annotation make(Kind kind, QPointF start, QPointF end, std::function<void(Annota
 }
 
 // Every tool drawn by the preview at a third of the size against the export scaled down to the
-// same size, compared on the screenshot's part of each (where a wrong scale or offset would show).
+// same size, compared on the screenshot's area of each (where a wrong scale or offset would show).
 // The two may differ by resampling: over the annotation's pixels, a mean of at most 6 steps of
 // 255 per channel (text, drawn from outlines at a third of the size, is allowed 10); measured:
 // 0 to 4 for shapes and regions, 7 for plain text.
@@ -140,7 +140,7 @@ TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
         {"blur", make(Kind::blur, {330, 170}, {820, 560}), 6},
         {"redaction box", make(Kind::redact, {330, 170}, {820, 560}), 6},
     };
-    // The screenshot's part of each image: both at the preview's size, the export's scaled down.
+    // The screenshot's area of each image: both at the preview's size, the export's scaled down.
     const auto shotOfPreview = [](const PreviewViewModel& m, const QImage& small) {
         const double f = PreviewRenderer::fitScale(PreviewRenderer::fullCanvasSize(m),
                                                    PreviewRenderer::fullCanvasSize(m) / 3);

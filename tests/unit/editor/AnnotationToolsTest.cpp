@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -329,11 +330,19 @@ TEST_F(AnnotationToolsTest, ASavedProjectOpensAsItWasSaved) {
     }
     const tavelo::styling::ProjectFile::Loaded loaded = tavelo::styling::ProjectFile::load(path);
     ASSERT_FALSE(loaded.screenshot.isNull()) << loaded.error.toStdString();
+    // As if a newer Tavelo had written it: its own field must come back on the next save.
+    QJsonObject document = loaded.document;
+    document.insert("canvas", QJsonObject{{"aspect", "4:3"}});
     auto view = makeView();
-    ASSERT_EQ(view->document().openDocument(loaded.document), std::nullopt);
+    ASSERT_EQ(view->document().openDocument(document), std::nullopt);
     EXPECT_EQ(view->viewModel().annotations(), marks);
     EXPECT_EQ(view->viewModel().cornerRadius(), 33);
     EXPECT_FALSE(view->undoAction().isEnabled());
+
+    const QString again = dir.filePath("again.tavelo");
+    ASSERT_EQ(view->document().saveProjectTo(again), std::nullopt);
+    EXPECT_EQ(tavelo::styling::ProjectFile::load(again).document.value("canvas"),
+              document.value("canvas"));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ Annotation region(Kind kind, QRectF box) {
     return a;
 }
 
-// The screenshot's part of a styled image.
+// The screenshot's area of a styled image.
 QImage screenshotPart(const PreviewViewModel& model, const QImage& styled) {
     return styled.copy(CanvasGeometry::of(model.settings()).screenshot)
         .convertToFormat(QImage::Format_RGB32);
