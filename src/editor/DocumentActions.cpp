@@ -41,8 +41,13 @@ bool DocumentActions::eventFilter(QObject* watched, QEvent* event) {
         type != QEvent::MouseButtonDblClick) {
         return false;
     }
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != &scope_ && !scope_.isAncestorOf(widget))) {
+    // Inside the editor, or in a window it opened (a colour dialog, whose drags are one step
+    // as well).
+    bool inside = false;
+    for (auto* w = qobject_cast<QWidget*>(watched); w && !inside; w = w->window()->parentWidget()) {
+        inside = w == &scope_ || scope_.isAncestorOf(w);
+    }
+    if (!inside) {
         return false;
     }
     if (type == QEvent::MouseButtonRelease) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 
 #include "editor/AnnotationEditor.h"
 #include "editor/AnnotationToolBar.h"
+#include "editor/ColorWell.h"
 #include "editor/ControlsPanelView.h"
 #include "editor/DocumentActions.h"
 #include "editor/ScreenshotPreviewView.h"
@@ -288,6 +290,34 @@ TEST_F(AnnotationToolsTest, UndoTakesBackWholeGestures) {
     key(*view, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(model.cornerRadius(), dragged);
     EXPECT_FALSE(view->redoAction().isEnabled());
+}
+
+// A drag through the colour dialog's colours is one step too, though the dialog is a window of
+// its own.
+TEST_F(AnnotationToolsTest, ADragInTheColourDialogIsOneStep) {
+    auto view = makeView();
+    key(*view, Qt::Key_A);
+    drag(*view, {{100, 100}, {300, 300}});
+    const tavelo::styling::Color drawn = view->viewModel().annotations().front().color;
+    tavelo::editor::ColorWell& well = view->annotationBar().colorWell();
+    well.openDialog();
+    settle();
+    QColorDialog* dialog = well.dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QPoint inside = dialog->rect().center();
+    QTest::mousePress(dialog, Qt::LeftButton, Qt::NoModifier, inside);
+    for (int hue = 0; hue < 360; hue += 30) {
+        dialog->setCurrentColor(QColor::fromHsv(hue, 200, 200));
+    }
+    QTest::mouseRelease(dialog, Qt::LeftButton, Qt::NoModifier, inside);
+    settle();
+    dialog->accept();
+    settle();
+    ASSERT_NE(view->viewModel().annotations().front().color, drawn);
+    view->undoAction().trigger();
+    EXPECT_EQ(view->viewModel().annotations().front().color, drawn);
+    view->undoAction().trigger();
+    EXPECT_TRUE(view->viewModel().annotations().empty());
 }
 
 // Colour and width apply to the selected mark and to the next ones, in this editor and the
