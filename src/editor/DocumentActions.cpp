@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -37,8 +38,12 @@ DocumentActions::~DocumentActions() {
 
 bool DocumentActions::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick) {
+    const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                         type == QEvent::MouseButtonDblClick;
+    // A key held down (an arrow key on a slider) repeats its press; its last release ends it.
+    const bool key = (type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+                     !static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    if (!pointer && !key) {
         return false;
     }
     // Inside the editor, or in a window it opened (a colour dialog, whose drags are one step
@@ -50,7 +55,7 @@ bool DocumentActions::eventFilter(QObject* watched, QEvent* event) {
     if (!inside) {
         return false;
     }
-    if (type == QEvent::MouseButtonRelease) {
+    if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) {
         // After the release has been handled: a button that acts on release belongs to the
         // press's step.
         QTimer::singleShot(0, history_, &styling::EditHistory::endGesture);

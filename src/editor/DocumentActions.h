@@ -20,7 +20,7 @@ namespace tavelo::editor {
 // The editor's document: its undo history, opening a saved document into the model, and "Save
 // Project…". Every mouse press inside `scope` starts a gesture of the history and the release
 // ends it, so whatever one press-and-drag changes (a slider dragged, a mark drawn or moved) is
-// one undo step.
+// one undo step; so does a key from its press to its release, however long it repeats.
 class DocumentActions : public QObject {
     Q_OBJECT
 

@@ -279,6 +279,20 @@ TEST_F(AnnotationToolsTest, UndoTakesBackWholeGestures) {
     ASSERT_NE(model.cornerRadius(), radius);
     const double dragged = model.cornerRadius();
 
+    // An arrow key held on the slider: one step however often it repeats.
+    slider.setFocus();
+    const double beforeKeys = model.cornerRadius();
+    for (bool repeat : {false, true, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(&slider, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(&slider, &release);
+    settle();
+    ASSERT_GT(model.cornerRadius(), beforeKeys);
+    key(*view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.cornerRadius(), dragged);
+
     key(*view, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.cornerRadius(), radius);
     EXPECT_EQ(model.annotations().size(), 1u);
@@ -289,6 +303,8 @@ TEST_F(AnnotationToolsTest, UndoTakesBackWholeGestures) {
     EXPECT_EQ(model.annotations().size(), 1u);
     key(*view, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(model.cornerRadius(), dragged);
+    key(*view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_GT(model.cornerRadius(), dragged);
     EXPECT_FALSE(view->redoAction().isEnabled());
 }
 
