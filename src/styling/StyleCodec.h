@@ -13,7 +13,9 @@ class PreviewViewModel;
 
 // The style of a model as the "style" object of a document: one entry per property, each with
 // its JSON key, how to read it from the model and how to write a JSON value into it. A new style
-// property is one more line in the table (StyleCodec.cpp).
+// property is one more line in the table (StyleCodec.cpp). Each key is the name of its
+// PreviewViewModel::Property: the undo history finds a property's entry by that name, so a
+// property is undoable once it is in the table.
 class StyleCodec {
 public:
     struct Field {
