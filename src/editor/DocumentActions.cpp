@@ -25,6 +25,7 @@ DocumentActions::DocumentActions(styling::PreviewViewModel& model,
       redaction_(redaction),
       scope_(scope),
       history_(new styling::EditHistory(model, this)) {
+    history_->track(redaction_);
     chooser_ = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(&scope_, QStringLiteral("Save Project"), suggested,
                                             QStringLiteral("Tavelo projects (*.tavelo)"));

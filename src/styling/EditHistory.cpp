@@ -1,5 +1,7 @@
 #include "styling/EditHistory.h"
 
+#include <utility>
+
 #include <QMetaEnum>
 
 #include "styling/StyleCodec.h"
@@ -30,6 +32,23 @@ EditHistory::EditHistory(PreviewViewModel& model, QObject* parent)
     connect(&model_, &PreviewViewModel::changed, this, &EditHistory::onChanged);
 }
 
+void EditHistory::track(PreviewRedaction& redaction) {
+    redaction_ = &redaction;
+    redactionChoices_ = redaction.choices();
+    connect(redaction_, &PreviewRedaction::changed, this, &EditHistory::onRedactionChanged);
+}
+
+void EditHistory::onRedactionChanged() {
+    const PreviewRedaction::Choices now = redaction_->choices();
+    PreviewRedaction::Choices before = std::exchange(redactionChoices_, now);
+    // A reading that finished brings its own boxes, all on: nothing the user did.
+    if (restoring_ || now == before || now.foundEnabled.size() != before.foundEnabled.size()) {
+        return;
+    }
+    record(Property::redactionBoxes, {QJsonValue(), {}, std::move(before)},
+           {QJsonValue(), {}, now});
+}
+
 bool EditHistory::recorded(Property p) {
     return p == Property::annotations || (p != Property::redactionBoxes && fieldFor(p) != nullptr);
 }
@@ -42,7 +61,10 @@ EditHistory::Value EditHistory::valueOf(Property p) const {
 }
 
 void EditHistory::restore(Property p, const Value& value) {
-    if (p == Property::annotations) {
+    if (p == Property::redactionBoxes) {
+        redaction_->restoreChoices(value.redaction);
+        redactionChoices_ = redaction_->choices();
+    } else if (p == Property::annotations) {
         model_.setAnnotations(value.annotations);
     } else {
         fieldFor(p)->decode(model_, value.style);
@@ -67,6 +89,10 @@ void EditHistory::onChanged(Property p) {
     if (before == after) {
         return;
     }
+    record(p, std::move(before), std::move(after));
+}
+
+void EditHistory::record(Property p, Value before, Value after) {
     if (stepOpen_ && !done_.empty()) {
         Step& step = done_.back();
         for (Change& change : step) {

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include "styling/Annotation.h"
+#include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::styling {
@@ -15,13 +16,18 @@ namespace tavelo::styling {
 // It watches the model's notifications, so whoever changes the model (a control, a tool, a
 // preset) is undone alike. A step is one change, or everything that changed during a gesture
 // (beginGesture … endGesture: a slider held, a mark dragged), so a slider's drag undoes at
-// once. The history is limited only by memory. What the redaction sets (its boxes) and what the
-// model derives (the border colour) are not the user's edits and are not recorded.
+// once. The history is limited only by memory. The model's redaction boxes are recorded as the
+// redaction's choices (its switch, the found boxes switched off, the boxes drawn), when a
+// redaction is tracked; what a reading finds and what the model derives (the border colour) are
+// not the user's edits and are not recorded.
 class EditHistory : public QObject {
     Q_OBJECT
 
 public:
     explicit EditHistory(PreviewViewModel& model, QObject* parent = nullptr);
+
+    // Records the user's redaction choices as well.
+    void track(PreviewRedaction& redaction);
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
@@ -46,6 +52,7 @@ private:
     struct Value {
         QJsonValue style;
         std::vector<Annotation> annotations;
+        PreviewRedaction::Choices redaction;
         friend bool operator==(const Value&, const Value&) = default;
     };
     struct Change {
@@ -60,9 +67,13 @@ private:
     void restore(Property p, const Value& value);
     void onWillChange(Property p);
     void onChanged(Property p);
+    void record(Property p, Value before, Value after);
+    void onRedactionChanged();
     void apply(const Step& step, bool forward);
 
     PreviewViewModel& model_;
+    PreviewRedaction* redaction_ = nullptr;
+    PreviewRedaction::Choices redactionChoices_;
     std::vector<Step> done_;
     std::vector<Step> undone_;
     std::map<Property, Value> pending_;

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <QCoreApplication>
+
+#include "styling/PreviewRedaction.h"
 #include "styling/StyleDocument.h"
 #include "support/TestImages.h"
 
@@ -100,8 +103,47 @@ TEST(EditHistoryTest, ANewEditAfterUndoDropsTheRedo) {
     EXPECT_EQ(model.cornerRadius(), 1);
 }
 
-// Setting a value the model already has, the redaction's boxes and the border colour the
-// model works out are no edits of the user's.
+// The redaction's switch, a found box clicked off and a box drawn are edits, and undo as the
+// user made them; the boxes a reading brings are not.
+TEST(EditHistoryTest, RedactionChoicesUndoButWhatAReadingFindsDoesNot) {
+    int argc = 1;
+    char name[] = "EditHistoryTest";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    PreviewViewModel model(tavelo::test::screenshotLike(200, 120));
+    std::vector<tavelo::styling::SensitiveLinesCompletion> readings;
+    tavelo::styling::PreviewRedaction redaction(
+        model, [&](const QImage&, tavelo::styling::SensitiveLinesCompletion done) {
+            readings.push_back(std::move(done));
+        });
+    EditHistory history(model);
+    history.track(redaction);
+
+    const QRect drawn(5, 5, 20, 10);
+    const std::vector<QRect> found{QRect(10, 40, 100, 12), QRect(10, 60, 80, 12)};
+    redaction.addManualBox(drawn);
+    redaction.setRedactSensitiveText(true);
+    ASSERT_EQ(readings.size(), 1u);
+    readings.front()(found);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.redactionBoxes().size(), 3u);
+    redaction.setFoundBoxEnabled(0, false);
+    EXPECT_EQ(history.undoSteps(), 3u);
+
+    history.undo();
+    EXPECT_EQ(model.redactionBoxes(), (std::vector<QRect>{found[0], found[1], drawn}));
+    history.undo();
+    EXPECT_EQ(model.redactionBoxes(), std::vector<QRect>{drawn});
+    history.undo();
+    EXPECT_TRUE(model.redactionBoxes().empty());
+    history.redo();
+    history.redo();
+    history.redo();
+    EXPECT_EQ(model.redactionBoxes(), (std::vector<QRect>{found[1], drawn}));
+}
+
+// Setting a value the model already has, boxes set on the model by anyone but the redaction and
+// the border colour the model works out are no edits of the user's.
 TEST(EditHistoryTest, WhatIsNoUserEditLeavesNoStep) {
     PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
     EditHistory history(model);
