@@ -177,4 +177,32 @@ TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
     }
 }
 
+// A pixelated region over a redaction box pixelates the box, not what it hides, in the preview
+// as in the export.
+TEST(AnnotationPreviewTest, PixelationOverARedactionBoxShowsNothingOfWhatItHides) {
+    QImage shot(900, 600, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter(&shot).fillRect(QRect(300, 200, 200, 100), Qt::red);
+    PreviewViewModel model(shot);
+    model.setRedactionBoxes({QRect(300, 200, 200, 100)});
+    Annotation pixels;
+    pixels.kind = Kind::pixelate;
+    pixels.start = {250, 150};
+    pixels.end = {550, 350};
+    model.setAnnotations({pixels});
+    PreviewRenderer renderer;
+    for (const QImage& image : {model.styledImage(), renderer.render(model, QSize(600, 400)),
+                                renderer.render(model, QSize(600, 400))}) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        int reddish = 0;
+        for (int y = 0; y < rgb.height(); ++y) {
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QColor c = rgb.pixelColor(x, y);
+                reddish += c.red() > 120 && c.green() < 100 && c.blue() < 100;
+            }
+        }
+        EXPECT_EQ(reddish, 0) << image.width();
+    }
+}
+
 }  // namespace
