@@ -59,11 +59,24 @@ bool DocumentActions::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease) {
         // After the release has been handled: a button that acts on release belongs to the
         // press's step.
-        QTimer::singleShot(0, history_, &styling::EditHistory::endGesture);
+        QTimer::singleShot(0, this, [this] {
+            if (!typing_) {
+                history_->endGesture();
+            }
+        });
     } else {
         history_->beginGesture();
     }
     return false;
+}
+
+void DocumentActions::setTyping(bool typing) {
+    typing_ = typing;
+    if (typing) {
+        history_->beginGesture();
+    } else {
+        history_->endGesture();
+    }
 }
 
 std::optional<QString> DocumentActions::openDocument(const QJsonObject& document) {

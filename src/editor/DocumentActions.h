@@ -38,6 +38,10 @@ public:
     // redaction boxes become boxes of the user's own, and there is nothing to undo afterwards.
     std::optional<QString> openDocument(const QJsonObject& document);
 
+    // While a text mark is being typed, everything from its creation to the end of the typing
+    // is one step.
+    void setTyping(bool typing);
+
     void setPathChooser(PathChooser chooser) { chooser_ = std::move(chooser); }
     // Where the project was last saved or opened from; it is the next save's suggestion.
     void setProjectPath(const QString& path) { projectPath_ = path; }
@@ -58,6 +62,7 @@ private:
     styling::EditHistory* history_;
     PathChooser chooser_;
     QString projectPath_;
+    bool typing_ = false;
 };
 
 }  // namespace tavelo::editor

@@ -252,6 +252,7 @@ QWidget* ScreenshotPreviewView::buildContent() {
     auto* previewColumn = new QVBoxLayout;
     preview_ = new StyledPreviewWidget(*model_, *redaction_, content);
     preview_->setAnnotationEditor(annotations_);
+    connect(preview_, &StyledPreviewWidget::typingChanged, document_, &DocumentActions::setTyping);
     connect(preview_, &StyledPreviewWidget::dragStarted, this,
             &ScreenshotPreviewView::dragStyledImage);
     previewColumn->addWidget(preview_, 1);

@@ -272,6 +272,7 @@ void StyledPreviewWidget::openTextEditor(std::size_t index) {
     }
     textEditor_->setText(all[index].text);
     placeTextEditor();
+    emit typingChanged(true);
     textEditor_->show();
     textEditor_->setFocus(Qt::OtherFocusReason);
     textEditor_->selectAll();
@@ -310,6 +311,7 @@ void StyledPreviewWidget::closeTextEditor() {
     editingText_.reset();
     textEditor_->hide();
     annotations_->finishText(index);
+    emit typingChanged(false);
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -73,6 +73,8 @@ signals:
     void dragStarted();
     // Painted with the image in a new place.
     void imageRectChanged(QRect rect);
+    // A text mark's field opened or closed.
+    void typingChanged(bool typing);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

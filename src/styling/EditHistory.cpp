@@ -163,6 +163,15 @@ void EditHistory::beginGesture() {
 }
 
 void EditHistory::endGesture() {
+    // What the gesture changed and changed back (a mark drawn and removed again) is no step.
+    if (stepOpen_ && !done_.empty()) {
+        Step& step = done_.back();
+        std::erase_if(step, [](const Change& c) { return c.before == c.after; });
+        if (step.empty()) {
+            done_.pop_back();
+            emit stateChanged();
+        }
+    }
     gesture_ = false;
     stepOpen_ = false;
 }

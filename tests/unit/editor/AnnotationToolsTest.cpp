@@ -205,6 +205,13 @@ TEST_F(AnnotationToolsTest, StepsCountUpAndTextIsTypedInPlace) {
     settle();
     EXPECT_FALSE(view->preview().textEditor()->isVisible());
     EXPECT_EQ(view->viewModel().annotations()[3].text, "Look!");
+
+    // Undo takes back one typing at a time, the first with the mark's creation; the text made
+    // and left empty is no step at all.
+    view->undoAction().trigger();
+    EXPECT_EQ(view->viewModel().annotations()[3].text, "Look");
+    view->undoAction().trigger();
+    EXPECT_EQ(view->viewModel().annotations().size(), 3u);
 }
 
 // Shift keeps lines to eighth turns and boxes square.

@@ -90,6 +90,20 @@ TEST(EditHistoryTest, AGestureIsOneStep) {
     EXPECT_TRUE(model.annotations().empty());
 }
 
+// A gesture that ends where it began (a mark drawn and taken away again) leaves no step.
+TEST(EditHistoryTest, AGestureThatChangesNothingInTheEndIsNoStep) {
+    PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    model.setCornerRadius(5);
+    history.beginGesture();
+    model.setAnnotations({arrowTo(10)});
+    model.setAnnotations({});
+    history.endGesture();
+    EXPECT_EQ(history.undoSteps(), 1u);
+    history.undo();
+    EXPECT_EQ(model.cornerRadius(), 12);
+}
+
 TEST(EditHistoryTest, ANewEditAfterUndoDropsTheRedo) {
     PreviewViewModel model(tavelo::test::screenshotLike(80, 50));
     EditHistory history(model);
