@@ -283,8 +283,7 @@ void AnnotationEditor::release(QPointF point, Qt::KeyboardModifiers modifiers) {
         emit textEditRequested(*selection_);
         return;
     }
-    const bool dot =
-        a->kind == Kind::step || a->kind == Kind::pen || a->kind == Kind::highlighter;
+    const bool dot = a->kind == Kind::step || a->kind == Kind::pen || a->kind == Kind::highlighter;
     const QRectF extent = QRectF(a->start, a->end).normalized();
     if (!dot && std::max(extent.width(), extent.height()) < kMinimumExtent) {
         // A click with a shape tool draws nothing.
