@@ -1,5 +1,7 @@
 // Time from a change of the style to the repainted preview in the editor window, for a Full HD
-// and a 5K screenshot, with each background kind. Goals: 16 ms at 1920 × 1080, 50 ms at
+// and a 5K screenshot, with each background kind; and from a pointer move of an annotation tool
+// (a pen stroke growing, a mark dragged over a screenshot with a dozen others, pixelated and
+// blurred regions among them) to the repainted preview. Goals: 16 ms at 1920 × 1080, 50 ms at
 // 5120 × 2880.
 #include <benchmark/benchmark.h>
 
@@ -8,11 +10,13 @@
 #include <QPainter>
 #include <QTemporaryFile>
 
+#include "editor/AnnotationEditor.h"
 #include "editor/EditorHost.h"
 #include "editor/ScreenshotPreviewView.h"
 #include "editor/StyledPreviewWidget.h"
 #include "editor/TipStore.h"
 #include "platform/clipboard/ClipboardWriter.h"
+#include "platform/files/SettingsStore.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"
 #include "styling/PreviewViewModel.h"
@@ -117,7 +121,86 @@ void BM_ModelChangeToRepaintedPreview(benchmark::State& state) {
     state.counters["preview_px"] = view.preview().shownImage().width();
 }
 
+enum Gesture { drawing, moving };
+
+// A dozen marks of every kind over the screenshot, in its pixels.
+std::vector<tavelo::styling::Annotation> someMarks(QSize size) {
+    using tavelo::styling::Annotation;
+    std::vector<Annotation> marks;
+    const double w = size.width();
+    const double h = size.height();
+    for (int i = 0; i <= int(Annotation::Kind::redact); ++i) {
+        Annotation a;
+        a.kind = Annotation::Kind(i);
+        a.start = {w * (0.05 + 0.07 * i), h * 0.1};
+        a.end = {w * (0.2 + 0.07 * i), h * 0.45};
+        a.points = {{w * 0.1, h * 0.8}, {w * 0.3, h * 0.7}, {w * 0.5, h * 0.85}};
+        a.text = QStringLiteral("Note %1").arg(i);
+        a.number = i + 1;
+        marks.push_back(a);
+    }
+    return marks;
+}
+
+void BM_AnnotationGestureToRepaintedPreview(benchmark::State& state) {
+    ensureApplication();
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const auto gesture = Gesture(state.range(2));
+    Host host;
+    Clipboard clipboard;
+    Notifier notifier;
+    NoTargets targets;
+    tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
+    QTemporaryFile settings;
+    settings.open();
+    tavelo::platform::SettingsStore store(settings.fileName());
+    tavelo::editor::EditorServices services{clipboard, notifier, targets, tips, QDir::tempPath()};
+    services.annotationStore = &store;
+    ScreenshotPreviewView view(
+        std::make_unique<tavelo::styling::PreviewViewModel>(desktopLike(size)), std::nullopt, host,
+        services);
+    view.resize(ScreenshotPreviewView::minimumEditorSize);
+    view.show();
+    QApplication::processEvents();
+    view.viewModel().setAnnotations(someMarks(size));
+    view.preview().repaint();
+
+    tavelo::editor::AnnotationEditor& tools = view.annotations();
+    const QPointF from(size.width() * 0.3, size.height() * 0.6);
+    if (gesture == drawing) {
+        tools.setTool(tavelo::editor::AnnotationTool::pen);
+        tools.press(from, Qt::NoModifier, 4);
+    } else {
+        // Grab the arrow, the first mark, by its start.
+        tools.setTool(tavelo::editor::AnnotationTool::select);
+        tools.press(view.viewModel().annotations().front().start, Qt::NoModifier, 4);
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QPointF to = from + QPointF(step % 400, (step * 7) % 300);
+        tools.move(to, Qt::NoModifier);
+        view.preview().repaint();
+    }
+    // What the gesture changed, so a row that dragged nothing shows it.
+    const auto before = someMarks(size);
+    const auto& after = view.viewModel().annotations();
+    state.counters["changed"] = gesture == drawing
+                                    ? double(after.back().points.size())
+                                    : double(after.front().start != before.front().start);
+    tools.release(from, Qt::NoModifier);
+}
+
 }  // namespace
+
+BENCHMARK(BM_AnnotationGestureToRepaintedPreview)
+    ->ArgNames({"w", "h", "gesture"})
+    ->Args({1920, 1080, drawing})
+    ->Args({1920, 1080, moving})
+    ->Args({5120, 2880, drawing})
+    ->Args({5120, 2880, moving})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_ModelChangeToRepaintedPreview)
     ->ArgNames({"w", "h", "background"})

@@ -17,7 +17,8 @@ _tavelo() {
         --shadow-blur --shadow-offset --start --end --angle --mesh --mesh-colors --preset --blur
         --blur-radius --inset --inset-color --watermark --redact --redact-box --crop --redaction-color
         --background-color --background-image --background-fit --background-blur --transparent
-        --noise --aspect --size --align --offset --overwrite --json --output-dir --quality --help -h'
+        --noise --aspect --size --align --offset --overwrite --json --output-dir --quality --document
+        --help -h'
     local capture_options='--delay --path -p --raw --region --screen --help -h'
 
     if [[ $cword -eq 1 ]]; then
@@ -55,7 +56,7 @@ _tavelo() {
             ;;
         style)
             case $prev in
-                -o | --output | --background-image)
+                -o | --output | --background-image | --document)
                     COMPREPLY=($(compgen -f -- "$cur"))
                     compopt -o filenames 2>/dev/null
                     return

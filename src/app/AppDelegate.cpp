@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -13,6 +15,8 @@
 #include "app/PreviewWindow.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
+#include "editor/DocumentActions.h"
+#include "editor/ScreenshotPreviewView.h"
 #include "home/HomeView.h"
 #include "imageio/BackgroundImageLoad.h"
 #include "imageio/ImageAllocator.h"
@@ -23,6 +27,7 @@
 #include "platform/files/SettingsStore.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/ProjectFile.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateNotice.h"
 #include "update/UpdateSettings.h"
@@ -351,6 +356,10 @@ void AppDelegate::capture(const intake::CaptureRequest& request, Trigger trigger
 }
 
 void AppDelegate::editFile(const QString& path, EditDone done) {
+    if (styling::ProjectFile::hasProjectName(path)) {
+        editProject(path, std::move(done));
+        return;
+    }
     imageio::BackgroundImageLoad::start(
         path, this, [this, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
             if (loaded.image.isNull()) {
@@ -360,6 +369,34 @@ void AppDelegate::editFile(const QString& path, EditDone done) {
             showPreviewWindow(loaded.image);
             done(std::nullopt);
         });
+}
+
+void AppDelegate::editProject(const QString& path, EditDone done) {
+    // Read and checked whole on a worker thread; the editor opens only for a project that is
+    // good throughout.
+    QPointer<AppDelegate> self(this);
+    QThreadPool::globalInstance()->start([self, path, done = std::move(done)] {
+        styling::ProjectFile::Loaded loaded = styling::ProjectFile::load(path);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, path, done, loaded = std::move(loaded)] {
+                if (!self) {
+                    return;
+                }
+                if (loaded.screenshot.isNull()) {
+                    platform::logLine(
+                        QStringLiteral("❌ Cannot open project %1: %2").arg(path, loaded.error));
+                    done(loaded.error);
+                    return;
+                }
+                self->showPreviewWindow(loaded.screenshot);
+                editor::DocumentActions& document = self->previewWindow_->editor().document();
+                document.openDocument(loaded.document);
+                document.setProjectPath(path);
+                done(std::nullopt);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace tavelo::app

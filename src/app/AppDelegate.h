@@ -136,6 +136,7 @@ public:
     // Loads a picture file on a worker thread and opens it in the editor; `done` gets nothing,
     // or the reason it could not be opened, from the event loop.
     using EditDone = std::function<void(const std::optional<QString>& refusal)>;
+    // A .tavelo project opens with its style and annotations.
     void editFile(const QString& path, EditDone done);
 
 signals:
@@ -143,6 +144,7 @@ signals:
     void captureEnded();
 
 private:
+    void editProject(const QString& path, EditDone done);
     void followFocusForFloating();
 
     Platform platform_;

@@ -212,7 +212,9 @@ void printEditUsage(std::FILE* stream) {
         "Usage: tavelo edit FILE\n"
         "\n"
         "Opens a picture (PNG, JPEG, WebP, ...) in the editor of the running tray program, or\n"
-        "in an editor of its own when none runs. FILE \"-\" reads standard input.\n"
+        "in an editor of its own when none runs. FILE \"-\" reads standard input. A project\n"
+        "saved with the editor's Save Project (FILE.tavelo) opens with its style and\n"
+        "annotations; a damaged one opens nothing.\n"
         "\n"
         "Options:\n"
         "  -h, --help             show this help\n",

@@ -37,9 +37,10 @@ int StyleCommand::run(const QStringList& arguments) {
         return 0;
     }
     // Text needs the GUI side of Qt; drawing without a display works on the offscreen platform.
-    // Only the watermark draws text, so plain runs skip the platform start-up.
+    // Only the watermark and a document's annotations draw text, so plain runs skip the platform
+    // start-up.
     std::unique_ptr<QCoreApplication> app;
-    if (o.watermark) {
+    if (o.watermark || o.document) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "tavelo";

@@ -11,6 +11,7 @@
 #include "platform/files/SettingsStore.h"
 #include "styling/PreviewViewModel.h"
 #include "styling/SensitiveTextRedaction.h"
+#include "styling/StyleDocument.h"
 #include "styling/UserPresets.h"
 
 namespace tavelo::cli {
@@ -41,6 +42,21 @@ std::optional<QString> writeOutput(const QImage& styled, const QString& output,
         });
     }
     return imageio::ImageFile::save(styled, output, encoding);
+}
+
+// Reads the style document into the model; the reason when it cannot.
+std::optional<QString> applyDocument(styling::PreviewViewModel& model, const QString& path) {
+    const imageio::InputFile::Read read = imageio::InputFile::read(
+        path, imageio::ImageFile::kLimitBytes * 2, imageio::InputFile::Accept::alsoStreams);
+    if (!read.error.isEmpty()) {
+        return read.error;
+    }
+    QString error;
+    const std::optional<QJsonObject> document = styling::StyleDocument::parse(read.bytes, &error);
+    if (!document) {
+        return error;
+    }
+    return styling::StyleDocument::read(*document, model);
 }
 
 void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
@@ -120,6 +136,11 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
     }
 
     styling::PreviewViewModel model(loaded.image);
+    if (o.document) {
+        if (auto error = applyDocument(model, *o.document)) {
+            return fail(QStringLiteral("cannot use document %1: %2").arg(*o.document, *error));
+        }
+    }
     applyOptions(model, o);
     if (o.backgroundImage) {
         const imageio::ImageFile::Loaded picture = imageio::ImageFile::load(*o.backgroundImage);
@@ -189,7 +210,12 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         }
         found.push_back(box & screenshotArea);
     }
-    model.setRedactionBoxes(std::move(found));
+    if (o.redact || !o.redactionBoxes.empty()) {
+        // The document's own boxes stay, with the ones found or given added.
+        std::vector<QRect> boxes = model.redactionBoxes();
+        boxes.insert(boxes.end(), found.begin(), found.end());
+        model.setRedactionBoxes(std::move(boxes));
+    }
     if (o.redactionColor) {
         model.setRedactionColor(*o.redactionColor);
     }

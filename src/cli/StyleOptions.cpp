@@ -291,6 +291,11 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
              }
              return std::nullopt;
          }},
+        {"--document",
+         [&o](const QString&, const QString& v) -> std::optional<Error> {
+             o.document = v;
+             return std::nullopt;
+         }},
         {"--output",
          [&o](const QString&, const QString& v) -> std::optional<Error> {
              o.output = v;
@@ -442,6 +447,10 @@ Options:
   --quality N               JPEG and WebP quality from 0 to 100 (default: JPEG 90, WebP
                             lossless; 100 makes WebP lossless)
   --overwrite               let OUTPUT be the INPUT file itself
+  --document FILE           start from the style and annotations of a Tavelo document:
+                            the JSON the editor's Save Project writes (a .tavelo file, its
+                            screenshot ignored) or one written by hand; the options below
+                            change it further
   --padding N               margin left and right of the inset band
   --vertical-padding N      margin above and below the inset band
   --inset-width N           width of the band around the screenshot (reserved even when the

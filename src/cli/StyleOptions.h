@@ -63,6 +63,9 @@ struct StyleOptions {
     std::optional<QRect> crop;
     // Boxes of the user's own, in screenshot pixels (--redact-box, repeatable).
     std::vector<QRect> redactionBoxes;
+    // A style document (or a .tavelo project, whose screenshot is ignored) read before the other
+    // options, which refine it.
+    std::optional<QString> document;
     // Lets OUTPUT be the INPUT file itself (or a link to it).
     bool overwrite = false;
     bool json = false;

@@ -376,6 +376,18 @@ void ControlsPanelView::setGradientType(GradientType type) {
 void ControlsPanelView::refresh() {
     // The gradient kind's boxes and the blur box follow the model's flag, not the picker.
     const bool blurred = model_.useBlurredBackground();
+    // So do the pickers, when the flags change behind them (an undo, an opened project).
+    const StyleMode mode = blurred ? StyleMode::blur : StyleMode::color;
+    if (mode != styleMode_) {
+        styleMode_ = mode;
+        stylePicker_->setCurrent(blurred ? 0 : 1);
+    }
+    const GradientType type = model_.useMeshGradient() ? GradientType::mesh : GradientType::linear;
+    if (type != gradientType_) {
+        gradientType_ = type;
+        gradientPicker_->setCurrent(type == GradientType::linear ? 0 : 1);
+        gradientArea_->setGradientType(type);
+    }
     gradientBox_->setVisible(!blurred);
     gradientArea_->setVisible(!blurred);
     if (blurred && !blurBox_->isVisibleTo(this) && isVisible()) {

@@ -8,6 +8,7 @@
 namespace tavelo::platform {
 class ClipboardWriter;
 class DesktopNotifier;
+class SettingsStore;
 class ShareTargets;
 }  // namespace tavelo::platform
 
@@ -26,6 +27,8 @@ struct EditorServices {
     styling::PreviewRedaction::Finder redactionFinder = {};
     // Reads the lines of text for "Copy Text"; the shared recogniser when empty.
     std::function<void(const QImage&, ocr::TextLinesCompletion)> textReader = {};
+    // Keeps the annotation choices; the user's settings when null.
+    platform::SettingsStore* annotationStore = nullptr;
 };
 
 }  // namespace tavelo::editor

@@ -5,6 +5,7 @@
 
 #include "styling/CanvasGeometry.h"
 #include "styling/PreviewViewModel.h"
+#include "styling/RedactionBoxes.h"
 #include "styling/RenderSource.h"
 #include "styling/StyledImageRenderer.h"
 
@@ -45,6 +46,17 @@ styling::StyleSettings PreviewRenderer::scaled(const styling::StyleSettings& ful
     for (QRect& box : s.redactionBoxes) {
         box = QRectF(box.x() * f, box.y() * fy, box.width() * f, box.height() * fy).toAlignedRect();
     }
+    if (!full.annotations.empty()) {
+        // The annotations keep their full-size positions; pixelated regions read the full-size
+        // screenshot, redacted as the export's is.
+        const bool pixelates = std::any_of(
+            full.annotations.begin(), full.annotations.end(),
+            [](const auto& a) { return a.kind == styling::Annotation::Kind::pixelate; });
+        s.annotationSource = pixelates && !full.redactionBoxes.empty()
+                                 ? styling::drawRedactionBoxes(full.screenshot, full.redactionBoxes,
+                                                               full.redactionColor)
+                                 : full.screenshot;
+    }
     return s;
 }
 
@@ -75,8 +87,28 @@ QImage PreviewRenderer::render(const styling::PreviewViewModel& model, QSize ava
     }
     const QSize shotSize(std::max(1, int(std::lround(full.screenshot.width() * f))),
                          std::max(1, int(std::lround(full.screenshot.height() * f))));
-    return styling::StyledImageRenderer::render(
-        scaled(full, screenshotAt(full.screenshot, shotSize)));
+    styling::StyleSettings small = scaled(full, screenshotAt(full.screenshot, shotSize));
+    const bool pixelates =
+        std::any_of(full.annotations.begin(), full.annotations.end(),
+                    [](const auto& a) { return a.kind == styling::Annotation::Kind::pixelate; });
+    if (pixelates && !full.redactionBoxes.empty()) {
+        small.annotationSource = redactedSource(full);
+    }
+    return styling::StyledImageRenderer::render(small);
+}
+
+const QImage& PreviewRenderer::redactedSource(const styling::StyleSettings& full) {
+    // Redacting the full-size screenshot costs a copy of it: once per change of the boxes, not
+    // once per frame of a drag.
+    if (redactedKey_ != full.screenshot.cacheKey() || redactedBoxes_ != full.redactionBoxes ||
+        redactedColor_ != full.redactionColor) {
+        redactedKey_ = full.screenshot.cacheKey();
+        redactedBoxes_ = full.redactionBoxes;
+        redactedColor_ = full.redactionColor;
+        redacted_ =
+            styling::drawRedactionBoxes(full.screenshot, full.redactionBoxes, full.redactionColor);
+    }
+    return redacted_;
 }
 
 }  // namespace tavelo::editor

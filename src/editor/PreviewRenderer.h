@@ -36,9 +36,15 @@ public:
 
 private:
     const QImage& screenshotAt(const QImage& full, QSize size);
+    // The full-size screenshot with the redaction boxes, which pixelated regions read.
+    const QImage& redactedSource(const styling::StyleSettings& full);
 
     qint64 sourceKey_ = 0;
     QImage scaledScreenshot_;
+    qint64 redactedKey_ = 0;
+    std::vector<QRect> redactedBoxes_;
+    styling::Color redactedColor_;
+    QImage redacted_;
 };
 
 }  // namespace tavelo::editor

@@ -13,9 +13,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/AnnotationEditor.h"
+#include "editor/AnnotationIcons.h"
+#include "editor/AnnotationToolBar.h"
 #include "editor/ConfirmationCard.h"
-#include "editor/CropOverlay.h"
 #include "editor/ControlsPanelView.h"
+#include "editor/CropOverlay.h"
+#include "editor/DocumentActions.h"
 #include "editor/EditorHost.h"
 #include "editor/ExportActions.h"
 #include "editor/ImageDragData.h"
@@ -28,6 +32,7 @@
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"
 #include "styling/AppState.h"
+#include "styling/EditHistory.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
@@ -71,6 +76,8 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
       exports_(new ExportActions(
           *model_, *redaction_, std::move(saveFolderURL),
           {host, services_.clipboard, services_.notifier, services_.desktopFolder}, this)),
+      document_(new DocumentActions(*model_, *redaction_, *this, this)),
+      annotations_(new AnnotationEditor(*model_, services_.annotationStore, this)),
       saveTip_(services_.tips),
       dragTip_(services_.tips) {
     setObjectName(QStringLiteral("ScreenshotPreviewView"));
@@ -123,6 +130,9 @@ ScreenshotPreviewView::ScreenshotPreviewView(std::unique_ptr<styling::PreviewVie
 ScreenshotPreviewView::~ScreenshotPreviewView() {
     // The children that read the model go before it.
     delete preview_;
+    delete annotationBar_;
+    delete annotations_;
+    delete document_;
     delete exports_;
     delete redaction_;
 }
@@ -135,8 +145,11 @@ void ScreenshotPreviewView::buildToolbar() {
     toolbar_->setIconSize(QSize(22, 22));
     toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar_->setContentsMargins(12, 4, 12, 4);
-    cropAction_ = toolbar_->addAction(SymbolArt::icon(QStringLiteral("crop")),
-                                      QStringLiteral("Crop"));
+    annotationBar_ = new AnnotationToolBar(*annotations_, toolbar_);
+    toolbar_->addWidget(annotationBar_);
+    toolbar_->addSeparator();
+    cropAction_ =
+        toolbar_->addAction(SymbolArt::icon(QStringLiteral("crop")), QStringLiteral("Crop"));
     cropAction_->setObjectName(QStringLiteral("cropScreenshot"));
     cropAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     cropAction_->setShortcutContext(Qt::WindowShortcut);
@@ -145,7 +158,30 @@ void ScreenshotPreviewView::buildToolbar() {
         dismissSaveTip();
         cropOverlay_->begin();
     });
-
+    toolbar_->addSeparator();
+    styling::EditHistory& history = document_->history();
+    undo_ =
+        toolbar_->addAction(AnnotationIcons::icon(QStringLiteral("undo")), QStringLiteral("Undo"));
+    undo_->setObjectName(QStringLiteral("undo"));
+    undo_->setShortcuts(QKeySequence::keyBindings(QKeySequence::Undo));
+    undo_->setShortcutContext(Qt::WindowShortcut);
+    undo_->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
+    connect(undo_, &QAction::triggered, &history, &styling::EditHistory::undo);
+    redo_ =
+        toolbar_->addAction(AnnotationIcons::icon(QStringLiteral("redo")), QStringLiteral("Redo"));
+    redo_->setObjectName(QStringLiteral("redo"));
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    redo_->setShortcuts(redoKeys);
+    redo_->setShortcutContext(Qt::WindowShortcut);
+    redo_->setToolTip(QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    connect(redo_, &QAction::triggered, &history, &styling::EditHistory::redo);
+    auto showHistory = [this, &history] {
+        undo_->setEnabled(history.canUndo());
+        redo_->setEnabled(history.canRedo());
+    };
+    connect(&history, &styling::EditHistory::stateChanged, this, showHistory);
+    showHistory();
     auto* spacer = new QWidget(toolbar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar_->addWidget(spacer);
@@ -189,6 +225,18 @@ void ScreenshotPreviewView::buildToolbar() {
     QAction* copyOriginal = moreMenu_->addAction(QStringLiteral("Copy Original Screenshot"));
     copyOriginal->setObjectName(QStringLiteral("copyOriginalImage"));
     connect(copyOriginal, &QAction::triggered, exports_, &ExportActions::copyOriginalImage);
+    QAction* saveProject = moreMenu_->addAction(QStringLiteral("Save Project…"));
+    saveProject->setObjectName(QStringLiteral("saveProject"));
+    saveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveProject->setShortcutContext(Qt::WindowShortcut);
+    saveProject->setToolTip(
+        QStringLiteral("Save the screenshot with its style and annotations, to edit again later"));
+    connect(saveProject, &QAction::triggered, this, [this] {
+        if (auto error = document_->saveProject(services_.desktopFolder)) {
+            card_->present(ConfirmationCard::Kind::notSaved);
+        }
+    });
+    addAction(saveProject);
     QAction* copyText = moreMenu_->addAction(QStringLiteral("Copy Text"));
     copyText->setObjectName(QStringLiteral("copyText"));
     copyText->setToolTip(QStringLiteral("Copy the screenshot's text, read on this computer"));
@@ -215,6 +263,8 @@ QWidget* ScreenshotPreviewView::buildContent() {
 
     auto* previewColumn = new QVBoxLayout;
     preview_ = new StyledPreviewWidget(*model_, *redaction_, content);
+    preview_->setAnnotationEditor(annotations_);
+    connect(preview_, &StyledPreviewWidget::typingChanged, document_, &DocumentActions::setTyping);
     cropOverlay_ = new CropOverlay(*model_, preview_);
     connect(cropOverlay_, &CropOverlay::finished, preview_,
             [this] { preview_->setFocus(Qt::OtherFocusReason); });

@@ -24,16 +24,20 @@ class PreviewRedaction;
 
 namespace tavelo::editor {
 
+class AnnotationEditor;
+class AnnotationToolBar;
 class ConfirmationCard;
 class CropOverlay;
+class DocumentActions;
 class EditorHost;
 class ExportActions;
 class StyledPreviewWidget;
 class TipBubble;
 
-// The editor's root view: the toolbar with the export actions, the live preview with the drag
-// tip below it, a divider, the controls column, and the confirmation cards over everything. It
-// owns the screenshot's style model and keeps the redacted copy of the preview current.
+// The editor's root view: the toolbar with the annotation tools, undo and the export actions, the
+// live preview with the drag tip below it, a divider, the controls column, and the confirmation
+// cards over everything. It owns the screenshot's style model and keeps the redacted copy of the
+// preview current.
 class ScreenshotPreviewView : public QWidget {
     Q_OBJECT
 
@@ -56,6 +60,11 @@ public:
     styling::PreviewViewModel& viewModel() { return *model_; }
     styling::PreviewRedaction& redaction() { return *redaction_; }
     ExportActions& exports() { return *exports_; }
+    DocumentActions& document() { return *document_; }
+    AnnotationEditor& annotations() { return *annotations_; }
+    AnnotationToolBar& annotationBar() { return *annotationBar_; }
+    QAction& undoAction() { return *undo_; }
+    QAction& redoAction() { return *redo_; }
     StyledPreviewWidget& preview() { return *preview_; }
     ConfirmationCard& card() { return *card_; }
     CropOverlay& cropOverlay() { return *cropOverlay_; }
@@ -110,6 +119,11 @@ private:
     EditorServices services_;
     styling::PreviewRedaction* redaction_;
     ExportActions* exports_;
+    DocumentActions* document_;
+    AnnotationEditor* annotations_;
+    AnnotationToolBar* annotationBar_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     SaveTip3 saveTip_;
     DragTip5 dragTip_;
     QToolBar* toolbar_ = nullptr;

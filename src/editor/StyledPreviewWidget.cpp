@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 
+#include "editor/AnnotationEditor.h"
 #include "raster/DropShadow.h"
+#include "styling/AnnotationShapes.h"
 #include "styling/PreviewRedaction.h"
 #include "styling/PreviewViewModel.h"
 
@@ -208,6 +212,7 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
         spin_->stop();
     }
     paintBoxOutlines(painter);
+    paintSelection(painter);
     if (notRedactedShown()) {
         paintNotRedacted(painter, target);
     }
@@ -216,8 +221,119 @@ void StyledPreviewWidget::paintEvent(QPaintEvent*) {
 void StyledPreviewWidget::setDrawingBoxes(bool on) {
     drawingBoxes_ = on;
     drawing_ = false;
-    setCursor(on ? Qt::CrossCursor : Qt::OpenHandCursor);
+    updateCursor();
     update();
+}
+
+void StyledPreviewWidget::updateCursor() {
+    const bool drawingMarks = annotations_ && annotations_->tool() != AnnotationTool::select;
+    setCursor(drawingBoxes_ || drawingMarks ? Qt::CrossCursor : Qt::OpenHandCursor);
+}
+
+void StyledPreviewWidget::setAnnotationEditor(AnnotationEditor* editor) {
+    annotations_ = editor;
+    textEditor_ = new QLineEdit(this);
+    textEditor_->setObjectName(QStringLiteral("annotationTextEditor"));
+    textEditor_->setFrame(false);
+    textEditor_->hide();
+    textEditor_->installEventFilter(this);
+    connect(textEditor_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (editingText_) {
+            annotations_->setText(*editingText_, text);
+            placeTextEditor();
+        }
+    });
+    connect(textEditor_, &QLineEdit::editingFinished, this, &StyledPreviewWidget::closeTextEditor);
+    connect(editor, &AnnotationEditor::textEditRequested, this,
+            &StyledPreviewWidget::openTextEditor);
+    connect(editor, &AnnotationEditor::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(editor, &AnnotationEditor::toolChanged, this, [this] {
+        closeTextEditor();
+        updateCursor();
+        update();
+    });
+    connect(this, &StyledPreviewWidget::imageRectChanged, this,
+            &StyledPreviewWidget::placeTextEditor);
+    updateCursor();
+}
+
+double StyledPreviewWidget::screenshotPixelsPerPoint() const {
+    const QRectF shot = screenshotRect();
+    return shot.isEmpty() ? 1.0 : model_.cropArea().width() / shot.width();
+}
+
+void StyledPreviewWidget::paintSelection(QPainter& painter) {
+    const styling::Annotation* a = annotations_ ? annotations_->selected() : nullptr;
+    if (!a) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = palette().color(QPalette::Highlight);
+    QPen dashed(accent, 1.2, Qt::DashLine);
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF bounds = styling::AnnotationShapes::bounds(*a);
+    const QRectF shown = fromScreenshot(bounds.toAlignedRect()).adjusted(-3, -3, 3, 3);
+    painter.drawRect(shown);
+    painter.setPen(QPen(accent, 1.5));
+    painter.setBrush(Qt::white);
+    for (const QPointF& handle : annotations_->handles()) {
+        const QRectF at = fromScreenshot(QRect(handle.toPoint(), QSize(0, 0)));
+        painter.drawEllipse(at.topLeft(), 4.5, 4.5);
+    }
+    painter.restore();
+}
+
+void StyledPreviewWidget::openTextEditor(std::size_t index) {
+    editingText_ = index;
+    const std::vector<styling::Annotation>& all = model_.annotations();
+    if (index >= all.size()) {
+        return;
+    }
+    textEditor_->setText(all[index].text);
+    placeTextEditor();
+    emit typingChanged(true);
+    textEditor_->show();
+    textEditor_->setFocus(Qt::OtherFocusReason);
+    textEditor_->selectAll();
+}
+
+void StyledPreviewWidget::placeTextEditor() {
+    if (!editingText_ || !textEditor_) {
+        return;
+    }
+    const std::vector<styling::Annotation>& all = model_.annotations();
+    if (*editingText_ >= all.size()) {
+        closeTextEditor();
+        return;
+    }
+    const styling::Annotation& a = all[*editingText_];
+    QFont font = styling::AnnotationShapes::textFont(a);
+    const double k = 1.0 / screenshotPixelsPerPoint();
+    font.setPixelSize(std::max(6, int(std::lround(a.fontSize * k))));
+    textEditor_->setFont(font);
+    QPalette colours = textEditor_->palette();
+    colours.setColor(QPalette::Base, QColor(255, 255, 255, 235));
+    colours.setColor(QPalette::Text, QColor(20, 20, 20));
+    textEditor_->setPalette(colours);
+    const QRectF box = fromScreenshot(styling::AnnotationShapes::textBox(a).toAlignedRect());
+    const int width = std::max(int(box.width()) + 24,
+                               QFontMetrics(font).horizontalAdvance(textEditor_->text()) + 24);
+    textEditor_->setGeometry(int(box.x()), int(box.y()), std::max(width, 80),
+                             std::max(int(box.height()), QFontMetrics(font).height() + 4));
+}
+
+void StyledPreviewWidget::closeTextEditor() {
+    if (!editingText_) {
+        return;
+    }
+    const std::size_t index = *editingText_;
+    editingText_.reset();
+    textEditor_->hide();
+    annotations_->finishText(index);
+    emit typingChanged(false);
+    setFocus(Qt::OtherFocusReason);
 }
 
 QRectF StyledPreviewWidget::screenshotRect() const {
@@ -314,6 +430,17 @@ bool StyledPreviewWidget::clickBoxAt(QPointF point) {
 }
 
 void StyledPreviewWidget::mousePressEvent(QMouseEvent* event) {
+    if (editingText_) {
+        closeTextEditor();
+    }
+    if (annotations_ && event->button() == Qt::LeftButton &&
+        imageRect().contains(event->position().toPoint())) {
+        const double slop = 4 * screenshotPixelsPerPoint();
+        if (annotations_->press(toScreenshot(event->position()), event->modifiers(), slop)) {
+            annotating_ = true;
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && imageRect().contains(event->position().toPoint())) {
         pressed_ = true;
         pressPos_ = event->position().toPoint();
@@ -323,6 +450,10 @@ void StyledPreviewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void StyledPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (annotating_) {
+        annotations_->move(toScreenshot(event->position()), event->modifiers());
+        return;
+    }
     if (pressed_ && (event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - pressPos_).manhattanLength() >=
             QApplication::startDragDistance()) {
@@ -340,6 +471,11 @@ void StyledPreviewWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StyledPreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (annotating_ && event->button() == Qt::LeftButton) {
+        annotating_ = false;
+        annotations_->release(toScreenshot(event->position()), event->modifiers());
+        return;
+    }
     if (pressed_ && event->button() == Qt::LeftButton) {
         if (drawing_) {
             drawEnd_ = event->position().toPoint();
@@ -355,6 +491,30 @@ void StyledPreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+bool StyledPreviewWidget::eventFilter(QObject* watched, QEvent* event) {
+    // Esc ends typing a text, as Return does; it must not reach the window's Esc, which closes
+    // the editor.
+    if (watched == textEditor_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            closeTextEditor();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StyledPreviewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (annotations_ && event->button() == Qt::LeftButton &&
+        annotations_->tool() == AnnotationTool::select &&
+        annotations_->editTextAt(toScreenshot(event->position()), 4 * screenshotPixelsPerPoint())) {
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 }  // namespace tavelo::editor

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
 #include "editor/PreviewRenderer.h"
 
+class QLineEdit;
 class QTimer;
 
 namespace tavelo::styling {
@@ -15,12 +18,16 @@ class PreviewRedaction;
 
 namespace tavelo::editor {
 
+class AnnotationEditor;
+
 // The live preview: the image the editor exports, scaled to fit with its aspect kept, clipped to
 // rounded corners of radius 12 over a soft shadow, with a spinner while a redaction is pending.
 // A click on a redaction box switches a found one off or on and removes a drawn one; in the
 // box-drawing mode a drag draws a box of the user's own instead of dragging the image out.
 // The styled image is rendered at the size shown, so every change repaints at once; pressing
-// and moving the mouse on it starts a drag of the image.
+// and moving the mouse on it starts a drag of the image. With an annotation editor, the pointer
+// goes to the annotation tools first: a drawing tool draws, the select tool takes presses on
+// marks; the selected mark is outlined with its handles, and text is typed in place.
 class StyledPreviewWidget : public QWidget {
     Q_OBJECT
 
@@ -52,6 +59,13 @@ public:
     // Redaction is on but the text could not be read: a badge says the image is not redacted.
     bool notRedactedShown() const;
 
+    // Hands the pointer to the annotation tools first.
+    void setAnnotationEditor(AnnotationEditor* editor);
+    // The field a text mark is typed into, over the mark; hidden when none is being edited.
+    QLineEdit* textEditor() const { return textEditor_; }
+    // Screenshot pixels per widget pixel, at the present size.
+    double screenshotPixelsPerPoint() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -59,12 +73,16 @@ signals:
     void dragStarted();
     // Painted with the image in a new place.
     void imageRectChanged(QRect rect);
+    // A text mark's field opened or closed.
+    void typingChanged(bool typing);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QImage currentImage(QSize pixels);
@@ -77,6 +95,11 @@ private:
     // A click at `point`: toggles the found box or removes the drawn box under it, if any.
     bool clickBoxAt(QPointF point);
     QRect draggedBox() const;
+    void paintSelection(QPainter& painter);
+    void openTextEditor(std::size_t index);
+    void placeTextEditor();
+    void closeTextEditor();
+    void updateCursor();
 
     styling::PreviewViewModel& model_;
     styling::PreviewRedaction& redaction_;
@@ -93,6 +116,10 @@ private:
     bool drawingBoxes_ = false;
     bool drawing_ = false;
     QPoint drawEnd_;
+    AnnotationEditor* annotations_ = nullptr;
+    bool annotating_ = false;
+    QLineEdit* textEditor_ = nullptr;
+    std::optional<std::size_t> editingText_;
 };
 
 }  // namespace tavelo::editor

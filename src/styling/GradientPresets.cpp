@@ -13,13 +13,13 @@ using styling::systemColor;
 const std::vector<LinearPreset>& gradientPresets() {
     static const std::vector<LinearPreset> presets{
         {"Ocean", systemColor(SystemColor::blue), systemColor(SystemColor::teal),
-         systemColor(SystemColor::teal)},
+         systemColor(SystemColor::teal), std::nullopt},
         {"Sunset", systemColor(SystemColor::orange), systemColor(SystemColor::pink),
-         systemColor(SystemColor::orange)},
+         systemColor(SystemColor::orange), std::nullopt},
         {"Forest", systemColor(SystemColor::green), systemColor(SystemColor::mint),
-         systemColor(SystemColor::green)},
+         systemColor(SystemColor::green), std::nullopt},
         {"Midnight", systemColor(SystemColor::indigo), systemColor(SystemColor::black),
-         systemColor(SystemColor::indigo)},
+         systemColor(SystemColor::indigo), std::nullopt},
     };
     return presets;
 }
@@ -31,17 +31,20 @@ const std::vector<MeshPreset>& meshGradientPresets() {
          {c(SystemColor::yellow), c(SystemColor::pink), c(SystemColor::red), c(SystemColor::green),
           c(SystemColor::white), c(SystemColor::mint), c(SystemColor::green),
           c(SystemColor::blue).withAlpha(0.7), c(SystemColor::cyan)},
-         c(SystemColor::yellow)},
+         c(SystemColor::yellow),
+         std::nullopt},
         {"Sunrise Bliss",
          {c(SystemColor::orange), c(SystemColor::pink), c(SystemColor::purple),
           c(SystemColor::mint), c(SystemColor::yellow), c(SystemColor::teal), c(SystemColor::blue),
           c(SystemColor::indigo), c(SystemColor::cyan)},
-         c(SystemColor::orange)},
+         c(SystemColor::orange),
+         std::nullopt},
         {"Forest Morning",
          {c(SystemColor::brown), c(SystemColor::green), c(SystemColor::mint), c(SystemColor::teal),
           c(SystemColor::white), c(SystemColor::mint), c(SystemColor::green), c(SystemColor::cyan),
           c(SystemColor::blue).withAlpha(0.8)},
-         c(SystemColor::green)},
+         c(SystemColor::green),
+         std::nullopt},
     };
     return presets;
 }

@@ -98,6 +98,19 @@ void PreviewRedaction::removeManualBox(std::size_t index) {
     emit changed();
 }
 
+void PreviewRedaction::restoreChoices(const Choices& choices) {
+    if (choices.foundEnabled.size() == foundEnabled_.size()) {
+        foundEnabled_ = choices.foundEnabled;
+    }
+    manual_ = choices.manual;
+    if (choices.on != on_) {
+        setRedactSensitiveText(choices.on);  // applies and notifies
+        return;
+    }
+    applyToModel();
+    emit changed();
+}
+
 void PreviewRedaction::updateRedaction() {
     // Everything found, switched and drawn belonged to the screenshot being replaced.
     found_.reset();

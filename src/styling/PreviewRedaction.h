@@ -64,6 +64,19 @@ public:
     void setRedactSensitiveText(bool on);
     void setRedactionColor(Color color);
 
+    // What the user chose: the switch, which found boxes are on, the boxes drawn. The undo
+    // history keeps these; what a reading finds is not the user's choice.
+    struct Choices {
+        bool on = false;
+        std::vector<bool> foundEnabled;
+        std::vector<QRect> manual;
+        friend bool operator==(const Choices&, const Choices&) = default;
+    };
+    Choices choices() const { return {on_, foundEnabled_, manual_}; }
+    // Puts earlier choices back; switches of found boxes apply only to the same reading (as
+    // many boxes).
+    void restoreChoices(const Choices& choices);
+
     // Reads the screenshot anew, dropping what an earlier reading found. The switch being on,
     // this is what turning it on does when the screenshot has not been read yet.
     void updateRedaction();

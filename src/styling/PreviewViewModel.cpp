@@ -127,6 +127,10 @@ void PreviewViewModel::setCrop(QRect crop) {
     emit changed(Property::crop);
 }
 
+void PreviewViewModel::setAnnotations(std::vector<Annotation> annotations) {
+    assign(Property::annotations, style_.annotations, std::move(annotations));
+}
+
 void PreviewViewModel::enableInset() {
     setUseInset(true);
     if (extractedBackgroundColor_) {
@@ -152,6 +156,11 @@ StyleSettings PreviewViewModel::settings() const {
             }
         }
         s.redactionBoxes = std::move(inside);
+        // Marks too are kept in the whole screenshot's pixels; the renderer clips them to the
+        // card.
+        for (Annotation& a : s.annotations) {
+            a.translate(-QPointF(crop_.topLeft()));
+        }
     }
     s.showWatermark = AppState::shared().showWatermark();
     return s;

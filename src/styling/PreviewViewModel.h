@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QJsonObject>
 #include <QObject>
 #include <QSizeF>
 
@@ -53,6 +54,7 @@ public:
         placementOffset,
         outputSize,
         crop,
+        annotations,
     };
     Q_ENUM(Property)
 
@@ -65,6 +67,9 @@ public:
     Action onSave;
     Action onCopy;
     Action onDrag;
+    // The document this model was last read from (StyleDocument), so that saving it again
+    // keeps what a newer Tavelo wrote into it.
+    QJsonObject keptDocument;
 
     const std::optional<Color>& extractedBackgroundColor() const {
         return extractedBackgroundColor_;
@@ -102,6 +107,7 @@ public:
     QRect crop() const { return crop_; }
     // The part styled: the crop, or the whole screenshot.
     QRect cropArea() const;
+    const std::vector<Annotation>& annotations() const { return style_.annotations; }
 
     void setExtractedBackgroundColor(const std::optional<Color>& color);
     void setStartColor(Color color);
@@ -141,6 +147,8 @@ public:
     // rendering and export styles only this part; redaction boxes stay in the whole screenshot's
     // pixels and are cut to it when rendered.
     void setCrop(QRect crop);
+    // The marks over the screenshot, in its pixels, drawn in order.
+    void setAnnotations(std::vector<Annotation> annotations);
 
     // Switches the inset border on and adopts the screenshot's own border colour, when there is
     // one, as the inset colour.

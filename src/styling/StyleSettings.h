@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QSizeF>
 
+#include "styling/Annotation.h"
 #include "styling/BackgroundFill.h"
 #include "styling/CanvasAlignment.h"
 #include "styling/Color.h"
@@ -74,6 +75,13 @@ struct StyleSettings {
     // they cover and the card's corners clip them as they clip the text.
     std::vector<QRect> redactionBoxes;
     Color redactionColor = systemColor(SystemColor::black);
+    // The marks drawn over the screenshot, in the full-size screenshot's pixels, drawn into it
+    // after the redaction boxes and before anything reads it, like them.
+    std::vector<Annotation> annotations;
+    // The full-size screenshot when `screenshot` is a scaled copy (a preview); it sets the scale
+    // of the annotations and is what their pixelated regions read. Null: `screenshot` is full
+    // size.
+    QImage annotationSource;
 };
 
 }  // namespace tavelo::styling

@@ -16,6 +16,7 @@
 #include "raster/MeshGradient.h"
 #include "raster/Noise.h"
 #include "raster/ParallelStripes.h"
+#include "styling/AnnotationRenderer.h"
 #include "styling/CanvasGeometry.h"
 #include "styling/PictureLayout.h"
 #include "styling/RedactionBoxes.h"
@@ -276,6 +277,21 @@ StyleSettings withRedactionApplied(const StyleSettings& s) {
     return redacted;
 }
 
+// The settings with the annotations drawn into the screenshot (after the redaction boxes).
+StyleSettings withAnnotationsApplied(const StyleSettings& s) {
+    StyleSettings annotated = s;
+    QImage layer = s.screenshot.copy();
+    if (layer.isNull()) {
+        return s;
+    }
+    const QImage& full = s.annotationSource.isNull() ? s.screenshot : s.annotationSource;
+    AnnotationRenderer::draw(layer, {s.screenshot, full}, s.annotations);
+    annotated.screenshot = layer;
+    annotated.annotations.clear();
+    annotated.annotationSource = QImage();
+    return annotated;
+}
+
 bool isOpaque(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
 }
@@ -302,6 +318,9 @@ QImage StyledImageRenderer::renderReference(const StyleSettings& settings) {
 QImage StyledImageRenderer::renderCanvas(const StyleSettings& settings) {
     if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
         return renderCanvas(withRedactionApplied(settings));
+    }
+    if (!settings.annotations.empty() && !settings.screenshot.isNull()) {
+        return render(withAnnotationsApplied(settings));
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);
@@ -372,6 +391,9 @@ QImage StyledImageRenderer::renderCanvas(const StyleSettings& settings) {
 QImage StyledImageRenderer::renderCanvasReference(const StyleSettings& settings) {
     if (!settings.redactionBoxes.empty() && !settings.screenshot.isNull()) {
         return renderCanvasReference(withRedactionApplied(settings));
+    }
+    if (!settings.annotations.empty() && !settings.screenshot.isNull()) {
+        return renderReference(withAnnotationsApplied(settings));
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);

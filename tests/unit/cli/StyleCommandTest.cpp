@@ -20,7 +20,10 @@
 
 #include "platform/files/SettingsStore.h"
 #include "styling/BorderColor.h"
+#include "styling/PreviewViewModel.h"
+#include "styling/ProjectFile.h"
 #include "styling/SensitivePatterns.h"
+#include "styling/StyleDocument.h"
 #include "support/GuiApplication.h"
 #include "support/StyleProcess.h"
 #include "support/TestImages.h"
@@ -561,6 +564,91 @@ TEST_F(StyleCommand, redactFailsWhenTextRecognitionCannotStart) {
     EXPECT_FALSE(QFile::exists(output));
 }
 
+// A document (as the editor saves it, alone or inside a project) renders what the editor's own
+// model renders: the same style and the same marks.
+TEST_F(StyleCommand, documentRendersWhatTheEditorShows) {
+    using tavelo::styling::Annotation;
+    tavelo::styling::PreviewViewModel model{QImage(input)};
+    model.setGradientAngle(12.5);
+    model.setCornerRadius(30);
+    Annotation arrow;
+    arrow.start = {40, 300};
+    arrow.end = {400, 80};
+    arrow.width = 6;
+    Annotation step;
+    step.kind = Annotation::Kind::step;
+    step.start = {500, 200};
+    step.number = 4;
+    Annotation text;
+    text.kind = Annotation::Kind::text;
+    text.start = {100, 40};
+    text.text = "Here";
+    text.pill = true;
+    Annotation pixels;
+    pixels.kind = Annotation::Kind::pixelate;
+    pixels.start = {300, 150};
+    pixels.end = {420, 260};
+    model.setAnnotations({arrow, step, text, pixels});
+    const QImage expected = model.styledImage().convertToFormat(QImage::Format_ARGB32);
+    const QJsonObject document = tavelo::styling::StyleDocument::write(model);
+
+    const QString json = dir.filePath("look.json");
+    QFile file(json);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(document).toJson());
+    file.close();
+    const QString project = dir.filePath("look.tavelo");
+    // The project's own screenshot is not what is styled: INPUT is.
+    ASSERT_EQ(
+        tavelo::styling::ProjectFile::save(project, tavelo::test::screenshotLike(20, 20), document),
+        std::nullopt);
+    for (const QString& path : {json, project}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile::remove(output);
+        const ProcessResult r = tavelo({input, "-o", output, "--document", path});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage styled = QImage(output).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_LE(tavelo::test::maxChannelDifference(styled, expected), 1);
+    }
+    // Options after the document refine it.
+    const ProcessResult r = tavelo({input, "-o", output, "--document", json, "--padding", "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(output).width(), 700 + 2 * 24);
+}
+
+TEST_F(StyleCommand, aBadDocumentFailsWithOneLineAndWritesNothing) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* errorPart;
+    } cases[] = {
+        {"not JSON", "{\"format\": \"tavelo\", ", "not valid JSON"},
+        {"a newer version", R"({"format": "tavelo", "version": 7})", "version 7"},
+        {"a bad value", R"({"format": "tavelo", "version": 1, "style": {"padding": "x"}})",
+         "style.padding"},
+        {"a bad annotation",
+         R"({"format": "tavelo", "version": 1, "annotations": [{"kind": "arrow", "end": 4}]})",
+         "annotation 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("bad.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const ProcessResult r = tavelo({input, "-o", output, "--document", path});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.errorPart)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    const ProcessResult missing =
+        tavelo({input, "-o", output, "--document", dir.filePath("none.json")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(output));
+}
+
 TEST(StyleCommandHelp, listsEveryOption) {
     const ProcessResult r = tavelo({"--help"});
     EXPECT_EQ(r.exitCode, 0);
@@ -579,7 +667,7 @@ TEST(StyleCommandHelp, listsEveryOption) {
                                "--background-blur", "--transparent",
                                "--noise",       "--aspect",
                                "--size",        "--align",
-                               "--offset"}) {
+                               "--offset",      "--document"}) {
         EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
     }
 }

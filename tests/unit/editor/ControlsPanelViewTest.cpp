@@ -295,9 +295,15 @@ TEST_F(ControlsPanelViewTest, theStylePickerSwapsTheGradientAreaForTheBlurBox) {
     panel->gradientPicker().segment(1)->click();
     EXPECT_EQ(writes.count(), 0);
 
-    // The boxes follow the model's flag, whoever set it.
+    // The boxes follow the model's flag, whoever set it (an undo, an opened project), and so
+    // do the pickers.
     model->setUseBlurredBackground(true);
     EXPECT_TRUE(panel->blurBox().isVisible());
+    EXPECT_EQ(panel->styleMode(), StyleMode::blur);
+    EXPECT_EQ(panel->stylePicker().current(), 0);
+    model->setUseMeshGradient(panel->gradientType() == GradientType::linear);
+    EXPECT_EQ(panel->gradientType(),
+              model->useMeshGradient() ? GradientType::mesh : GradientType::linear);
 }
 
 TEST_F(ControlsPanelViewTest, theInsetToggleAdoptsTheExtractedColourOnEverySwitchOn) {

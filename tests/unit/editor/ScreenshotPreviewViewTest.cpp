@@ -99,7 +99,7 @@ protected:
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
 };
 
-TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropShareCopySaveAndMoreInOrder) {
+TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropUndoRedoShareCopySaveAndMoreInOrder) {
     auto view = makeView();
     QStringList items;
     for (QAction* action : view->toolbar().actions()) {
@@ -107,7 +107,7 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropShareCopySaveAndMoreInOrder
             items << action->text();
         }
     }
-    EXPECT_EQ(items, QStringList({"Crop", "Share", "Copy", "Save", "More"}));
+    EXPECT_EQ(items, QStringList({"Crop", "Undo", "Redo", "Share", "Copy", "Save", "More"}));
     const QList<QAction*> actions = view->toolbar().actions();
     auto named = [&](const QString& name) {
         return *std::find_if(actions.begin(), actions.end(),
@@ -128,7 +128,8 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropShareCopySaveAndMoreInOrder
         more << action->text();
     }
     EXPECT_EQ(more,
-              QStringList({"Save Original Screenshot", "Copy Original Screenshot", "Copy Text"}));
+              QStringList({"Save Original Screenshot", "Copy Original Screenshot",
+                           "Save Project…", "Copy Text"}));
     EXPECT_EQ(view->controlsColumn().width(), 400);
 }
 

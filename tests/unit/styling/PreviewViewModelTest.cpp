@@ -152,6 +152,16 @@ TEST(PreviewViewModel, cropIsKeptOnTheScreenshotAndRenderingsReadOnlyIt) {
         EXPECT_EQ(s.redactionBoxes, expected);
     }
     PreviewViewModel m(shot);
+    tavelo::styling::Annotation mark;
+    mark.kind = tavelo::styling::Annotation::Kind::rectangle;
+    mark.start = {35, 25};
+    mark.end = {45, 32};
+    m.setAnnotations({mark});
     m.setCrop(QRect(30, 20, 40, 30));
     EXPECT_EQ(m.settings().screenshot.pixel(0, 0), qRgb(255, 0, 0));
+    // Marks stay in the whole screenshot's pixels in the model and move with the crop when
+    // rendered.
+    EXPECT_EQ(m.annotations()[0].start, QPointF(35, 25));
+    EXPECT_EQ(m.settings().annotations[0].start, QPointF(5, 5));
+    EXPECT_EQ(m.settings().annotations[0].end, QPointF(15, 12));
 }
