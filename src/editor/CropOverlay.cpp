@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "styling/AnnotationRenderer.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::editor {
@@ -106,6 +107,8 @@ CropOverlay::CropOverlay(styling::PreviewViewModel& model, QWidget* parent)
 
 void CropOverlay::begin() {
     frame_ = QRectF(model_.cropArea());
+    // The marks may have changed since the last crop.
+    scaled_ = QPixmap();
     ratioBox_->setCurrentIndex(0);
     dragging_ = false;
     setGeometry(parentWidget()->rect());
@@ -264,8 +267,12 @@ void CropOverlay::paintEvent(QPaintEvent*) {
     const QSize pixels(int(std::ceil(shown.width() * ratio)),
                        int(std::ceil(shown.height() * ratio)));
     if (scaled_.size() != pixels) {
+        // With its marks, so the user crops what the card will show.
+        QImage marked = model_.originalImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        styling::AnnotationRenderer::draw(marked, {model_.originalImage(), model_.originalImage()},
+                                          model_.annotations());
         scaled_ = QPixmap::fromImage(
-            model_.originalImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            marked.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(ratio);
     }
     painter.drawPixmap(shown.topLeft(), scaled_);
