@@ -66,7 +66,8 @@ void renderLook(benchmark::State& state, const std::function<void(PreviewViewMod
     look(model);
     tavelo::styling::AppState::shared().setShowWatermark(watermark);
     // One render first, as the editor has done before the user moves a slider: the picture's
-    // layout is kept between renders (BM_PictureLayout times making it).
+    // layout, and its blurred form, are kept between renders (BM_PictureLayout times making
+    // the layout).
     model.styledImage();
     QSize canvas;
     for (auto _ : state) {
@@ -129,11 +130,9 @@ void BM_PictureLayout(benchmark::State& state) {
     const PreviewViewModel model(screenshot(shot.width(), shot.height()));
     const QSize canvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
     const QImage picture = screenshot(4000, 3000);
-    int round = 0;
     for (auto _ : state) {
-        // A canvas one pixel different each time, so no layout is handed out again.
-        const QImage laid = tavelo::styling::PictureLayout::of(
-            picture, canvas + QSize(round++ % 2, 0), false, Qt::black);
+        const QImage laid =
+            tavelo::styling::PictureLayout::laidOut(picture, canvas, false, Qt::black);
         benchmark::DoNotOptimize(laid.constBits());
     }
     setLabel(state, shot, canvas);

@@ -8,25 +8,17 @@
 
 namespace tavelo::styling {
 
-namespace {
-
-struct Key {
-    qint64 picture = 0;
-    QSize canvas;
-    bool fit = false;
-    QRgb bars = 0;
-
-    friend bool operator==(const Key&, const Key&) = default;
-};
-
-QImage laidOut(const QImage& picture, QSize canvas, bool fit, const QColor& bars) {
+QImage PictureLayout::laidOut(const QImage& picture, QSize canvas, bool fit, const QColor& bars) {
+    if (picture.isNull() || canvas.isEmpty()) {
+        return {};
+    }
     QImage layout = imageio::allocateImage(canvas, QImage::Format_ARGB32_Premultiplied);
     if (layout.isNull()) {
         return {};
     }
     layout.fill(bars);
-    const QSize scaled = picture.size().scaled(
-        canvas, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    const QSize scaled =
+        picture.size().scaled(canvas, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     if (scaled.isEmpty()) {
         return layout;
     }
@@ -38,27 +30,38 @@ QImage laidOut(const QImage& picture, QSize canvas, bool fit, const QColor& bars
     return layout;
 }
 
-}  // namespace
-
 QImage PictureLayout::of(const QImage& picture, QSize canvas, bool fit, const QColor& bars) {
     if (picture.isNull() || canvas.isEmpty()) {
         return {};
     }
-    static std::mutex mutex;
-    static Key lastKey;
-    static QImage last;
     const Key key{picture.cacheKey(), canvas, fit, bars.rgba()};
     {
-        const std::lock_guard lock(mutex);
-        if (!last.isNull() && key == lastKey) {
-            return last;
+        const std::lock_guard lock(mutex_);
+        if (!layout_.isNull() && key == key_) {
+            return layout_;
         }
     }
     QImage layout = laidOut(picture, canvas, fit, bars);
-    const std::lock_guard lock(mutex);
-    lastKey = key;
-    last = layout;
+    const std::lock_guard lock(mutex_);
+    key_ = key;
+    layout_ = layout;
     return layout;
+}
+
+QImage PictureLayout::blurred(const QImage& layout, double sigma,
+                              const std::function<QImage()>& blur) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!blurred_.isNull() && blurredFrom_ == layout.cacheKey() && blurredSigma_ == sigma) {
+            return blurred_;
+        }
+    }
+    QImage result = blur();
+    const std::lock_guard lock(mutex_);
+    blurredFrom_ = layout.cacheKey();
+    blurredSigma_ = sigma;
+    blurred_ = result;
+    return result;
 }
 
 }  // namespace tavelo::styling

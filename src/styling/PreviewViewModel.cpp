@@ -3,6 +3,7 @@
 #include "styling/AppState.h"
 #include "styling/BorderColor.h"
 #include "styling/Palette.h"
+#include "styling/PictureLayout.h"
 #include "styling/RenderSource.h"
 #include "styling/StyledImageRenderer.h"
 
@@ -13,6 +14,7 @@ PreviewViewModel::PreviewViewModel(const QImage& image, QObject* parent)
       originalImage_(image),
       renderSource_(renderSourceFor(image)),
       croppedSource_(renderSource_),
+      pictureLayout_(std::make_shared<PictureLayout>()),
       tintColor_(systemColor(SystemColor::accent)) {
     // The margins follow the screenshot's size, unrounded; then the border colour is sampled.
     setPadding(image.width() / 7.0);
@@ -145,6 +147,7 @@ void PreviewViewModel::extractBackgroundColor() {
 StyleSettings PreviewViewModel::settings() const {
     StyleSettings s = style_;
     s.screenshot = croppedSource_;
+    s.pictureLayout = pictureLayout_;
     if (!crop_.isEmpty()) {
         // Boxes are kept in the whole screenshot's pixels, so a new crop never loses one.
         std::vector<QRect> inside;

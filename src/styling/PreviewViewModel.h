@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -183,6 +184,7 @@ private:
     QRect crop_;
     // renderSource_ cut to the crop, made once per crop.
     QImage croppedSource_;
+    std::shared_ptr<PictureLayout> pictureLayout_;
     // The style itself; its screenshot and watermark flag stay unset (settings() fills them in).
     StyleSettings style_;
     Color tintColor_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -15,6 +16,8 @@
 #include "styling/Palette.h"
 
 namespace tavelo::styling {
+
+class PictureLayout;
 
 // Everything the renderer reads, captured from a style model at the start of one rendering.
 // Lengths are in points; one point is one pixel of the screenshot. The initial values are the
@@ -48,6 +51,9 @@ struct StyleSettings {
     QImage backgroundImage;
     bool backgroundImageFit = false;
     double backgroundImageBlur = 0;
+    // Where renders of one model keep the picture's layout between them; none lays it out anew
+    // each time.
+    std::shared_ptr<PictureLayout> pictureLayout;
     // Grain over the background, 0…1: at 1 each pixel's colour moves by up to 32 levels.
     double noise = 0;
     // The canvas's shape, width to height; empty for Auto (the margins alone decide). The canvas

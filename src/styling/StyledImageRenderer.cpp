@@ -64,12 +64,12 @@ bool drawPictureFast(QImage& dst, const QRegion& area, const QImage& layout, dou
 }
 
 constexpr Kernels kFastKernels{raster::fillLinearGradient, raster::fillMeshGradient,
-                               drawBlurredBackgroundFast, raster::drawRoundedRectShadow,
-                               raster::addNoise, drawPictureFast};
+                               drawBlurredBackgroundFast,  raster::drawRoundedRectShadow,
+                               raster::addNoise,           drawPictureFast};
 constexpr Kernels kReferenceKernels{
     raster::fillLinearGradientReference, raster::fillMeshGradientReference,
-    drawBlurredBackgroundReference, raster::drawRoundedRectShadowReference,
-    raster::addNoiseReference, drawBlurredBackgroundReference};
+    drawBlurredBackgroundReference,      raster::drawRoundedRectShadowReference,
+    raster::addNoiseReference,           drawBlurredBackgroundReference};
 
 QImage newCanvas(QSize size) {
     if (size.width() <= 0 || size.height() <= 0) {
@@ -130,26 +130,44 @@ bool drawnWhole(const StyleSettings& s) {
 void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& s,
                     const Kernels& k) {
     switch (s.backgroundFill) {
-    case BackgroundFill::none:
-        clear(canvas, region);
-        return;
-    case BackgroundFill::solid: {
-        // A gradient between one colour and itself: every row one run of that colour.
-        const raster::Rgba c = s.backgroundColor.toRgba();
-        for (const QRect& r : region) {
-            k.linear(canvas, r, raster::LinearGradient{c, c, 90, false});
+        case BackgroundFill::none:
+            clear(canvas, region);
+            return;
+        case BackgroundFill::solid: {
+            // A gradient between one colour and itself: every row one run of that colour.
+            const raster::Rgba c = s.backgroundColor.toRgba();
+            for (const QRect& r : region) {
+                k.linear(canvas, r, raster::LinearGradient{c, c, 90, false});
+            }
+            return;
         }
-        return;
-    }
-    case BackgroundFill::image:
-        clear(canvas, region);
-        k.picture(canvas, region,
-                  PictureLayout::of(s.backgroundImage, canvas.size(), s.backgroundImageFit,
-                                    s.backgroundColor.toQColor()),
-                  s.backgroundImageBlur);
-        return;
-    case BackgroundFill::gradient:
-        break;
+        case BackgroundFill::image: {
+            clear(canvas, region);
+            const QColor bars = s.backgroundColor.toQColor();
+            const QImage layout = s.pictureLayout
+                                      ? s.pictureLayout->of(s.backgroundImage, canvas.size(),
+                                                            s.backgroundImageFit, bars)
+                                      : PictureLayout::laidOut(s.backgroundImage, canvas.size(),
+                                                               s.backgroundImageFit, bars);
+            if (s.pictureLayout && s.backgroundImageBlur > 0 && &k == &kFastKernels &&
+                !layout.isNull()) {
+                // The fast path keeps the blurred picture too; the reference blurs every time.
+                const QImage blurred = s.pictureLayout->blurred(layout, s.backgroundImageBlur, [&] {
+                    QImage whole = newCanvas(layout.size());
+                    if (!whole.isNull()) {
+                        whole.fill(Qt::transparent);
+                        k.picture(whole, QRegion(whole.rect()), layout, s.backgroundImageBlur);
+                    }
+                    return whole;
+                });
+                k.picture(canvas, region, blurred, 0);
+                return;
+            }
+            k.picture(canvas, region, layout, s.backgroundImageBlur);
+            return;
+        }
+        case BackgroundFill::gradient:
+            break;
     }
     if (s.useBlurredBackground) {
         clear(canvas, region);
@@ -163,8 +181,8 @@ void drawBackground(QImage& canvas, const QRegion& region, const StyleSettings& 
         }
         return;
     }
-    const raster::LinearGradient linear{s.startColor.toRgba(), s.endColor.toRgba(),
-                                        s.gradientAngle, true};
+    const raster::LinearGradient linear{s.startColor.toRgba(), s.endColor.toRgba(), s.gradientAngle,
+                                        true};
     for (const QRect& r : region) {
         k.linear(canvas, r, linear);
     }

@@ -67,16 +67,22 @@ TEST(CanvasGeometry, aShapeGrowsTheCanvasAroundTheMarginsAndPlacesTheScreenshot)
     } const cases[] = {
         {"auto keeps today's canvas", {}, {520, 270}, {60, 35}},
         // 520:270 is wider than 16:9, so the height grows, to 292.5.
-        {"16:9 centred", {{16, 9}}, {520, 293}, {60, 46}},
-        {"1:1 grows the height", {{1, 1}}, {520, 520}, {60, 160}},
-        {"1:1 at the top", {{1, 1}, CanvasAlignment::top}, {520, 520}, {60, 35}},
-        {"1:1 at the bottom", {{1, 1}, CanvasAlignment::bottom}, {520, 520}, {60, 285}},
-        {"9:16 at the left edge keeps its margin", {{9, 16}, CanvasAlignment::left}, {520, 924},
+        {"16:9 centred", {{16, 9}, CanvasAlignment::center, {}}, {520, 293}, {60, 46}},
+        {"1:1 grows the height", {{1, 1}, CanvasAlignment::center, {}}, {520, 520}, {60, 160}},
+        {"1:1 at the top", {{1, 1}, CanvasAlignment::top, {}}, {520, 520}, {60, 35}},
+        {"1:1 at the bottom", {{1, 1}, CanvasAlignment::bottom, {}}, {520, 520}, {60, 285}},
+        {"9:16 at the left edge keeps its margin",
+         {{9, 16}, CanvasAlignment::left, {}},
+         {520, 924},
          {60, 362}},
-        {"4:3 at the right", {{4, 3}, CanvasAlignment::right}, {520, 390}, {60, 95}},
-        {"offset past the left edge bleeds", {{}, CanvasAlignment::left, {-100, 12}}, {520, 270},
+        {"4:3 at the right", {{4, 3}, CanvasAlignment::right, {}}, {520, 390}, {60, 95}},
+        {"offset past the left edge bleeds",
+         {{}, CanvasAlignment::left, {-100, 12}},
+         {520, 270},
          {-40, 47}},
-        {"tall shape and offset down", {{1, 2}, CanvasAlignment::top, {0, 500}}, {520, 1040},
+        {"tall shape and offset down",
+         {{1, 2}, CanvasAlignment::top, {0, 500}},
+         {520, 1040},
          {60, 535}},
     };
     for (const auto& c : cases) {
@@ -87,7 +93,8 @@ TEST(CanvasGeometry, aShapeGrowsTheCanvasAroundTheMarginsAndPlacesTheScreenshot)
         EXPECT_EQ(g.insetFrame, QRectF(g.screenshot).adjusted(-10, -10, 10, 10)) << c.name;
         // The shape never crops: without an offset the margins all fit.
         if (c.placement.offset.isNull()) {
-            EXPECT_TRUE(QRect(QPoint(0, 0), g.canvas).contains(g.screenshot.adjusted(-60, -35, 60, 35)))
+            EXPECT_TRUE(
+                QRect(QPoint(0, 0), g.canvas).contains(g.screenshot.adjusted(-60, -35, 60, 35)))
                 << c.name;
         }
     }

@@ -40,7 +40,7 @@ TEST(GradientPresets, applyingSetsTheModelAsAClickDoes) {
     EXPECT_EQ(m.tintColor(), systemColor(SystemColor::teal));
 
     const MeshPreset mine{"Custom Mesh 1", std::vector<Color>(9, Color{1, 0, 0, 1}),
-                          systemColor(SystemColor::pink)};
+                          systemColor(SystemColor::pink), std::nullopt};
     applyUserMeshPreset(m, mine);  // a user's mesh takes its accent
     EXPECT_EQ(m.tintColor(), systemColor(SystemColor::pink));
 }
@@ -49,12 +49,13 @@ TEST(GradientPresets, selectionFollowsItsRules) {
     PreviewViewModel m(screenshot());
     applyLinearPreset(m, ocean());
     const LinearPreset savedOcean{userLinearPresetName(0), m.startColor(), m.endColor(),
-                                  m.tintColor()};
+                                  m.tintColor(), std::nullopt};
     const LinearPreset otherColours{"Custom 2", systemColor(SystemColor::red),
-                                    systemColor(SystemColor::teal), ocean().accent};
+                                    systemColor(SystemColor::teal), ocean().accent, std::nullopt};
     const MeshPreset shortMesh{"Short",
                                {flowerField().colors.begin(), flowerField().colors.begin() + 8},
-                               flowerField().accent};
+                               flowerField().accent,
+                               std::nullopt};
 
     struct Case {
         const char* name;

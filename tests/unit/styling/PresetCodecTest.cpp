@@ -16,8 +16,8 @@ namespace {
 
 TEST(PresetCodec, storesCompactJsonWithSixDigitsWhenOpaqueAndEightWithAlpha) {
     const std::vector<LinearPreset> linear{{"Custom 1", Color::fromRgb8(0x00, 0x7A, 0xFF),
-                                            Color{1, 1, 1, 0.5},
-                                            Color::fromRgb8(0x30, 0xB0, 0xC7)}};
+                                            Color{1, 1, 1, 0.5}, Color::fromRgb8(0x30, 0xB0, 0xC7),
+                                            std::nullopt}};
     EXPECT_EQ(encodeLinearPresets(linear),
               R"([{"accent":"#30B0C7","end":"#7FFFFFFF","name":"Custom 1","start":"#007AFF"}])");
     EXPECT_EQ(encodeLinearPresets({}), "[]");

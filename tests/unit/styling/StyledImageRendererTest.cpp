@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include <QPainter>
 
 #include "styling/CanvasGeometry.h"
 #include "styling/Palette.h"
+#include "styling/PictureLayout.h"
 #include "styling/RenderSource.h"
 #include "styling/WatermarkLabel.h"
 #include "support/GuiApplication.h"
@@ -318,7 +320,8 @@ TEST(StyledImageRenderer, solidBackgroundIsOneColourAndNoneLeavesOnlyTheCardAndS
     s.backgroundFill = BackgroundFill::solid;
     s.backgroundColor = Color{1, 0.5, 0, 1};
     const QImage solid = StyledImageRenderer::render(s);
-    for (const QPoint p : {QPoint(0, 0), QPoint(solid.width() - 1, 5), QPoint(3, solid.height() - 1)}) {
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(solid.width() - 1, 5), QPoint(3, solid.height() - 1)}) {
         EXPECT_EQ(solid.pixelColor(p), QColor(255, 128, 0)) << p.x() << "," << p.y();
     }
 
@@ -332,7 +335,8 @@ TEST(StyledImageRenderer, solidBackgroundIsOneColourAndNoneLeavesOnlyTheCardAndS
     const int shadowAlpha = qAlpha(none.pixel(card.center().x(), card.bottom() + 4));
     EXPECT_GT(shadowAlpha, 20);
     EXPECT_LT(shadowAlpha, 255);
-    EXPECT_EQ(none.pixel(card.center()), StyledImageRenderer::render(defaults(s.screenshot)).pixel(card.center()));
+    EXPECT_EQ(none.pixel(card.center()),
+              StyledImageRenderer::render(defaults(s.screenshot)).pixel(card.center()));
 }
 
 // A square picture on a wide canvas: covering, it fills the canvas edge to edge (red on the
@@ -358,6 +362,31 @@ TEST(StyledImageRenderer, pictureBackgroundCoversOrFitsTheCanvas) {
     // A picture that cannot be had leaves the background transparent, never garbage.
     s.backgroundImage = QImage();
     EXPECT_EQ(qAlpha(StyledImageRenderer::render(s).pixel(0, 0)), 0);
+}
+
+// A model keeps the picture's layout and its blurred form between renders: kept or made anew,
+// every render is the same, and a new blur, fit or picture is never answered from what was kept.
+TEST(StyledImageRenderer, aKeptPictureLayoutRendersAsAFreshOne) {
+    StyleSettings kept = defaults(tavelo::test::screenshotLike(300, 120));
+    kept.backgroundFill = BackgroundFill::image;
+    kept.backgroundImage = halvesPicture(400, 400);
+    kept.pictureLayout = std::make_shared<tavelo::styling::PictureLayout>();
+    const auto fresh = [](StyleSettings s) {
+        s.pictureLayout = nullptr;
+        return StyledImageRenderer::render(s);
+    };
+    const std::function<void(StyleSettings&)> changes[] = {
+        [](StyleSettings&) {},
+        [](StyleSettings& s) { s.backgroundImageBlur = 6; },
+        [](StyleSettings&) {},  // the same again: answered from what was kept
+        [](StyleSettings& s) { s.backgroundImageBlur = 2; },
+        [](StyleSettings& s) { s.backgroundImageFit = true; },
+        [](StyleSettings& s) { s.backgroundImage = halvesPicture(300, 500); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i](kept);
+        EXPECT_EQ(StyledImageRenderer::render(kept), fresh(kept)) << "change " << i;
+    }
 }
 
 // Grain shows on a flat background in proportion to the amount, and is the same in every
