@@ -1,10 +1,9 @@
 #include "editor/AnnotationIcons.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
-#include <QPixmap>
+
+#include "editor/SymbolArt.h"
 
 namespace tavelo::editor {
 
@@ -114,22 +113,10 @@ void AnnotationIcons::paint(QPainter& p, const QString& name, const QColor& colo
 }
 
 QIcon AnnotationIcons::icon(const QString& name) {
-    const QPalette palette = QApplication::palette();
-    QIcon icon;
-    for (const auto& [mode, tint] :
-         {std::pair{QIcon::Normal, palette.color(QPalette::Active, QPalette::WindowText)},
-          std::pair{QIcon::Disabled, palette.color(QPalette::Disabled, QPalette::WindowText)}}) {
-        for (int size : {16, 24, 32, 48}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            painter.scale(size / 24.0, size / 24.0);
-            paint(painter, name, tint);
-            painter.end();
-            icon.addPixmap(pixmap, mode);
-        }
-    }
-    return icon;
+    return SymbolArt::drawnIcon([&name](QPainter& painter, const QRectF& box, const QColor& tint) {
+        painter.scale(box.width() / 24.0, box.height() / 24.0);
+        paint(painter, name, tint);
+    });
 }
 
 }  // namespace tavelo::editor

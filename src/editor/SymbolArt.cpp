@@ -160,16 +160,29 @@ QIcon SymbolArt::icon(const QString& name) {
 }
 
 QIcon SymbolArt::icon(const QString& name, const QColor& color, const QColor& disabledColor) {
+    return drawnIcon([&name](QPainter& painter, const QRectF& box,
+                             const QColor& tint) { paint(painter, name, box, tint); },
+                     color, disabledColor);
+}
+
+QIcon SymbolArt::drawnIcon(const Drawing& draw) {
+    const QPalette palette = QApplication::palette();
+    return drawnIcon(draw, palette.color(QPalette::Active, QPalette::WindowText),
+                     palette.color(QPalette::Disabled, QPalette::WindowText));
+}
+
+QIcon SymbolArt::drawnIcon(const Drawing& draw, const QColor& color, const QColor& disabledColor) {
     QIcon icon;
     for (const auto& [mode, tint] :
          {std::pair{QIcon::Normal, color}, std::pair{QIcon::Disabled, disabledColor}}) {
         for (int size : {16, 24, 32, 48}) {
+            // Twice as many pixels too, for screens at scale 2.
             for (double ratio : {1.0, 2.0}) {
                 QPixmap pixmap(int(size * ratio), int(size * ratio));
                 pixmap.setDevicePixelRatio(ratio);
                 pixmap.fill(Qt::transparent);
                 QPainter painter(&pixmap);
-                paint(painter, name, QRectF(0, 0, size, size), tint);
+                draw(painter, QRectF(0, 0, size, size), tint);
                 painter.end();
                 icon.addPixmap(pixmap, mode);
             }

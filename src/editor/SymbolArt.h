@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QIcon>
 #include <QRectF>
@@ -23,6 +25,12 @@ public:
     static QIcon icon(const QString& name);
     // The symbol as an icon in the given colours.
     static QIcon icon(const QString& name, const QColor& color, const QColor& disabledColor);
+
+    // An icon of any drawing into a square box, at the sizes and pixel ratios toolbars ask for,
+    // in the palette's text colours (or the given ones) for the normal and disabled states.
+    using Drawing = std::function<void(QPainter&, const QRectF& box, const QColor&)>;
+    static QIcon drawnIcon(const Drawing& draw);
+    static QIcon drawnIcon(const Drawing& draw, const QColor& color, const QColor& disabledColor);
 };
 
 }  // namespace tavelo::editor
