@@ -208,18 +208,10 @@ StyleOptions::Parsed StyleOptions::parse(const QStringList& arguments) {
          }},
         {"--align",
          [&o](const QString& name, const QString& v) -> std::optional<Error> {
-             using styling::CanvasAlignment;
-             static const std::map<QString, CanvasAlignment> names{
-                 {"center", CanvasAlignment::center},
-                 {"top", CanvasAlignment::top},
-                 {"bottom", CanvasAlignment::bottom},
-                 {"left", CanvasAlignment::left},
-                 {"right", CanvasAlignment::right}};
-             const auto found = names.find(v.trimmed().toLower());
-             if (found == names.end()) {
+             o.align = styling::canvasAlignmentNamed(v.trimmed().toLower());
+             if (!o.align) {
                  return badValue(name, v, QStringLiteral("top, bottom, left, right or center"));
              }
-             o.align = found->second;
              return std::nullopt;
          }},
         {"--offset",

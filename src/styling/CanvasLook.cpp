@@ -3,31 +3,20 @@
 #include <cmath>
 #include <utility>
 
-#include <QJsonArray>
-
+#include "styling/JsonValues.h"
 #include "styling/PreviewViewModel.h"
 
 namespace tavelo::styling {
 
 namespace {
 
-constexpr std::pair<CanvasAlignment, const char*> kAlignmentNames[] = {
-    {CanvasAlignment::center, "center"}, {CanvasAlignment::top, "top"},
-    {CanvasAlignment::bottom, "bottom"}, {CanvasAlignment::left, "left"},
-    {CanvasAlignment::right, "right"},
-};
-
 // The largest side or offset a preset may carry, as the command line allows.
 constexpr double kMaxLength = 20000;
 
+// Two numbers, each within kMaxLength.
 std::optional<QPointF> pairIn(const QJsonValue& value) {
-    const QJsonArray a = value.toArray();
-    if (!value.isArray() || a.size() != 2 || !a[0].isDouble() || !a[1].isDouble()) {
-        return std::nullopt;
-    }
-    const QPointF p(a[0].toDouble(), a[1].toDouble());
-    if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || std::abs(p.x()) > kMaxLength ||
-        std::abs(p.y()) > kMaxLength) {
+    const auto p = JsonValues::point(value);
+    if (!p || std::abs(p->x()) > kMaxLength || std::abs(p->y()) > kMaxLength) {
         return std::nullopt;
     }
     return p;
@@ -49,17 +38,14 @@ void CanvasLook::applyTo(PreviewViewModel& model) const {
 }
 
 QJsonObject CanvasLook::toJson() const {
-    QJsonObject o{{"noise", noise}, {"offset", QJsonArray{offset.x(), offset.y()}}};
-    for (const auto& [value, name] : kAlignmentNames) {
-        if (value == alignment) {
-            o.insert("align", QLatin1String(name));
-        }
-    }
+    QJsonObject o{{"noise", noise},
+                  {"offset", JsonValues::point(offset)},
+                  {"align", QLatin1String(nameOf(alignment))}};
     if (!aspect.isEmpty()) {
-        o.insert("aspect", QJsonArray{aspect.width(), aspect.height()});
+        o.insert("aspect", JsonValues::size(aspect));
     }
     if (!outputSize.isEmpty()) {
-        o.insert("size", QJsonArray{outputSize.width(), outputSize.height()});
+        o.insert("size", JsonValues::size(QSizeF(outputSize)));
     }
     return o;
 }
@@ -75,17 +61,12 @@ std::optional<CanvasLook> CanvasLook::fromJson(const QJsonValue& value) {
     if (!noise.isDouble() || !(look.noise >= 0 && look.noise <= 1)) {
         return std::nullopt;
     }
-    bool named = false;
-    for (const auto& [alignment, name] : kAlignmentNames) {
-        if (o.value("align").toString() == QLatin1String(name)) {
-            look.alignment = alignment;
-            named = true;
-        }
-    }
+    const auto alignment = canvasAlignmentNamed(o.value("align").toString());
     const auto offset = pairIn(o.value("offset"));
-    if (!named || !offset) {
+    if (!alignment || !offset) {
         return std::nullopt;
     }
+    look.alignment = *alignment;
     look.offset = *offset;
     if (o.contains("aspect")) {
         const auto aspect = pairIn(o.value("aspect"));

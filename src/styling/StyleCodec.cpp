@@ -188,12 +188,6 @@ constexpr std::pair<BackgroundFill, const char*> kFills[] = {
     {BackgroundFill::none, "none"},
 };
 
-constexpr std::pair<CanvasAlignment, const char*> kAlignments[] = {
-    {CanvasAlignment::center, "center"}, {CanvasAlignment::top, "top"},
-    {CanvasAlignment::bottom, "bottom"}, {CanvasAlignment::left, "left"},
-    {CanvasAlignment::right, "right"},
-};
-
 // A list of values of one kind, each written with `one`.
 template <typename T, typename Encode, typename Decode>
 Field list(const char* key, const std::vector<T>& (Model::*get)() const,
@@ -257,7 +251,7 @@ std::vector<Field> makeFields() {
         number("backgroundImageBlur", &Model::backgroundImageBlur, &Model::setBackgroundImageBlur),
         number("noise", &Model::noise, &Model::setNoise),
         shape("canvasAspect", &Model::canvasAspect, &Model::setCanvasAspect),
-        choice("alignment", &Model::alignment, &Model::setAlignment, kAlignments),
+        choice("alignment", &Model::alignment, &Model::setAlignment, kCanvasAlignmentNames),
         point("placementOffset", &Model::placementOffset, &Model::setPlacementOffset),
         pixelSize("outputSize", &Model::outputSize, &Model::setOutputSize),
         pixelRect("crop", &Model::crop, &Model::setCrop),
