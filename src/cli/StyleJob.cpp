@@ -59,6 +59,18 @@ std::optional<QString> applyDocument(styling::PreviewViewModel& model, const QSt
     return styling::StyleDocument::read(*document, model);
 }
 
+// The error for an area option that misses the screenshot.
+QString outsideTheScreenshot(const char* option, const QRect& area, QSize screenshot) {
+    return QStringLiteral("%1 %2,%3,%4,%5 lies outside the %6 × %7 screenshot")
+        .arg(QLatin1String(option))
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height())
+        .arg(screenshot.width())
+        .arg(screenshot.height());
+}
+
 void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
     // A preset first, as if clicked, so explicit colours can refine it. The user's presets are
     // the ones the editor saved.
@@ -153,13 +165,7 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
 
     if (o.crop) {
         if (!o.crop->intersects(model.originalImage().rect())) {
-            return fail(QStringLiteral("--crop %1,%2,%3,%4 lies outside the %5 × %6 screenshot")
-                            .arg(o.crop->x())
-                            .arg(o.crop->y())
-                            .arg(o.crop->width())
-                            .arg(o.crop->height())
-                            .arg(model.originalImage().width())
-                            .arg(model.originalImage().height()));
+            return fail(outsideTheScreenshot("--crop", *o.crop, model.originalImage().size()));
         }
         model.setCrop(*o.crop);
         // The default margins follow the part styled, as they follow a whole screenshot.
@@ -199,14 +205,7 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
     const QRect screenshotArea(QPoint(0, 0), model.originalImage().size());
     for (const QRect& box : o.redactionBoxes) {
         if (!box.intersects(screenshotArea)) {
-            return fail(
-                QStringLiteral("--redact-box %1,%2,%3,%4 lies outside the %5 × %6 screenshot")
-                    .arg(box.x())
-                    .arg(box.y())
-                    .arg(box.width())
-                    .arg(box.height())
-                    .arg(screenshotArea.width())
-                    .arg(screenshotArea.height()));
+            return fail(outsideTheScreenshot("--redact-box", box, screenshotArea.size()));
         }
         found.push_back(box & screenshotArea);
     }

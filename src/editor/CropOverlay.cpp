@@ -309,23 +309,23 @@ void CropOverlay::paintEvent(QPaintEvent*) {
     }
 }
 
-void CropOverlay::updateCursor(QPointF widgetPoint) {
-    const QSize image = model_.originalImage().size();
+double CropOverlay::reach() const {
+    // kReach widget pixels, in the screenshot's pixels.
     const QRectF shown = imageRect();
-    const double reach = shown.isEmpty() ? kReach : kReach * image.width() / shown.width();
-    setCursor(cursorFor(CropFrame::partAt(frame_, toScreenshot(widgetPoint), reach)));
+    return shown.isEmpty() ? kReach : kReach * model_.originalImage().width() / shown.width();
+}
+
+void CropOverlay::updateCursor(QPointF widgetPoint) {
+    setCursor(cursorFor(CropFrame::partAt(frame_, toScreenshot(widgetPoint), reach())));
 }
 
 void CropOverlay::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const QSize image = model_.originalImage().size();
-    const QRectF shown = imageRect();
-    const double reach = shown.isEmpty() ? kReach : kReach * image.width() / shown.width();
     dragFrom_ = toScreenshot(event->position());
     dragStart_ = frame_;
-    dragPart_ = CropFrame::partAt(frame_, dragFrom_, reach);
+    dragPart_ = CropFrame::partAt(frame_, dragFrom_, reach());
     dragging_ = true;
 }
 

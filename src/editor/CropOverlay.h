@@ -63,6 +63,8 @@ protected:
 private:
     double lockedRatio() const;
     QRectF bounds() const;
+    // How near an edge or corner the pointer grabs it, in the screenshot's pixels.
+    double reach() const;
     void placeBar();
     void updateCursor(QPointF widgetPoint);
 

@@ -110,7 +110,7 @@ std::optional<QRect> JsonValues::rect(const QJsonValue& v) {
         return std::nullopt;
     }
     for (double x : *n) {
-        // Whole pixels, and within what an int holds.
+        // Whole pixels, within a million either way.
         if (x != std::floor(x) || std::abs(x) > 1e6) {
             return std::nullopt;
         }
