@@ -18,20 +18,6 @@ export TAVELO="$tavelo" WORK="$work"
 dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- program log ---" >&2
-    cat "$log" "$WORK/tavelo.err" >&2 || true
-    exit 1
-}
-wait_for() {
-    for _ in $(seq 150); do
-        if eval "$1" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for: $2"
-}
-editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
 # The box W H X Y that the screenshot colour covers in a picture.
 green_box() {
     convert "$1" -alpha off -fill black +opaque "#20c060" -fill white -opaque "#20c060" \

@@ -18,20 +18,6 @@ export TAVELO="$tavelo" WORK="$work"
 dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- program log ---" >&2
-    cat "$log" >&2 || true
-    exit 1
-}
-wait_for() {
-    for _ in $(seq 150); do
-        if eval "$1" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for: $2"
-}
-editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
 # The red block on the screen: its width, height and top-left corner.
 red_block() {
     import -window root "$WORK/screen.png"

@@ -32,3 +32,22 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# Checks the editor scripts share, exported so that the `bash -c` they run under
+# dbus-run-session has them too. `fail` shows the program's output ($log and $WORK/tavelo.err).
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- program log ---" >&2
+    cat "$log" "$WORK/tavelo.err" >&2 || true
+    exit 1
+}
+wait_for() {
+    for _ in $(seq 150); do
+        if eval "$1" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for: $2"
+}
+# Only once it is mapped does the window take the focus and keys.
+editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
+export -f fail wait_for editor_window

@@ -19,22 +19,7 @@ export -f write_settings
 dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- program log ---" >&2
-    cat "$log" >&2 || true
-    exit 1
-}
-wait_for() {
-    for _ in $(seq 150); do
-        if eval "$1" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for: $2"
-}
 saved() { ls "$styled" | grep -c "^Styled Screenshot [0-9-]* at [0-9.]*\( ([0-9]*)\)\?\.png$" || true; }
-# Only once it is mapped does the window take the focus and keys.
-editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # The mean brightness of the middle of the window, where the card shows.
 middle_brightness() {
