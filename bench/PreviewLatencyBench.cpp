@@ -10,25 +10,25 @@
 #include <QPainter>
 #include <QTemporaryFile>
 
-#include "editor/AnnotationEditor.h"
-#include "editor/EditorHost.h"
-#include "editor/ScreenshotPreviewView.h"
-#include "editor/StyledPreviewWidget.h"
-#include "editor/TipStore.h"
+#include "editor/annotate/AnnotationEditor.h"
+#include "editor/preview/LivePreview.h"
+#include "editor/tips/TipStore.h"
+#include "editor/window/EditorHost.h"
+#include "editor/window/EditorView.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"
-#include "styling/PreviewViewModel.h"
+#include "styling/model/StyleModel.h"
 
 namespace {
 
-using tavelo::editor::ScreenshotPreviewView;
+using tavelo::editor::EditorView;
 
 class Host : public tavelo::editor::EditorHost {
 public:
     void promptForSaveFolder() override {}
-    std::optional<QString> resolveSaveFolderURL() override { return std::nullopt; }
+    std::optional<QString> resolveSaveFolder() override { return std::nullopt; }
     bool closeOnSaveEnabled() const override { return true; }
     bool closeOnCopyEnabled() const override { return true; }
 };
@@ -90,13 +90,12 @@ void BM_ModelChangeToRepaintedPreview(benchmark::State& state) {
     Notifier notifier;
     NoTargets targets;
     tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
-    ScreenshotPreviewView view(
-        std::make_unique<tavelo::styling::PreviewViewModel>(desktopLike(size)), std::nullopt, host,
-        {clipboard, notifier, targets, tips, QDir::tempPath()});
-    view.resize(ScreenshotPreviewView::minimumEditorSize);
+    EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
+                    host, {clipboard, notifier, targets, tips, QDir::tempPath()});
+    view.resize(EditorView::minimumEditorSize);
     view.show();
     QApplication::processEvents();
-    tavelo::styling::PreviewViewModel& model = view.viewModel();
+    tavelo::styling::StyleModel& model = view.viewModel();
     model.setUseMeshGradient(background == mesh);
     model.setUseBlurredBackground(background == blurred);
     view.preview().repaint();  // the screenshot is scaled to the preview once, here
@@ -156,10 +155,9 @@ void BM_AnnotationGestureToRepaintedPreview(benchmark::State& state) {
     tavelo::platform::SettingsStore store(settings.fileName());
     tavelo::editor::EditorServices services{clipboard, notifier, targets, tips, QDir::tempPath()};
     services.annotationStore = &store;
-    ScreenshotPreviewView view(
-        std::make_unique<tavelo::styling::PreviewViewModel>(desktopLike(size)), std::nullopt, host,
-        services);
-    view.resize(ScreenshotPreviewView::minimumEditorSize);
+    EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
+                    host, services);
+    view.resize(EditorView::minimumEditorSize);
     view.show();
     QApplication::processEvents();
     view.viewModel().setAnnotations(someMarks(size));

@@ -26,9 +26,9 @@
 
 #include "RedactionCoverage.h"
 #include "ocr/tesseract/TesseractTextRecognizer.h"
-#include "styling/RedactionBoxes.h"
-#include "styling/SensitivePatterns.h"
-#include "styling/SensitiveTextRedaction.h"
+#include "styling/redaction/RedactionBoxes.h"
+#include "styling/redaction/SensitivePatterns.h"
+#include "styling/redaction/SensitiveTextRedaction.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <QPainter>
 
 #include "imageio/PngEncoder.h"
-#include "styling/AppState.h"
-#include "styling/CanvasGeometry.h"
-#include "styling/PictureLayout.h"
-#include "styling/PreviewViewModel.h"
+#include "styling/model/AppState.h"
+#include "styling/model/StyleModel.h"
+#include "styling/render/CanvasGeometry.h"
+#include "styling/render/PictureLayout.h"
 
-using tavelo::styling::PreviewViewModel;
+using tavelo::styling::StyleModel;
 
 namespace {
 
@@ -46,7 +46,7 @@ void setLabel(benchmark::State& state, QSize shot, QSize canvas) {
 
 void BM_CanvasMemset(benchmark::State& state) {
     const QSize shot = sizeArg(state);
-    const PreviewViewModel model(screenshot(shot.width(), shot.height()));
+    const StyleModel model(screenshot(shot.width(), shot.height()));
     const QSize canvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
     const size_t bytes = size_t(canvas.width()) * canvas.height() * 4;
     std::unique_ptr<char[]> buffer(new char[bytes]);
@@ -59,10 +59,10 @@ void BM_CanvasMemset(benchmark::State& state) {
     setLabel(state, shot, canvas);
 }
 
-void renderLook(benchmark::State& state, const std::function<void(PreviewViewModel&)>& look,
+void renderLook(benchmark::State& state, const std::function<void(StyleModel&)>& look,
                 bool watermark = false) {
     const QSize shot = sizeArg(state);
-    PreviewViewModel model(screenshot(shot.width(), shot.height()));
+    StyleModel model(screenshot(shot.width(), shot.height()));
     look(model);
     tavelo::styling::AppState::shared().setShowWatermark(watermark);
     // One render first, as the editor has done before the user moves a slider: the picture's
@@ -80,43 +80,41 @@ void renderLook(benchmark::State& state, const std::function<void(PreviewViewMod
 }
 
 void BM_RenderLinear(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel&) {});
+    renderLook(state, [](StyleModel&) {});
 }
 
 void BM_RenderLinearAngled(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) { m.setGradientAngle(37); });
+    renderLook(state, [](StyleModel& m) { m.setGradientAngle(37); });
 }
 
 void BM_RenderMesh(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) { m.setUseMeshGradient(true); });
+    renderLook(state, [](StyleModel& m) { m.setUseMeshGradient(true); });
 }
 
 void BM_RenderBlur15(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) { m.setUseBlurredBackground(true); });
+    renderLook(state, [](StyleModel& m) { m.setUseBlurredBackground(true); });
 }
 
 void BM_RenderSolid(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) {
-        m.setBackgroundFill(tavelo::styling::BackgroundFill::solid);
-    });
+    renderLook(state,
+               [](StyleModel& m) { m.setBackgroundFill(tavelo::styling::BackgroundFill::solid); });
 }
 
 void BM_RenderTransparent(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) {
-        m.setBackgroundFill(tavelo::styling::BackgroundFill::none);
-    });
+    renderLook(state,
+               [](StyleModel& m) { m.setBackgroundFill(tavelo::styling::BackgroundFill::none); });
 }
 
 // A photo-sized picture covering the canvas: scaled once, then copied 1:1.
 void BM_RenderPicture(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) {
+    renderLook(state, [](StyleModel& m) {
         m.setBackgroundImage(screenshot(4000, 3000));
         m.setBackgroundFill(tavelo::styling::BackgroundFill::image);
     });
 }
 
 void BM_RenderPictureBlurred(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) {
+    renderLook(state, [](StyleModel& m) {
         m.setBackgroundImage(screenshot(4000, 3000));
         m.setBackgroundFill(tavelo::styling::BackgroundFill::image);
         m.setBackgroundImageBlur(15);
@@ -127,7 +125,7 @@ void BM_RenderPictureBlurred(benchmark::State& state) {
 // picture or canvas size (and of every `tavelo style --background-image`).
 void BM_PictureLayout(benchmark::State& state) {
     const QSize shot = sizeArg(state);
-    const PreviewViewModel model(screenshot(shot.width(), shot.height()));
+    const StyleModel model(screenshot(shot.width(), shot.height()));
     const QSize canvas = tavelo::styling::CanvasGeometry::of(model.settings()).canvas;
     const QImage picture = screenshot(4000, 3000);
     for (auto _ : state) {
@@ -139,21 +137,21 @@ void BM_PictureLayout(benchmark::State& state) {
 }
 
 void BM_RenderNoise(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) { m.setNoise(0.5); });
+    renderLook(state, [](StyleModel& m) { m.setNoise(0.5); });
 }
 
 void BM_RenderInset(benchmark::State& state) {
-    renderLook(state, [](PreviewViewModel& m) { m.enableInset(); });
+    renderLook(state, [](StyleModel& m) { m.enableInset(); });
 }
 
 void BM_RenderWatermark(benchmark::State& state) {
     renderLook(
-        state, [](PreviewViewModel&) {}, true);
+        state, [](StyleModel&) {}, true);
 }
 
 void BM_EncodePng(benchmark::State& state) {
     const QSize shot = sizeArg(state);
-    const PreviewViewModel model(screenshot(shot.width(), shot.height()));
+    const StyleModel model(screenshot(shot.width(), shot.height()));
     const QImage styled = model.styledImage();
     qint64 size = 0;
     for (auto _ : state) {

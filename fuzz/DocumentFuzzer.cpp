@@ -6,9 +6,9 @@
 
 #include <QImage>
 
-#include "styling/PreviewViewModel.h"
-#include "styling/ProjectFile.h"
-#include "styling/StyleDocument.h"
+#include "styling/model/ProjectFile.h"
+#include "styling/model/StyleDocument.h"
+#include "styling/model/StyleModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavelo::styling;
@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document) {
         return 0;
     }
-    PreviewViewModel first{QImage()};
+    StyleModel first{QImage()};
     if (StyleDocument::read(*document, first)) {
         return 0;
     }
     const QJsonObject written = StyleDocument::write(first, first.keptDocument);
-    PreviewViewModel second{QImage()};
+    StyleModel second{QImage()};
     if (StyleDocument::read(written, second) ||
         StyleDocument::write(second, second.keptDocument) != written) {
         std::abort();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "styling/PresetCodec.h"
+#include "styling/presets/PresetCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavelo::styling;

@@ -15,14 +15,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/AppDelegate.h"
 #include "app/ApplicationId.h"
 #include "app/CaptureOutput.h"
-#include "app/PreviewWindow.h"
 #include "app/ReadableStyle.h"
 #include "app/ResourceLocator.h"
+#include "app/TrayProgram.h"
 #include "cli/CommandLine.h"
-#include "editor/TipStore.h"
+#include "editor/tips/TipStore.h"
+#include "editor/window/EditorWindow.h"
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
@@ -44,6 +44,8 @@
 #include "platform/share/ShareTargets.h"
 
 namespace tavelo::app {
+
+using editor::EditorWindow;
 
 namespace {
 
@@ -77,9 +79,9 @@ struct SessionPlatform {
     std::unique_ptr<platform::DocumentStoreClient> documentStore =
         platform::DocumentStoreClient::create(settings);
 
-    AppDelegate::Platform forDelegate() {
+    TrayProgram::Platform forDelegate() {
         QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        return AppDelegate::Platform{settings,
+        return TrayProgram::Platform{settings,
                                      *hotkeys,
                                      *tool,
                                      *sound,
@@ -155,7 +157,7 @@ int runTrayProgram(int argc, char** argv) {
     SessionPlatform session;
     // The tray program stays to answer a click on a notification's "Open" or "Show in Folder".
     session.notifier.offerFileActions();
-    AppDelegate delegate(session.forDelegate());
+    TrayProgram delegate(session.forDelegate());
     bus.showHome = [&delegate] { delegate.showHomeWindow(); };
     bus.capture = [&delegate](const QString& name) -> QString {
         const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(name);
@@ -178,12 +180,12 @@ int runTrayProgram(int argc, char** argv) {
             reply(refusal.value_or(QString()));
         });
     };
-    delegate.applicationDidFinishLaunching();
+    delegate.start();
     return application.exec();
 }
 
 // Without a running instance, a capture or edit request opens its own editor and ends with it.
-int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) {
+int runOnce(int argc, char** argv, const std::function<int(TrayProgram&)>& job) {
     if (!platform::PlatformLoader::canOpenWindows()) {
         return failure(
             QStringLiteral("no display to run on (DISPLAY and WAYLAND_DISPLAY are unset)"));
@@ -191,7 +193,7 @@ int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) 
     QApplication application(argc, argv);
     setApplicationIdentity();
     SessionPlatform session;
-    AppDelegate delegate(session.forDelegate());
+    TrayProgram delegate(session.forDelegate());
     const int started = job(delegate);
     if (started != 0) {
         return started;
@@ -201,7 +203,7 @@ int runOnce(int argc, char** argv, const std::function<int(AppDelegate&)>& job) 
 
 // What is left to do once a capture has ended: nothing (the process goes on serving the
 // clipboard or the editor) or the exit status.
-std::optional<int> afterCapture(AppDelegate& delegate, intake::CaptureMode mode) {
+std::optional<int> afterCapture(TrayProgram& delegate, intake::CaptureMode mode) {
     if (mode == intake::CaptureMode::clipboard || mode == intake::CaptureMode::textFromArea) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
@@ -216,10 +218,10 @@ std::optional<int> afterCapture(AppDelegate& delegate, intake::CaptureMode mode)
         QObject::connect(clipboard, &QClipboard::dataChanged, qApp, &QCoreApplication::quit);
         return std::nullopt;
     }
-    if (!delegate.previewWindow()) {
+    if (!delegate.editorWindow()) {
         return failure(QStringLiteral("no screenshot was taken"));
     }
-    QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
+    QObject::connect(delegate.editorWindow(), &EditorWindow::willClose, qApp,
                      &QCoreApplication::quit, Qt::QueuedConnection);
     return std::nullopt;
 }
@@ -244,7 +246,7 @@ int runCapture(int argc, char** argv, const QString& modeName, const cli::Captur
         platform::setLogSink(
             [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
     }
-    return runOnce(argc, argv, [options](AppDelegate& delegate) {
+    return runOnce(argc, argv, [options](TrayProgram& delegate) {
         auto written = std::make_shared<std::optional<CaptureOutput::Written>>();
         if (!options.endsInTheProgram()) {
             delegate.receiveCapturesInstead([options, written](const QImage& image) {
@@ -254,7 +256,7 @@ int runCapture(int argc, char** argv, const QString& modeName, const cli::Captur
         // Queued: the capture may end before the event loop runs, and only a running loop can
         // be told to exit.
         QObject::connect(
-            &delegate, &AppDelegate::captureEnded, qApp,
+            &delegate, &TrayProgram::captureEnded, qApp,
             [&delegate, options, written] {
                 const QString reason = delegate.screenshotCapture()
                                            ? delegate.screenshotCapture()->failure()
@@ -338,14 +340,14 @@ int runEdit(int argc, char** argv, const QString& file) {
             return *handed;
         }
     }
-    return runOnce(argc, argv, [path, file](AppDelegate& delegate) {
+    return runOnce(argc, argv, [path, file](TrayProgram& delegate) {
         delegate.editFile(path, [&delegate, file](const std::optional<QString>& error) {
             if (error) {
                 QCoreApplication::exit(
                     failure(QStringLiteral("cannot open '%1': %2").arg(file, *error)));
                 return;
             }
-            QObject::connect(delegate.previewWindow(), &PreviewWindow::willClose, qApp,
+            QObject::connect(delegate.editorWindow(), &EditorWindow::willClose, qApp,
                              &QCoreApplication::quit, Qt::QueuedConnection);
         });
         return 0;

@@ -2,12 +2,12 @@
 
 #include <QFileInfo>
 
-#include "editor/ExportFileName.h"
+#include "editor/export/ExportFileName.h"
 #include "imageio/ImageEncoding.h"
 #include "imageio/ImageFile.h"
 #include "imageio/OutputFile.h"
 #include "imageio/PngEncoder.h"
-#include "styling/PreviewViewModel.h"
+#include "styling/model/StyleModel.h"
 
 namespace tavelo::app {
 
@@ -29,7 +29,7 @@ CaptureOutput::Written CaptureOutput::write(const QImage& capture,
             ? editor::ExportFileName::freePath(options.path, editor::ExportFileName::styledPrefix,
                                                editor::ExportFileName::now())
             : options.path;
-    const QImage styled = styling::PreviewViewModel(capture).styledImage();
+    const QImage styled = styling::StyleModel(capture).styledImage();
     if (styled.isNull()) {
         written.error = QStringLiteral("cannot style a %1 × %2 screenshot: out of memory")
                             .arg(capture.width())

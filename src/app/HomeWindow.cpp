@@ -16,7 +16,7 @@ constexpr int windowWidth = 500;
 
 }  // namespace
 
-HomeWindow::HomeWindow(home::HomeDelegate& delegate)
+HomeWindow::HomeWindow(home::HomeActions& delegate)
     : QWidget(nullptr, Qt::Window), view_(new home::HomeView(delegate)) {
     setWindowTitle(windowTitleText);
     setAttribute(Qt::WA_DeleteOnClose, false);

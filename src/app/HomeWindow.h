@@ -4,7 +4,7 @@
 #include <QWidget>
 
 namespace tavelo::home {
-class HomeDelegate;
+class HomeActions;
 class HomeView;
 }  // namespace tavelo::home
 
@@ -16,7 +16,7 @@ class HomeWindow : public QWidget {
 public:
     static inline const QString windowTitleText = QStringLiteral("Tavelo Home");
 
-    explicit HomeWindow(home::HomeDelegate& delegate);
+    explicit HomeWindow(home::HomeActions& delegate);
 
     home::HomeView& view() const { return *view_; }
 

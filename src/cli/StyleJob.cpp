@@ -9,10 +9,10 @@
 #include "imageio/OutputFile.h"
 #include "ocr/TextRecognizerModule.h"
 #include "platform/files/SettingsStore.h"
-#include "styling/PreviewViewModel.h"
-#include "styling/SensitiveTextRedaction.h"
-#include "styling/StyleDocument.h"
-#include "styling/UserPresets.h"
+#include "styling/model/StyleDocument.h"
+#include "styling/model/StyleModel.h"
+#include "styling/presets/UserPresets.h"
+#include "styling/redaction/SensitiveTextRedaction.h"
 
 namespace tavelo::cli {
 
@@ -45,7 +45,7 @@ std::optional<QString> writeOutput(const QImage& styled, const QString& output,
 }
 
 // Reads the style document into the model; the reason when it cannot.
-std::optional<QString> applyDocument(styling::PreviewViewModel& model, const QString& path) {
+std::optional<QString> applyDocument(styling::StyleModel& model, const QString& path) {
     const imageio::InputFile::Read read = imageio::InputFile::read(
         path, imageio::ImageFile::kLimitBytes * 2, imageio::InputFile::Accept::alsoStreams);
     if (!read.error.isEmpty()) {
@@ -71,7 +71,7 @@ QString outsideTheScreenshot(const char* option, const QRect& area, QSize screen
         .arg(screenshot.height());
 }
 
-void applyOptions(styling::PreviewViewModel& model, const StyleOptions& o) {
+void applyOptions(styling::StyleModel& model, const StyleOptions& o) {
     // A preset first, as if clicked, so explicit colours can refine it. The user's presets are
     // the ones the editor saved.
     if (o.preset) {
@@ -147,7 +147,7 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         return fail(QStringLiteral("cannot read %1: %2").arg(input, loaded.error));
     }
 
-    styling::PreviewViewModel model(loaded.image);
+    styling::StyleModel model(loaded.image);
     if (o.document) {
         if (auto error = applyDocument(model, *o.document)) {
             return fail(QStringLiteral("cannot use document %1: %2").arg(*o.document, *error));

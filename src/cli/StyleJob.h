@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "styling/CanvasGeometry.h"
+#include "styling/render/CanvasGeometry.h"
 
 namespace tavelo::cli {
 

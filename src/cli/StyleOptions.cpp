@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 
 #include "platform/files/SettingsStore.h"
-#include "styling/ColorHexCodec.h"
-#include "styling/Palette.h"
-#include "styling/StyleSettings.h"
-#include "styling/UserPresets.h"
+#include "styling/model/StyleSettings.h"
+#include "styling/presets/ColorHexCodec.h"
+#include "styling/presets/Palette.h"
+#include "styling/presets/UserPresets.h"
 
 namespace tavelo::cli {
 

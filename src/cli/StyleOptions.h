@@ -11,8 +11,8 @@
 #include <QStringList>
 
 #include "imageio/ImageEncoding.h"
-#include "styling/CanvasAlignment.h"
-#include "styling/Color.h"
+#include "styling/model/CanvasAlignment.h"
+#include "styling/presets/Color.h"
 
 namespace tavelo::cli {
 

@@ -80,8 +80,8 @@ bool ClickableTextField::event(QEvent* event) {
 
 void ClickableTextField::performKeyEquivalent(QKeyEvent* event) {
     const quint32 keyCode = platform::KeyEventCodes::keyCode(*event).value_or(0);
-    const quint32 flags = intake::carbonModifierFlags(
-        platform::KeyEventCodes::eventModifierFlags(event->modifiers()));
+    const quint32 flags =
+        intake::modifierBits(platform::KeyEventCodes::eventModifierFlags(event->modifiers()));
     platform::logLine(
         QStringLiteral("ClickableTextField performKeyEquivalent: keyCode %1, flags %2")
             .arg(keyCode)

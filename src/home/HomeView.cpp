@@ -12,15 +12,15 @@
 #include <QVBoxLayout>
 
 #include "home/ElidedLabel.h"
+#include "home/HomeActions.h"
 #include "home/HomeCard.h"
-#include "home/HomeDelegate.h"
 #include "home/HotkeyRecorderField.h"
 #include "home/ToggleSwitch.h"
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/LogLine.h"
 #include "platform/files/SettingsStore.h"
-#include "styling/Palette.h"
+#include "styling/presets/Palette.h"
 #include "update/RunningVersion.h"
 #include "update/UpdateSettings.h"
 
@@ -149,8 +149,8 @@ QWidget* symbolAndText(const QString& title, const QStringList& iconNames, QWidg
 
 }  // namespace
 
-HomeView::HomeView(HomeDelegate& appDelegate, QWidget* parent)
-    : QWidget(parent), appDelegate_(appDelegate) {
+HomeView::HomeView(HomeActions& trayProgram, QWidget* parent)
+    : QWidget(parent), trayProgram_(trayProgram) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(24);
     layout->setContentsMargins(36, 36, 36, 36);
@@ -381,12 +381,12 @@ QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
         }
     };
     listening.onStartListening = [this, type] { setCurrentlyListeningType(type); };
-    auto* field = new HotkeyRecorderField(type, std::move(listening), &appDelegate_, row);
+    auto* field = new HotkeyRecorderField(type, std::move(listening), &trayProgram_, row);
     field->setMaximumWidth(100);
 
     // Read once: a stored value that does not decode shows the default and stays as stored.
     const std::optional<QByteArray> stored =
-        appDelegate_.settingsStore().data(intake::HotkeyRegistry::settingsKey(type));
+        trayProgram_.settingsStore().data(intake::HotkeyRegistry::settingsKey(type));
     const intake::HotkeyConfig config =
         (stored ? intake::HotkeyConfig::decoded(*stored) : std::nullopt)
             .value_or(intake::HotkeyRegistry::defaultConfig(type));
@@ -394,7 +394,7 @@ QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
 
     // Every change of either value applies the row's current pair.
     const auto apply = [this, field, type] {
-        appDelegate_.updateHotkey(type, field->keyCode(), field->modifierFlags());
+        trayProgram_.updateHotkey(type, field->keyCode(), field->modifierFlags());
     };
     connect(field, &HotkeyRecorderField::keyCodeChanged, this, apply);
     connect(field, &HotkeyRecorderField::modifierFlagsChanged, this, apply);
@@ -429,7 +429,7 @@ void HomeView::setCurrentlyListeningType(std::optional<HotkeyType> type) {
 }
 
 void HomeView::refreshSwitches() {
-    platform::SettingsStore& store = appDelegate_.settingsStore();
+    platform::SettingsStore& store = trayProgram_.settingsStore();
     for (int i = 0; i < switchCount_; ++i) {
         const SwitchRow& row = switches_[i];
         const QSignalBlocker quiet(row.toggle);
@@ -438,12 +438,12 @@ void HomeView::refreshSwitches() {
 }
 
 void HomeView::switchChanged(const SwitchRow& row, bool value) {
-    appDelegate_.settingsStore().setBool(row.settingsKey, value);
+    trayProgram_.settingsStore().setBool(row.settingsKey, value);
     if (row.settingsKey == u"launchAtLoginEnabled") {
-        appDelegate_.launchAtLoginChangedFromHome(value);
+        trayProgram_.launchAtLoginChangedFromHome(value);
     }
     if (row.settingsKey == update::checkForUpdatesKey && value) {
-        appDelegate_.startUpdateCheck(update::runningVersion());
+        trayProgram_.startUpdateCheck(update::runningVersion());
     }
 }
 
@@ -454,19 +454,19 @@ void HomeView::setSaveFolderPath(const QString& path) {
 }
 
 void HomeView::onHomeAppear() {
-    appDelegate_.startUpdateCheck(update::runningVersion());
-    appDelegate_.copyLaunchAtLoginStatusIntoSetting();
+    trayProgram_.startUpdateCheck(update::runningVersion());
+    trayProgram_.copyLaunchAtLoginStatusIntoSetting();
     refreshSwitches();
-    setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
+    setSaveFolderPath(trayProgram_.resolveSaveFolder().value_or(noFolderText));
 }
 
 void HomeView::refreshSaveFolder() {
-    setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
+    setSaveFolderPath(trayProgram_.resolveSaveFolder().value_or(noFolderText));
 }
 
 void HomeView::chooseSaveLocation() {
-    appDelegate_.promptForSaveFolder();
-    setSaveFolderPath(appDelegate_.resolveSaveFolderURL().value_or(noFolderText));
+    trayProgram_.promptForSaveFolder();
+    setSaveFolderPath(trayProgram_.resolveSaveFolder().value_or(noFolderText));
     platform::logLine(QStringLiteral("Updated saveFolderPath: ") + saveFolderPath_);
 }
 
@@ -490,16 +490,16 @@ void HomeView::resetHotkeys() {
     const intake::HotkeyConfig screenshot = defaultFor(HotkeyType::screenshot);
     const intake::HotkeyConfig clipboard = defaultFor(HotkeyType::clipboard);
     const intake::HotkeyConfig selectArea = defaultFor(HotkeyType::selectArea);
-    appDelegate_.updateScreenshotHotkey(screenshot.keyCode, screenshot.modifierFlags);
-    appDelegate_.updateClipboardHotkey(clipboard.keyCode, clipboard.modifierFlags);
-    appDelegate_.updateSelectAreaHotkey(selectArea.keyCode, selectArea.modifierFlags);
+    trayProgram_.updateScreenshotHotkey(screenshot.keyCode, screenshot.modifierFlags);
+    trayProgram_.updateClipboardHotkey(clipboard.keyCode, clipboard.modifierFlags);
+    trayProgram_.updateSelectAreaHotkey(selectArea.keyCode, selectArea.modifierFlags);
     const intake::HotkeyConfig textFromArea = defaultFor(HotkeyType::textFromArea);
-    appDelegate_.updateTextFromAreaHotkey(textFromArea.keyCode, textFromArea.modifierFlags);
+    trayProgram_.updateTextFromAreaHotkey(textFromArea.keyCode, textFromArea.modifierFlags);
     // Then each value the reset changed applies its row once more, as any change does.
     for (const Change& change : changes) {
         for (int i = 0; i < change.changedValues; ++i) {
             const intake::HotkeyConfig config = intake::HotkeyRegistry::defaultConfig(change.type);
-            appDelegate_.updateHotkey(change.type, config.keyCode, config.modifierFlags);
+            trayProgram_.updateHotkey(change.type, config.keyCode, config.modifierFlags);
         }
     }
 }

@@ -5,11 +5,11 @@
 #include <QKeyEvent>
 
 #include "home/ClickableTextField.h"
-#include "home/HomeDelegate.h"
+#include "home/HomeActions.h"
 #include "intake/HotkeyConfig.h"
 #include "platform/LogLine.h"
 #include "platform/hotkeys/KeyEventCodes.h"
-#include "styling/Palette.h"
+#include "styling/presets/Palette.h"
 
 namespace tavelo::home {
 
@@ -40,13 +40,13 @@ bool isModifierKey(int key) {
 }
 
 quint32 modifierBits(Qt::KeyboardModifiers modifiers) {
-    return intake::carbonModifierFlags(platform::KeyEventCodes::eventModifierFlags(modifiers));
+    return intake::modifierBits(platform::KeyEventCodes::eventModifierFlags(modifiers));
 }
 
 }  // namespace
 
 HotkeyRecorderField::HotkeyRecorderField(intake::HotkeyType hotkeyType, Listening listening,
-                                         HomeDelegate* delegate, QWidget* parent)
+                                         HomeActions* delegate, QWidget* parent)
     : QWidget(parent),
       hotkeyType_(hotkeyType),
       listening_(std::move(listening)),

@@ -13,7 +13,7 @@ class QKeyEvent;
 
 namespace tavelo::home {
 
-class HomeDelegate;
+class HomeActions;
 
 // Shows one hot key's combination and records a new one: the first click marks the field
 // (blue border), a second click or a key equivalent arms it, and the next key pressed is
@@ -33,7 +33,7 @@ public:
 
     // delegate may be null: the recorded combination then only reaches the owner through the
     // change signals.
-    HotkeyRecorderField(intake::HotkeyType hotkeyType, Listening listening, HomeDelegate* delegate,
+    HotkeyRecorderField(intake::HotkeyType hotkeyType, Listening listening, HomeActions* delegate,
                         QWidget* parent = nullptr);
     ~HotkeyRecorderField() override;
 
@@ -68,7 +68,7 @@ private:
 
     intake::HotkeyType hotkeyType_;
     Listening listening_;
-    HomeDelegate* delegate_;
+    HomeActions* delegate_;
     QPointer<ClickableTextField> parentField_;
     bool monitor_ = false;
     quint32 keyCode_ = 0;

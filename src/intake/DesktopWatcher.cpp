@@ -42,7 +42,7 @@ void DesktopWatcher::loadNewest() {
         return;
     }
     const std::optional<QString> latest = DesktopScreenshots::findLatestScreenshot(folder_);
-    if (!latest || latest == lastProcessedURL_) {
+    if (!latest || latest == lastProcessedPath_) {
         return;
     }
     const std::optional<FileFingerprint> fingerprint = FileFingerprint::of(*latest);
@@ -61,7 +61,7 @@ void DesktopWatcher::loadNewest() {
                 platform::logLine(QStringLiteral("⚠️ Cannot load %1 yet: %2")
                                       .arg(QFileInfo(fingerprint->path).fileName(), loaded.error));
             } else if (FileFingerprint::of(fingerprint->path) == fingerprint) {
-                lastProcessedURL_ = fingerprint->path;
+                lastProcessedPath_ = fingerprint->path;
                 emit screenshotAccepted(fingerprint->path, loaded.image);
             }
             if (changedWhileLoading_ || FileFingerprint::of(fingerprint->path) != fingerprint) {

@@ -28,7 +28,7 @@ public:
     // One change of the folder: logs it and starts loading the newest screenshot when it is new.
     void handleFolderChange();
 
-    std::optional<QString> lastProcessedURL() const { return lastProcessedURL_; }
+    std::optional<QString> lastProcessedPath() const { return lastProcessedPath_; }
 
 signals:
     void screenshotAccepted(const QString& path, const QImage& image);
@@ -39,7 +39,7 @@ private:
 
     platform::DirectoryWatch* watch_ = nullptr;
     QString folder_;
-    std::optional<QString> lastProcessedURL_;
+    std::optional<QString> lastProcessedPath_;
     bool loading_ = false;
     // A change seen while a load ran: the folder is looked at again once it ends.
     bool changedWhileLoading_ = false;

@@ -56,7 +56,7 @@ std::optional<HotkeyConfig> HotkeyConfig::decoded(const QByteArray& bytes) {
     return HotkeyConfig{*keyCode, *modifierFlags};
 }
 
-quint32 carbonModifierFlags(quint64 eventModifierFlags) {
+quint32 modifierBits(quint64 eventModifierFlags) {
     quint32 bits = 0;
     for (const platform::ModifierBit& row : platform::modifierBits) {
         if (eventModifierFlags & row.eventFlag) {

@@ -36,7 +36,7 @@ struct HotkeyConfig {
 
 // Key-event modifier flags (0x100000 command, 0x20000 shift, 0x80000 option, 0x40000 control)
 // to modifier bits; every other flag is ignored.
-quint32 carbonModifierFlags(quint64 eventModifierFlags);
+quint32 modifierBits(quint64 eventModifierFlags);
 
 // "Ctrl+Shift+6", as Linux desktops write shortcuts; "None" for a hot key that is not set.
 QString hotkeyText(quint32 keyCode, quint32 modifierFlags);

@@ -58,7 +58,7 @@ void SaveFolderAccess::promptForSaveFolder() {
     logLine(QStringLiteral("[Bookmark] Updated bookmark for folder: ") + path);
 }
 
-std::optional<QString> SaveFolderAccess::resolveSaveFolderURL() {
+std::optional<QString> SaveFolderAccess::resolveSaveFolder() {
     const std::optional<QByteArray> data = settings_.data(bookmarkKey);
     if (!data) {
         return std::nullopt;

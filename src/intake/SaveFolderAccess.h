@@ -27,7 +27,7 @@ public:
 
     void promptForSaveFolder();
     // The stored folder when it is still a folder; absent otherwise (the stored value is kept).
-    std::optional<QString> resolveSaveFolderURL();
+    std::optional<QString> resolveSaveFolder();
 
     // The stored reference of a folder, and the folder a stored reference names.
     static QByteArray bookmarkData(const QString& folder);

@@ -9,11 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "editor/EditorHost.h"
+#include "editor/window/EditorHost.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"
-#include "styling/PreviewRedaction.h"
+#include "styling/redaction/ScreenshotRedaction.h"
 
 namespace tavelo::test {
 
@@ -27,7 +27,7 @@ public:
             storedFolder = folderAfterPrompt;
         }
     }
-    std::optional<QString> resolveSaveFolderURL() override { return storedFolder; }
+    std::optional<QString> resolveSaveFolder() override { return storedFolder; }
     bool closeOnSaveEnabled() const override { return closeOnSave; }
     bool closeOnCopyEnabled() const override { return closeOnCopy; }
 
@@ -89,7 +89,7 @@ public:
 // A finder of sensitive lines that holds each request until the test answers it.
 class HeldRedactor {
 public:
-    styling::PreviewRedaction::Finder finder() {
+    styling::ScreenshotRedaction::Finder finder() {
         return [this](const QImage& image, styling::SensitiveLinesCompletion done) {
             requests.push_back({image, std::move(done)});
         };

@@ -19,7 +19,7 @@ public:
     // The stored code of the key a US layout gives this Qt key (Qt::Key_6 → 22).
     static std::optional<quint32> keyCodeForQtKey(int qtKey);
     // Qt's modifier state as key-event modifier flags (Ctrl → 0x100000, Shift → 0x20000,
-    // Alt → 0x80000, Meta/Super → 0x40000), the input of carbonModifierFlags.
+    // Alt → 0x80000, Meta/Super → 0x40000), the input of modifierBits.
     static quint64 eventModifierFlags(Qt::KeyboardModifiers modifiers);
     // The modifiers held once this event has been handled: a modifier key's own press or
     // release counts, whether the platform reports the state before or after it.

@@ -7,11 +7,11 @@
 
 #include <QPainter>
 
-#include "editor/PreviewRenderer.h"
-#include "styling/Annotation.h"
-#include "styling/AnnotationShapes.h"
-#include "styling/CanvasGeometry.h"
-#include "styling/PreviewViewModel.h"
+#include "editor/preview/PreviewRenderer.h"
+#include "styling/annotations/Annotation.h"
+#include "styling/annotations/AnnotationShapes.h"
+#include "styling/model/StyleModel.h"
+#include "styling/render/CanvasGeometry.h"
 #include "support/GuiApplication.h"
 
 TAVELO_TEST_WITH_GUI_APPLICATION();
@@ -21,7 +21,7 @@ namespace {
 using tavelo::editor::PreviewRenderer;
 using tavelo::styling::Annotation;
 using tavelo::styling::AnnotationShapes;
-using tavelo::styling::PreviewViewModel;
+using tavelo::styling::StyleModel;
 using Kind = Annotation::Kind;
 
 int channelDifference(QRgb p, QRgb q) {
@@ -141,7 +141,7 @@ TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
         {"redaction box", make(Kind::redact, {330, 170}, {820, 560}), 6},
     };
     // The screenshot's area of each image: both at the preview's size, the export's scaled down.
-    const auto shotOfPreview = [](const PreviewViewModel& m, const QImage& small) {
+    const auto shotOfPreview = [](const StyleModel& m, const QImage& small) {
         const double f = PreviewRenderer::fitScale(PreviewRenderer::fullCanvasSize(m),
                                                    PreviewRenderer::fullCanvasSize(m) / 3);
         const QSize size(int(std::lround(m.originalImage().width() * f)),
@@ -151,16 +151,16 @@ TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
             tavelo::styling::CanvasGeometry::of(PreviewRenderer::scaled(m.settings(), scaledShot));
         return small.copy(g.screenshot);
     };
-    const auto shotOfExport = [](const PreviewViewModel& m, const QImage& full, QSize size) {
+    const auto shotOfExport = [](const StyleModel& m, const QImage& full, QSize size) {
         return full.copy(PreviewRenderer::fullGeometry(m).screenshot)
             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     };
-    PreviewViewModel plain(shot);
+    StyleModel plain(shot);
     const QImage plainFull = plain.styledImage();
     const QImage bare = shotOfPreview(plain, PreviewRenderer().render(plain, plainFull.size() / 3));
     const QImage bareReference = shotOfExport(plain, plainFull, bare.size());
     for (const auto& c : cases) {
-        PreviewViewModel model(shot);
+        StyleModel model(shot);
         model.setAnnotations({c.annotation});
         const QImage full = model.styledImage();
         const QImage small = shotOfPreview(model, PreviewRenderer().render(model, full.size() / 3));
@@ -183,7 +183,7 @@ TEST(AnnotationPreviewTest, PixelationOverARedactionBoxShowsNothingOfWhatItHides
     QImage shot(900, 600, QImage::Format_RGB32);
     shot.fill(Qt::white);
     QPainter(&shot).fillRect(QRect(300, 200, 200, 100), Qt::red);
-    PreviewViewModel model(shot);
+    StyleModel model(shot);
     model.setRedactionBoxes({QRect(300, 200, 200, 100)});
     Annotation pixels;
     pixels.kind = Kind::pixelate;

@@ -15,24 +15,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "editor/AnnotationEditor.h"
-#include "editor/AnnotationToolBar.h"
-#include "editor/ColorWell.h"
-#include "editor/ControlsPanelView.h"
-#include "editor/DocumentActions.h"
-#include "editor/ScreenshotPreviewView.h"
-#include "editor/SliderRow.h"
-#include "editor/StyledPreviewWidget.h"
-#include "editor/TipStore.h"
+#include "editor/annotate/AnnotationEditor.h"
+#include "editor/annotate/AnnotationToolBar.h"
+#include "editor/export/DocumentActions.h"
+#include "editor/panel/ColorWell.h"
+#include "editor/panel/ControlsPanelView.h"
+#include "editor/panel/SliderRow.h"
+#include "editor/preview/LivePreview.h"
+#include "editor/tips/TipStore.h"
+#include "editor/window/EditorView.h"
 #include "platform/files/SettingsStore.h"
-#include "styling/EditHistory.h"
-#include "styling/PreviewViewModel.h"
-#include "styling/ProjectFile.h"
+#include "styling/model/EditHistory.h"
+#include "styling/model/ProjectFile.h"
+#include "styling/model/StyleModel.h"
 #include "support/EditorDoubles.h"
 
 namespace {
 
-using tavelo::editor::ScreenshotPreviewView;
+using tavelo::editor::EditorView;
 using tavelo::styling::Annotation;
 using Kind = Annotation::Kind;
 
@@ -56,7 +56,7 @@ protected:
     }
     ~AnnotationToolsTest() override { qunsetenv("XDG_RUNTIME_DIR"); }
 
-    std::unique_ptr<ScreenshotPreviewView> makeView() {
+    std::unique_ptr<EditorView> makeView() {
         QImage shot(800, 500, QImage::Format_RGB32);
         shot.fill(QColor(240, 240, 236));
         // Stripes, so that what pixelates and blurs has something to change.
@@ -66,10 +66,10 @@ protected:
         tavelo::editor::EditorServices services{
             clipboard, notifier, share, tips, dir.filePath("Desktop"), held.finder()};
         services.annotationStore = &store;
-        auto view = std::make_unique<ScreenshotPreviewView>(
-            std::make_unique<tavelo::styling::PreviewViewModel>(shot), dir.filePath("Styled"), host,
-            services);
-        view->resize(ScreenshotPreviewView::minimumEditorSize);
+        auto view =
+            std::make_unique<EditorView>(std::make_unique<tavelo::styling::StyleModel>(shot),
+                                         dir.filePath("Styled"), host, services);
+        view->resize(EditorView::minimumEditorSize);
         view->show();
         view->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
@@ -78,14 +78,14 @@ protected:
     }
 
     // Where a screenshot pixel is shown in the preview.
-    static QPoint at(ScreenshotPreviewView& view, QPointF shotPoint) {
+    static QPoint at(EditorView& view, QPointF shotPoint) {
         const QRectF shot = view.preview().screenshotRect();
         const double k = shot.width() / view.viewModel().originalImage().width();
         return (shot.topLeft() + shotPoint * k).toPoint();
     }
 
     // Presses at the first point, moves through the others and releases at the last.
-    static void drag(ScreenshotPreviewView& view, const std::vector<QPointF>& path,
+    static void drag(EditorView& view, const std::vector<QPointF>& path,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget& preview = view.preview();
         auto send = [&](QEvent::Type type, QPointF shotPoint, Qt::MouseButtons buttons) {
@@ -102,8 +102,7 @@ protected:
         settle();
     }
 
-    static void key(ScreenshotPreviewView& view, int key,
-                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    static void key(EditorView& view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(view.window(), Qt::Key(key), modifiers);
         settle();
     }
@@ -264,7 +263,7 @@ TEST_F(AnnotationToolsTest, SelectMovesResizesDuplicatesAndDeletes) {
 // one step; Ctrl+Shift+Z and Ctrl+Y redo.
 TEST_F(AnnotationToolsTest, UndoTakesBackWholeGestures) {
     auto view = makeView();
-    tavelo::styling::PreviewViewModel& model = view->viewModel();
+    tavelo::styling::StyleModel& model = view->viewModel();
     key(*view, Qt::Key_P);
     std::vector<QPointF> path;
     for (int i = 0; i < 100; ++i) {

@@ -14,7 +14,7 @@
 #include "intake/HotkeyRegistry.h"
 #include "platform/hotkeys/GlobalHotkeyService.h"
 #include "support/ApplicationEnvironment.h"
-#include "support/FakeHomeDelegate.h"
+#include "support/FakeHomeActions.h"
 #include "support/LogCapture.h"
 #include "update/RunningVersion.h"
 
@@ -25,7 +25,7 @@ using tavelo::intake::HotkeyConfig;
 using tavelo::intake::HotkeyRegistry;
 using tavelo::intake::HotkeyType;
 using tavelo::platform::SettingsStore;
-using tavelo::test::FakeHomeDelegate;
+using tavelo::test::FakeHomeActions;
 using tavelo::test::LogCapture;
 
 TAVELO_TEST_WITH_APPLICATION(QApplication);
@@ -41,7 +41,7 @@ class HomeViewTest : public testing::Test {
 protected:
     QTemporaryDir dir;
     SettingsStore store{dir.filePath("Tavelo.conf")};
-    FakeHomeDelegate delegate{store};
+    FakeHomeActions delegate{store};
     LogCapture log;
 };
 
@@ -100,7 +100,7 @@ TEST_F(HomeViewTest, onAppearChecksForUpdatesThenCopiesTheLoginStatusThenShowsTh
     EXPECT_EQ(view.saveFolderPath(), QString());
     view.onHomeAppear();
     EXPECT_EQ(delegate.calls, (QStringList{"startUpdateCheck " + tavelo::update::runningVersion(),
-                                           "copyLaunchAtLoginStatus", "resolveSaveFolderURL"}));
+                                           "copyLaunchAtLoginStatus", "resolveSaveFolder"}));
     EXPECT_EQ(view.saveFolderPath(), "No folder selected");
     EXPECT_EQ(view.findChild<QLabel*>("saveFolderPath")->text(), "No folder selected");
 
@@ -113,7 +113,7 @@ TEST_F(HomeViewTest, choosingASaveLocationShowsTheResolvedFolder) {
     HomeView view(delegate);
     delegate.chosenFolder = dir.path();
     view.findChild<QPushButton*>("chooseSaveLocation")->click();
-    EXPECT_EQ(delegate.calls, (QStringList{"promptForSaveFolder", "resolveSaveFolderURL"}));
+    EXPECT_EQ(delegate.calls, (QStringList{"promptForSaveFolder", "resolveSaveFolder"}));
     EXPECT_EQ(view.saveFolderPath(), dir.path());
     EXPECT_EQ(log.lines(), QStringList{"Updated saveFolderPath: " + dir.path()});
 
@@ -148,7 +148,7 @@ TEST_F(HomeViewTest, aRecordedCombinationIsAppliedThroughTheRowsUpdate) {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(field->textField(), &down);
     // The field applies it, and so does the row for the key code that changed.
-    const QString line = FakeHomeDelegate::updateLine("selectArea", 21, 0x300);
+    const QString line = FakeHomeActions::updateLine("selectArea", 21, 0x300);
     EXPECT_EQ(delegate.calls, (QStringList{line, line}));
     EXPECT_EQ(view.currentlyListeningType(), std::nullopt);
 }
@@ -174,20 +174,20 @@ public:
     int registrations = 0;
 };
 
-class RegistryDelegate : public FakeHomeDelegate {
+class RegistryDelegate : public FakeHomeActions {
 public:
     RegistryDelegate(SettingsStore& store, HotkeyRegistry& registry)
-        : FakeHomeDelegate(store), registry_(registry) {}
+        : FakeHomeActions(store), registry_(registry) {}
     void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) override {
-        FakeHomeDelegate::updateScreenshotHotkey(keyCode, modifierFlags);
+        FakeHomeActions::updateScreenshotHotkey(keyCode, modifierFlags);
         registry_.updateScreenshotHotkey(keyCode, modifierFlags);
     }
     void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) override {
-        FakeHomeDelegate::updateClipboardHotkey(keyCode, modifierFlags);
+        FakeHomeActions::updateClipboardHotkey(keyCode, modifierFlags);
         registry_.updateClipboardHotkey(keyCode, modifierFlags);
     }
     void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) override {
-        FakeHomeDelegate::updateSelectAreaHotkey(keyCode, modifierFlags);
+        FakeHomeActions::updateSelectAreaHotkey(keyCode, modifierFlags);
         registry_.updateSelectAreaHotkey(keyCode, modifierFlags);
     }
 
@@ -220,11 +220,11 @@ TEST_F(HomeViewTest, resetAppliesTheDefaultsAndRegistersThemAgain) {
     EXPECT_EQ(view.recorderField(HotkeyType::textFromArea)->textField()->text(), "None");
     // The four updates in order, then once more for each value the reset changed.
     EXPECT_EQ(withRegistry.calls.mid(0, 4),
-              (QStringList{FakeHomeDelegate::updateLine("screenshot", 22, 0x300),
-                           FakeHomeDelegate::updateLine("clipboard", 26, 0x300),
-                           FakeHomeDelegate::updateLine("selectArea", 28, 0x300),
-                           FakeHomeDelegate::updateLine("textFromArea",
-                                                        HotkeyConfig::unassignedKeyCode, 0)}));
+              (QStringList{FakeHomeActions::updateLine("screenshot", 22, 0x300),
+                           FakeHomeActions::updateLine("clipboard", 26, 0x300),
+                           FakeHomeActions::updateLine("selectArea", 28, 0x300),
+                           FakeHomeActions::updateLine("textFromArea",
+                                                       HotkeyConfig::unassignedKeyCode, 0)}));
     EXPECT_EQ(withRegistry.calls.size(), 4 + 2 + 1);
 
     // Also when everything already is the default.

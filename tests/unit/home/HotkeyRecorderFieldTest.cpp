@@ -10,7 +10,7 @@
 
 #include "home/ClickableTextField.h"
 #include "support/ApplicationEnvironment.h"
-#include "support/FakeHomeDelegate.h"
+#include "support/FakeHomeActions.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using tavelo::home::ClickableTextField;
 using tavelo::home::HotkeyRecorderField;
 using tavelo::intake::HotkeyType;
-using tavelo::test::FakeHomeDelegate;
+using tavelo::test::FakeHomeActions;
 using tavelo::test::LogCapture;
 
 TAVELO_TEST_WITH_APPLICATION(QApplication);
@@ -78,7 +78,7 @@ protected:
 
     QTemporaryDir dir;
     tavelo::platform::SettingsStore store{dir.filePath("Tavelo.conf")};
-    FakeHomeDelegate delegate{store};
+    FakeHomeActions delegate{store};
     std::optional<HotkeyType> current;
     QWidget window;
     HotkeyRecorderField* field;
@@ -118,7 +118,7 @@ TEST_F(RecorderFieldTest, firstClickMarksSecondArmsAndAKeyIsRecordedAndApplied) 
     EXPECT_EQ(text()->text(), QStringLiteral("Ctrl+Shift+9"));
     EXPECT_EQ(text()->borderColor().alpha(), 0);
     EXPECT_EQ(middle(), unmarked);
-    EXPECT_EQ(delegate.calls, QStringList{FakeHomeDelegate::updateLine("screenshot", 25, 0x300)});
+    EXPECT_EQ(delegate.calls, QStringList{FakeHomeActions::updateLine("screenshot", 25, 0x300)});
 }
 
 TEST_F(RecorderFieldTest, everyKeyIsAcceptedWhileArmedEscapeReturnAndSpaceIncluded) {
@@ -165,8 +165,8 @@ TEST_F(RecorderFieldTest, backspaceClearsTheTextCaptureOnly) {
         EXPECT_EQ(textField->textField()->text(), QStringLiteral("None"));
     }
     EXPECT_EQ(delegate.calls.back(),
-              FakeHomeDelegate::updateLine("textFromArea",
-                                           tavelo::intake::HotkeyConfig::unassignedKeyCode, 0));
+              FakeHomeActions::updateLine("textFromArea",
+                                          tavelo::intake::HotkeyConfig::unassignedKeyCode, 0));
 
     click(text());
     click(text());
@@ -192,7 +192,7 @@ TEST_F(RecorderFieldTest, heldModifiersShowLiveButAreAppliedOnlyWithAKey) {
     EXPECT_TRUE(field->isArmed());
 
     press(text(), Qt::Key_7, Qt::ShiftModifier);
-    EXPECT_EQ(delegate.calls, QStringList{FakeHomeDelegate::updateLine("screenshot", 26, 0x200)});
+    EXPECT_EQ(delegate.calls, QStringList{FakeHomeActions::updateLine("screenshot", 26, 0x200)});
 }
 
 TEST_F(RecorderFieldTest, keyEquivalentArmsAMarkedFieldAndIsNotRecorded) {
@@ -211,7 +211,7 @@ TEST_F(RecorderFieldTest, keyEquivalentArmsAMarkedFieldAndIsNotRecorded) {
     press(text(), Qt::Key_9, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(field->keyCode(), 25u);
     EXPECT_FALSE(field->isArmed());
-    EXPECT_EQ(delegate.calls, QStringList{FakeHomeDelegate::updateLine("screenshot", 25, 0x300)});
+    EXPECT_EQ(delegate.calls, QStringList{FakeHomeActions::updateLine("screenshot", 25, 0x300)});
 }
 
 TEST_F(RecorderFieldTest, keyEquivalentOnAnUnmarkedFieldArmsNothing) {
@@ -238,7 +238,7 @@ TEST_F(RecorderFieldTest, anArmedFieldThatLostTheListeningRecordsTheNextKeyForIt
     EXPECT_EQ(text()->borderColor().alpha(), 0);
     EXPECT_TRUE(field->isArmed());
     press(&window, Qt::Key_8, Qt::ControlModifier);
-    EXPECT_EQ(delegate.calls, QStringList{FakeHomeDelegate::updateLine("screenshot", 28, 0x100)});
+    EXPECT_EQ(delegate.calls, QStringList{FakeHomeActions::updateLine("screenshot", 28, 0x100)});
     // It clears only its own listening.
     EXPECT_EQ(current, HotkeyType::clipboard);
 }

@@ -113,7 +113,7 @@ TEST_F(DesktopFolder, EveryChangeIsLoggedAndTheNewestScreenshotIsAcceptedOnce) {
     const QString first = put("Screenshot 2026-12-15 at 10.00.00.png", 10);
     ASSERT_TRUE(waitFor([&] { return accepted.size() == 1; }));
     EXPECT_EQ(accepted.last(), first);
-    EXPECT_EQ(watcher.lastProcessedURL(), first);
+    EXPECT_EQ(watcher.lastProcessedPath(), first);
     EXPECT_TRUE(log.lines().contains("🗂 Desktop folder changed"));
 
     // A change that leaves the newest screenshot alone logs and accepts nothing new.
@@ -147,7 +147,7 @@ TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
         "⚠️ Cannot load Screenshot broken.png yet: not an image Tavelo can read";
     ASSERT_TRUE(waitFor([&] { return log.lines().contains(failure); }));
     EXPECT_EQ(acceptedCount, 0);
-    EXPECT_FALSE(watcher.lastProcessedURL().has_value());
+    EXPECT_FALSE(watcher.lastProcessedPath().has_value());
 
     // Other changes of the folder do not load the unchanged file again.
     waitFor([] { return false; }, 300);
@@ -165,7 +165,7 @@ TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(path, "PNG"));
     ASSERT_TRUE(waitFor([&] { return acceptedCount == 1; }));
-    EXPECT_EQ(watcher.lastProcessedURL(), path);
+    EXPECT_EQ(watcher.lastProcessedPath(), path);
 }
 
 TEST(DesktopWatcherStart, AFolderThatCannotBeWatchedLogsItsErrno) {

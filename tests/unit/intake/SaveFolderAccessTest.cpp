@@ -37,11 +37,10 @@ TEST_F(SaveFolderAccessTest, ChoosingAFolderStoresItsPathAndLogsInOrder) {
     EXPECT_EQ(store.data("saveFolderBookmark4"), folder.toUtf8());
 
     log.clear();
-    EXPECT_EQ(access(std::nullopt).resolveSaveFolderURL(), folder);
-    EXPECT_EQ(log.lines(),
-              QStringList({"[Bookmark] Loaded bookmark data, attempting to resolve.",
-                           "[Bookmark] Resolved URL: file://" + folder + "/",
-                           "[Bookmark] Using folder: " + folder}));
+    EXPECT_EQ(access(std::nullopt).resolveSaveFolder(), folder);
+    EXPECT_EQ(log.lines(), QStringList({"[Bookmark] Loaded bookmark data, attempting to resolve.",
+                                        "[Bookmark] Resolved URL: file://" + folder + "/",
+                                        "[Bookmark] Using folder: " + folder}));
 }
 
 TEST_F(SaveFolderAccessTest, CancellingTheChooserKeepsTheEarlierFolderSilently) {
@@ -54,7 +53,7 @@ TEST_F(SaveFolderAccessTest, CancellingTheChooserKeepsTheEarlierFolderSilently) 
 
 TEST_F(SaveFolderAccessTest, NoStoredFolderResolvesToNothingWithoutALogLine) {
     LogCapture log;
-    EXPECT_FALSE(access(std::nullopt).resolveSaveFolderURL().has_value());
+    EXPECT_FALSE(access(std::nullopt).resolveSaveFolder().has_value());
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
@@ -64,7 +63,7 @@ TEST_F(SaveFolderAccessTest, ADeletedFolderFailsToResolveAndTheStoredValueStays)
     store.setData("saveFolderBookmark4", folder.toUtf8());
     ASSERT_TRUE(QDir(folder).removeRecursively());
     LogCapture log;
-    EXPECT_FALSE(access(std::nullopt).resolveSaveFolderURL().has_value());
+    EXPECT_FALSE(access(std::nullopt).resolveSaveFolder().has_value());
     ASSERT_EQ(log.lines().size(), 2);
     EXPECT_EQ(log.lines()[0], "[Bookmark] Loaded bookmark data, attempting to resolve.");
     EXPECT_TRUE(log.lines()[1].startsWith("[Bookmark] Failed to resolve bookmark: "));
@@ -84,7 +83,7 @@ TEST_F(SaveFolderAccessTest, StoredDataThatIsNoAbsolutePathDoesNotResolve) {
     for (const QByteArray& data :
          {QByteArray(), QByteArray("relative/dir"), QByteArray("\xff\xfe")}) {
         store.setData("saveFolderBookmark4", data);
-        EXPECT_FALSE(access(std::nullopt).resolveSaveFolderURL().has_value()) << data.constData();
+        EXPECT_FALSE(access(std::nullopt).resolveSaveFolder().has_value()) << data.constData();
     }
 }
 

@@ -26,13 +26,13 @@ TEST(KeyEventCodes, qtKeysMapToTheStoredCodeOfTheirUsPosition) {
 }
 
 TEST(KeyEventCodes, qtModifiersBecomeModifierBits) {
-    using tavelo::intake::carbonModifierFlags;
-    EXPECT_EQ(carbonModifierFlags(
-                  KeyEventCodes::eventModifierFlags(Qt::ControlModifier | Qt::ShiftModifier)),
-              0x300u);
-    EXPECT_EQ(carbonModifierFlags(KeyEventCodes::eventModifierFlags(Qt::AltModifier)), 0x800u);
-    EXPECT_EQ(carbonModifierFlags(KeyEventCodes::eventModifierFlags(Qt::MetaModifier)), 0x1000u);
-    EXPECT_EQ(carbonModifierFlags(KeyEventCodes::eventModifierFlags(Qt::KeypadModifier)), 0u);
+    using tavelo::intake::modifierBits;
+    EXPECT_EQ(
+        modifierBits(KeyEventCodes::eventModifierFlags(Qt::ControlModifier | Qt::ShiftModifier)),
+        0x300u);
+    EXPECT_EQ(modifierBits(KeyEventCodes::eventModifierFlags(Qt::AltModifier)), 0x800u);
+    EXPECT_EQ(modifierBits(KeyEventCodes::eventModifierFlags(Qt::MetaModifier)), 0x1000u);
+    EXPECT_EQ(modifierBits(KeyEventCodes::eventModifierFlags(Qt::KeypadModifier)), 0u);
 }
 
 TEST(KeyEventCodes, aModifierKeysOwnPressAndReleaseCount) {

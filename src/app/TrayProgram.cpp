@@ -1,0 +1,404 @@
+#include "app/TrayProgram.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/HomeWindow.h"
+#include "app/StatusMenu.h"
+#include "app/TrayIconArt.h"
+#include "editor/export/DocumentActions.h"
+#include "editor/window/EditorView.h"
+#include "editor/window/EditorWindow.h"
+#include "home/HomeView.h"
+#include "imageio/BackgroundImageLoad.h"
+#include "imageio/ImageAllocator.h"
+#include "intake/DesktopWatcher.h"
+#include "intake/HotkeyRegistry.h"
+#include "intake/ScreenshotCapture.h"
+#include "platform/LogLine.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/session/WindowPlacement.h"
+#include "styling/model/ProjectFile.h"
+#include "styling/model/StyleModel.h"
+#include "update/UpdateChecker.h"
+#include "update/UpdateNotice.h"
+#include "update/UpdateSettings.h"
+
+namespace tavelo::app {
+
+using editor::EditorWindow;
+
+using platform::logLine;
+using Trigger = intake::ScreenshotCapture::Trigger;
+
+TrayProgram::TrayProgram(Platform platform, QObject* parent)
+    : QObject(parent),
+      platform_(std::move(platform)),
+      settings_(platform_.settings),
+      launchAtLogin_(settings_, platform_.loginItems),
+      saveFolder_(platform_.settings, platform_.chooseFolder,
+                  [this] {
+                      if (homeWindow_) {
+                          homeWindow_->raise();
+                          homeWindow_->activateWindow();
+                      }
+                  }),
+      hotkeys_(
+          std::make_unique<intake::HotkeyRegistry>(platform_.settings, platform_.hotkeyService)),
+      watcher_(new intake::DesktopWatcher(this)) {
+    // The registry listens for presses from the start; the keys themselves are registered
+    // during start-up.
+    connect(hotkeys_.get(), &intake::HotkeyRegistry::captureRequested, this,
+            [this](intake::CaptureMode mode) { capture(mode, Trigger::hotkey); });
+    connect(hotkeys_.get(), &intake::HotkeyRegistry::hotkeysChanged, this,
+            &TrayProgram::setupStatusItem);
+    if (platform_.workingDirectory) {
+        capture_ = std::make_unique<intake::ScreenshotCapture>(
+            platform_.settings, platform_.captureTool, platform_.sound, platform_.clipboard,
+            *platform_.workingDirectory);
+        capture_->setScreenReader(platform_.screenReader);
+        connect(capture_.get(), &intake::ScreenshotCapture::imageCaptured, this,
+                [this](const QImage& image) {
+                    if (captureReceiver_) {
+                        captureReceiver_(image);
+                    } else {
+                        showEditorWindow(image);
+                    }
+                });
+        connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
+                &TrayProgram::captureEnded);
+    }
+    if (update::updateCheckBuiltIn && platform_.documentStore) {
+        updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
+        updateNotice_ = std::make_unique<update::UpdateNotice>(*updateChecker_);
+    }
+}
+
+TrayProgram::~TrayProgram() {
+    delete editorWindow_;
+    delete homeWindow_;
+    delete statusMenu_;
+}
+
+EditorWindow* TrayProgram::editorWindow() const {
+    return editorWindow_;
+}
+
+HomeWindow* TrayProgram::homeWindow() const {
+    return homeWindow_;
+}
+
+void TrayProgram::start() {
+    // The document-store client needs no set-up, and there is no Dock to leave: the first
+    // steps of the sequence have nothing to do here.
+    if (settings_.showHomeOnLogin()) {
+        showHomeWindow();
+    }
+    logLine(QStringLiteral("🔍 Tavelo is listening for screenshot events"));
+    watcher_->startMonitoringFolder(platform_.desktopFolder);
+    logLine(QStringLiteral("🗂 Watching Desktop folder for changes"));
+    hotkeys_->registerHotkeys();
+    setupStatusItem();
+    launchAtLogin_.syncAtStartup();
+    if (homeWindow_) {
+        homeWindow_->activateWindow();
+    }
+    if (!resolveSaveFolder()) {
+        promptForSaveFolder();
+    }
+}
+
+void TrayProgram::setupStatusItem() {
+    if (!statusItem_) {
+        statusItem_ = new QSystemTrayIcon(TrayIconArt::icon(), this);
+        statusItem_->setToolTip(QStringLiteral("Tavelo"));
+        // A click on the icon opens the menu, as the right button does.
+        connect(statusItem_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger && statusMenu_) {
+                        statusMenu_->popup(QCursor::pos());
+                    }
+                });
+        statusItem_->show();
+    }
+    StatusMenu::Actions actions;
+    actions.showHome = [this] { showHomeWindow(); };
+    actions.toggleLaunchAtLogin = [this](QAction* item) { toggleLaunchAtLogin(item); };
+    actions.takeScreenshotAndEdit = [this] {
+        capture(intake::CaptureMode::editScreen, Trigger::menu);
+    };
+    actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, Trigger::menu); };
+    actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, Trigger::menu); };
+    actions.copyTextFromArea = [this] {
+        capture(intake::CaptureMode::textFromArea, Trigger::menu);
+    };
+    actions.quit = [] { QCoreApplication::quit(); };
+    QMenu* menu = StatusMenu::build(
+        actions, launchAtLogin_.isEnabled(),
+        {hotkeys_->hotkeyConfig(), hotkeys_->clipboardHotkeyConfig(),
+         hotkeys_->selectHotkeyConfig(), hotkeys_->config(intake::HotkeyType::textFromArea)});
+    statusItem_->setContextMenu(menu);
+    if (statusMenu_) {
+        statusMenu_->deleteLater();
+    }
+    statusMenu_ = menu;
+
+    if (!trayChecked_) {
+        trayChecked_ = true;
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Without a tray the menu is out of reach: the home window stands in for it, and the
+            // hot keys and `tavelo capture` keep working.
+            logLine(
+                QStringLiteral("⚠️ No system tray is available; Tavelo keeps running and shows "
+                               "its home window"));
+            if (!homeWindow_ || !homeWindow_->isVisible()) {
+                showHomeWindow();
+            }
+        }
+    }
+}
+
+void TrayProgram::showHomeWindow() {
+    logLine(QStringLiteral("🏠 Home window opened"));
+    if (homeWindow_ && homeWindow_->isVisible()) {
+        homeWindow_->raise();
+        homeWindow_->activateWindow();
+        return;
+    }
+    auto* window = new HomeWindow(*this);
+    connect(window, &HomeWindow::willClose, this, &TrayProgram::editorWindowClosing);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    homeWindow_ = window;
+}
+
+void TrayProgram::followFocusForFloating() {
+    if (floatFollowsFocus_) {
+        return;
+    }
+    floatFollowsFocus_ = true;
+    // The floating editor steps back while the user brings the home window forward, so it
+    // never hides it, and floats again once they turn to anything else.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (editorWindow_) {
+            const bool homeInFront =
+                homeWindow_ && focused != nullptr && focused == homeWindow_->windowHandle();
+            editorWindow_->setFloating(!homeInFront);
+        }
+    });
+}
+
+void TrayProgram::showEditorWindow(const QImage& image) {
+    if (editorWindow_) {
+        editorWindow_->close();
+        delete editorWindow_;
+    }
+    const std::optional<QString> folder = resolveSaveFolder();
+    auto* window = new EditorWindow(
+        image, folder, *this,
+        editor::EditorServices{platform_.clipboard, platform_.notifier, platform_.shareTargets,
+                               platform_.tips, platform_.desktopFolder});
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    window->setMinimumSize(EditorWindow::minimumSizeFor(available.size()));
+    window->resize(EditorWindow::initialSize(image.size(), available.size()));
+    connect(window, &EditorWindow::willClose, this, &TrayProgram::editorWindowClosing);
+    followFocusForFloating();
+    window->winId();
+    platform::WindowPlacement::showOnAllWorkspaces(window->windowHandle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->fitInto(available);
+    QPointer<EditorWindow> weak(window);
+    editorWindow_ = window;
+
+    // The hooks hold the window weakly and act on a later turn, never inside the editor's own
+    // action.
+    styling::StyleModel& model = window->model();
+    model.onSave = [this, weak] {
+        QTimer::singleShot(0, this, [this, weak] {
+            if (weak && settings_.closeOnSaveEnabled()) {
+                weak->close();
+            }
+        });
+    };
+    model.onCopy = [this, weak] {
+        QTimer::singleShot(0, this, [this, weak] {
+            if (weak && settings_.closeOnCopyEnabled()) {
+                weak->close();
+            }
+        });
+    };
+    model.onDrag = [this, weak] {
+        QTimer::singleShot(0, this, [weak] {
+            if (weak) {
+                weak->close();
+            }
+        });
+    };
+}
+
+namespace {
+constexpr int kStragglerDelayMs = 2000;
+}  // namespace
+
+void TrayProgram::editorWindowClosing(QWidget* window) {
+    if (window && window == editorWindow_) {
+        editorWindow_ = nullptr;
+        window->disconnect(this);
+        // Once the editor and its images are gone, their memory goes back to the system: the
+        // tray program lives on, idle, for hours.
+        connect(window, &QObject::destroyed, this, [this] {
+            imageio::returnFreedImageMemory();
+            // Renderings and saves still finishing on worker threads release theirs a moment
+            // later.
+            QTimer::singleShot(kStragglerDelayMs, this, [] { imageio::returnFreedImageMemory(); });
+        });
+        window->deleteLater();
+    }
+    if (window && window == homeWindow_) {
+        homeWindow_ = nullptr;
+        window->disconnect(this);
+        window->deleteLater();
+        QTimer::singleShot(0, this, [] { logLine(QStringLiteral("🏁 Home window closed")); });
+    }
+}
+
+void TrayProgram::toggleLaunchAtLogin(QAction* item) {
+    const std::optional<bool> enabled = launchAtLogin_.toggleFromMenu();
+    if (enabled && item) {
+        item->setChecked(*enabled);
+    }
+    // The home window's switch shows the stored wish at all times.
+    if (enabled && homeWindow_) {
+        homeWindow_->view().refreshSwitches();
+    }
+}
+
+void TrayProgram::updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateScreenshotHotkey(keyCode, modifierFlags);
+}
+
+void TrayProgram::updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateClipboardHotkey(keyCode, modifierFlags);
+}
+
+void TrayProgram::updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateSelectAreaHotkey(keyCode, modifierFlags);
+}
+
+void TrayProgram::updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlags) {
+    hotkeys_->updateHotkey(intake::HotkeyType::textFromArea, keyCode, modifierFlags);
+}
+
+void TrayProgram::launchAtLoginChangedFromHome(bool enabled) {
+    launchAtLogin_.applyFromHome(enabled);
+    // The tray menu's tick follows at once, not at the next rebuild.
+    if (QAction* item = StatusMenu::launchAtLoginItem(statusMenu_)) {
+        item->setChecked(launchAtLogin_.isEnabled());
+    }
+}
+
+void TrayProgram::promptForSaveFolder() {
+    saveFolder_.promptForSaveFolder();
+    // An editor may ask while the home window is open: its label follows.
+    if (homeWindow_) {
+        homeWindow_->view().refreshSaveFolder();
+    }
+}
+
+void TrayProgram::copyLaunchAtLoginStatusIntoSetting() {
+    launchAtLogin_.copyStatusIntoSetting();
+}
+
+void TrayProgram::startUpdateCheck(const QString& currentVersion) {
+    if (updateNotice_ && platform_.settings.boolValue(update::checkForUpdatesKey,
+                                                      update::checkForUpdatesByDefault)) {
+        updateNotice_->checkAndNotify(currentVersion);
+    }
+}
+
+void TrayProgram::captureScreenshotAndEdit() {
+    capture(intake::CaptureMode::editScreen, Trigger::menu);
+}
+
+void TrayProgram::captureScreenshotToClipboard(bool fromHotkey) {
+    capture(intake::CaptureMode::clipboard, fromHotkey ? Trigger::hotkey : Trigger::menu);
+}
+
+void TrayProgram::captureSelectedAreaAndEdit() {
+    capture(intake::CaptureMode::selectArea, Trigger::menu);
+}
+
+bool TrayProgram::isCapturing() const {
+    return capture_ && capture_->selecting();
+}
+
+void TrayProgram::capture(intake::CaptureMode mode, Trigger trigger) {
+    capture(intake::CaptureRequest{mode, std::nullopt, std::nullopt}, trigger);
+}
+
+void TrayProgram::capture(const intake::CaptureRequest& request, Trigger trigger) {
+    if (!capture_) {
+        logLine(QStringLiteral("❌ No private working folder for screenshots; capture skipped"));
+        emit captureEnded();
+        return;
+    }
+    capture_->capture(request, trigger);
+}
+
+void TrayProgram::editFile(const QString& path, EditDone done) {
+    if (styling::ProjectFile::hasProjectName(path)) {
+        editProject(path, std::move(done));
+        return;
+    }
+    imageio::BackgroundImageLoad::start(
+        path, this, [this, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
+            if (loaded.image.isNull()) {
+                done(loaded.error);
+                return;
+            }
+            showEditorWindow(loaded.image);
+            done(std::nullopt);
+        });
+}
+
+void TrayProgram::editProject(const QString& path, EditDone done) {
+    // Read and checked whole on a worker thread; the editor opens only for a project that is
+    // good throughout.
+    QPointer<TrayProgram> self(this);
+    QThreadPool::globalInstance()->start([self, path, done = std::move(done)] {
+        styling::ProjectFile::Loaded loaded = styling::ProjectFile::load(path);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, path, done, loaded = std::move(loaded)] {
+                if (!self) {
+                    return;
+                }
+                if (loaded.screenshot.isNull()) {
+                    platform::logLine(
+                        QStringLiteral("❌ Cannot open project %1: %2").arg(path, loaded.error));
+                    done(loaded.error);
+                    return;
+                }
+                self->showEditorWindow(loaded.screenshot);
+                editor::DocumentActions& document = self->editorWindow_->editor().document();
+                document.openDocument(loaded.document);
+                document.setProjectPath(path);
+                done(std::nullopt);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace tavelo::app

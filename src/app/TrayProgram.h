@@ -1,0 +1,166 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "app/AppSettings.h"
+#include "app/LaunchAtLogin.h"
+#include "editor/window/EditorHost.h"
+#include "home/HomeActions.h"
+#include "intake/CaptureMode.h"
+#include "intake/CaptureRequest.h"
+#include "intake/SaveFolderAccess.h"
+#include "intake/ScreenshotCapture.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace tavelo::platform {
+class CaptureSound;
+class ClipboardWriter;
+class DesktopNotifier;
+class DocumentStoreClient;
+class GlobalHotkeyService;
+class LoginItemService;
+class ScreenCaptureTool;
+class ScreenReader;
+class SettingsStore;
+class ShareTargets;
+}  // namespace tavelo::platform
+
+namespace tavelo::editor {
+class EditorWindow;
+class TipStore;
+}  // namespace tavelo::editor
+
+namespace tavelo::intake {
+class DesktopWatcher;
+class HotkeyRegistry;
+}  // namespace tavelo::intake
+
+namespace tavelo::update {
+class UpdateChecker;
+class UpdateNotice;
+}  // namespace tavelo::update
+
+namespace tavelo::app {
+
+class HomeWindow;
+
+// The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
+// the one home window, the hot keys, captures, the Desktop watcher and the save folder.
+class TrayProgram : public QObject, public editor::EditorHost, public home::HomeActions {
+    Q_OBJECT
+public:
+    // The operating-system facilities the program runs on; all outlive the delegate.
+    struct Platform {
+        platform::SettingsStore& settings;
+        platform::GlobalHotkeyService& hotkeyService;
+        platform::ScreenCaptureTool& captureTool;
+        platform::CaptureSound& sound;
+        platform::ClipboardWriter& clipboard;
+        platform::LoginItemService& loginItems;
+        std::optional<QString> workingDirectory;  // absent: captures cannot run
+        QString desktopFolder;
+        std::function<std::optional<QString>()> chooseFolder;
+        platform::DesktopNotifier& notifier;
+        platform::ShareTargets& shareTargets;
+        editor::TipStore& tips;
+        // Where the release information is read; absent: no update check.
+        platform::DocumentStoreClient* documentStore = nullptr;
+        // Reads the screen in process before the capture tool is tried; absent: the tool only.
+        platform::ScreenReader* screenReader = nullptr;
+    };
+
+    explicit TrayProgram(Platform platform, QObject* parent = nullptr);
+    ~TrayProgram() override;
+
+    void start();
+
+    void setupStatusItem();
+    void showHomeWindow();
+    void showEditorWindow(const QImage& image);
+    void editorWindowClosing(QWidget* window);
+    void toggleLaunchAtLogin(QAction* item);
+
+    void captureScreenshotAndEdit();
+    void captureScreenshotToClipboard(bool fromHotkey);
+    void captureSelectedAreaAndEdit();
+    void capture(intake::CaptureMode mode, intake::ScreenshotCapture::Trigger trigger);
+    void capture(const intake::CaptureRequest& request, intake::ScreenshotCapture::Trigger trigger);
+    // Hands every captured image meant for the editor to `receiver` instead (`tavelo capture
+    // --raw`, `--path`).
+    using CaptureReceiver = std::function<void(const QImage&)>;
+    void receiveCapturesInstead(CaptureReceiver receiver) {
+        captureReceiver_ = std::move(receiver);
+    }
+    // Whether an area is being picked or a capture tool is waiting for the user.
+    bool isCapturing() const;
+
+    void promptForSaveFolder() override;
+    std::optional<QString> resolveSaveFolder() override { return saveFolder_.resolveSaveFolder(); }
+    bool closeOnSaveEnabled() const override { return settings_.closeOnSaveEnabled(); }
+    bool closeOnCopyEnabled() const override { return settings_.closeOnCopyEnabled(); }
+
+    // What the home window asks of the program.
+    platform::SettingsStore& settingsStore() override { return platform_.settings; }
+    void updateScreenshotHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void updateClipboardHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void updateSelectAreaHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlags) override;
+    void launchAtLoginChangedFromHome(bool enabled) override;
+    void copyLaunchAtLoginStatusIntoSetting() override;
+    void startUpdateCheck(const QString& currentVersion) override;
+
+    AppSettings& settings() { return settings_; }
+    LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
+    intake::HotkeyRegistry& hotkeys() { return *hotkeys_; }
+    intake::DesktopWatcher& desktopWatcher() { return *watcher_; }
+    editor::EditorWindow* editorWindow() const;
+    HomeWindow* homeWindow() const;
+    // The captures; null without a private working folder.
+    intake::ScreenshotCapture* screenshotCapture() const { return capture_.get(); }
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    QMenu* statusMenu() const { return statusMenu_; }
+
+    // Loads a picture file on a worker thread and opens it in the editor; `done` gets nothing,
+    // or the reason it could not be opened, from the event loop.
+    using EditDone = std::function<void(const std::optional<QString>& refusal)>;
+    // A .tavelo project opens with its style and annotations.
+    void editFile(const QString& path, EditDone done);
+
+signals:
+    // A capture is over, whether or not it opened anything.
+    void captureEnded();
+
+private:
+    void editProject(const QString& path, EditDone done);
+    void followFocusForFloating();
+
+    Platform platform_;
+    AppSettings settings_;
+    LaunchAtLogin launchAtLogin_;
+    intake::SaveFolderAccess saveFolder_;
+    std::unique_ptr<intake::HotkeyRegistry> hotkeys_;
+    std::unique_ptr<intake::ScreenshotCapture> capture_;
+    std::unique_ptr<update::UpdateChecker> updateChecker_;
+    std::unique_ptr<update::UpdateNotice> updateNotice_;
+    intake::DesktopWatcher* watcher_;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    QMenu* statusMenu_ = nullptr;
+    QPointer<editor::EditorWindow> editorWindow_;
+    QPointer<HomeWindow> homeWindow_;
+    bool floatFollowsFocus_ = false;
+    bool trayChecked_ = false;
+    CaptureReceiver captureReceiver_;
+};
+
+}  // namespace tavelo::app

@@ -1,0 +1,518 @@
+#include "editor/preview/LivePreview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include "editor/annotate/AnnotationEditor.h"
+#include "raster/DropShadow.h"
+#include "styling/annotations/AnnotationShapes.h"
+#include "styling/model/StyleModel.h"
+#include "styling/redaction/ScreenshotRedaction.h"
+
+namespace tavelo::editor {
+
+namespace {
+
+// Room for the shadow around the image: three standard deviations of a radius-10 shadow.
+constexpr int kShadowMargin = 15;
+constexpr int kSpinnerSpokes = 12;
+
+}  // namespace
+
+LivePreview::LivePreview(styling::StyleModel& model, styling::ScreenshotRedaction& redaction,
+                         QWidget* parent)
+    : QWidget(parent), model_(model), redaction_(redaction), spin_(new QTimer(this)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setCursor(Qt::OpenHandCursor);
+    setToolTip(QString());
+    spin_->setInterval(80);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        spinStep_ = (spinStep_ + 1) % kSpinnerSpokes;
+        update();
+    });
+}
+
+QSize LivePreview::sizeHint() const {
+    return {760, 600};
+}
+
+QSize LivePreview::minimumSizeHint() const {
+    return {200, 150};
+}
+
+bool LivePreview::spinnerShown() const {
+    return redaction_.isPending();
+}
+
+QRect LivePreview::fitRect(QSize canvas) const {
+    const QRect area =
+        rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    if (canvas.isEmpty() || area.isEmpty()) {
+        return {};
+    }
+    // The image and the room below it form one block, centred in the widget.
+    QSize fitted = canvas.scaled(area.size(), Qt::KeepAspectRatio);
+    // A small canvas is enlarged only by whole device pixels per pixel, and at most a few times:
+    // blown up further, it would only show its pixels as blocks.
+    const qreal ratio = devicePixelRatioF();
+    const double enlargement = double(fitted.width()) / canvas.width() * ratio;
+    if (enlargement > 1) {
+        const double whole = std::clamp(std::floor(enlargement), 1.0, double(kMaxEnlargement));
+        fitted = QSize(int(std::lround(canvas.width() * whole / ratio)),
+                       int(std::lround(canvas.height() * whole / ratio)));
+    }
+    return QRect(area.x() + (area.width() - fitted.width()) / 2,
+                 area.y() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+}
+
+void LivePreview::setReservedBelow(int height) {
+    reservedBelow_ = std::max(0, height);
+    update();
+}
+
+QRect LivePreview::imageRect() const {
+    return fitRect(PreviewRenderer::fullCanvasSize(model_));
+}
+
+bool LivePreview::notRedactedShown() const {
+    return redaction_.state() == styling::ScreenshotRedaction::State::failed;
+}
+
+QImage LivePreview::currentImage(QSize pixels) {
+    // The redaction boxes are part of the style: the renderer draws them.
+    return renderer_.render(model_, pixels);
+}
+
+void LivePreview::paintNotRedacted(QPainter& painter, const QRect& target) {
+    // A failed reading must not look like a clean result: a badge says so over the image.
+    const QString text = tr("Not redacted: the text could not be read");
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.save();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
+    const QRect badge(target.center().x() - textSize.width() / 2 - 12, target.top() + 12,
+                      textSize.width() + 24, textSize.height() + 12);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(215, 0, 21, 230));
+    painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+void LivePreview::paintCheckerboard(QPainter& painter, const QRect& target) {
+    // What shows through a transparent canvas, as image editors show it: squares of two greys
+    // near the window's own colour, so the card's edges and shadow stay readable in any theme.
+    const QColor base = palette().color(QPalette::Window);
+    const bool dark = base.lightness() < 128;
+    const QColor light = dark ? base.lighter(135) : QColor(255, 255, 255);
+    const QColor square = dark ? base.lighter(115) : QColor(214, 214, 214);
+    constexpr int kSquare = 8;
+    QPixmap tile(2 * kSquare, 2 * kSquare);
+    tile.fill(light);
+    {
+        QPainter p(&tile);
+        p.fillRect(0, 0, kSquare, kSquare, square);
+        p.fillRect(kSquare, kSquare, kSquare, kSquare, square);
+    }
+    painter.drawTiledPixmap(target, tile, QPoint(0, 0));
+}
+
+void LivePreview::paintShadow(QPainter& painter, const QRect& target) {
+    const qreal ratio = devicePixelRatioF();
+    if (shadowTarget_ != target || shadow_.devicePixelRatio() != ratio) {
+        shadowTarget_ = target;
+        const QRect area =
+            target.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
+        shadow_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        shadow_.fill(Qt::transparent);
+        raster::RoundedRectShadow shadow;
+        shadow.shape = QRectF(kShadowMargin * ratio, kShadowMargin * ratio, target.width() * ratio,
+                              target.height() * ratio);
+        shadow.radius = cornerRadius * ratio;
+        shadow.sigma = shadowRadius / 2 * ratio;
+        shadow.color = {0, 0, 0, 0.33f};
+        // The image covers the inside opaquely; only the rim needs the shadow.
+        shadow.covered = QRegion(shadow.shape.toRect().adjusted(int(cornerRadius * ratio), 0,
+                                                                -int(cornerRadius * ratio), 0));
+        raster::drawRoundedRectShadow(shadow_, shadow_.rect(), shadow);
+        shadow_.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(target.topLeft() - QPoint(kShadowMargin, kShadowMargin), shadow_);
+}
+
+void LivePreview::paintSpinner(QPainter& painter, const QRect& target) {
+    // The standard spinner at twice its size, on a small disc so it shows over any image.
+    const QPointF centre = target.center();
+    const double outer = 20;
+    const double inner = 10;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 110));
+    painter.drawEllipse(centre, outer + 12, outer + 12);
+    for (int k = 0; k < kSpinnerSpokes; ++k) {
+        const int age = (kSpinnerSpokes + spinStep_ - k) % kSpinnerSpokes;
+        const double angle = 2 * M_PI * k / kSpinnerSpokes;
+        QColor spoke(Qt::white);
+        spoke.setAlphaF(1.0 - 0.07 * age);
+        painter.setPen(QPen(spoke, 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(centre + QPointF(std::sin(angle), -std::cos(angle)) * inner,
+                         centre + QPointF(std::sin(angle), -std::cos(angle)) * outer);
+    }
+    painter.restore();
+}
+
+void LivePreview::paintEvent(QPaintEvent*) {
+    const QRect target = imageRect();
+    if (target.isEmpty()) {
+        return;
+    }
+    if (target != lastImageRect_) {
+        lastImageRect_ = target;
+        emit imageRectChanged(target);
+    }
+    const qreal ratio = devicePixelRatioF();
+    shown_ = currentImage(
+        QSize(int(std::ceil(target.width() * ratio)), int(std::ceil(target.height() * ratio))));
+    QPainter painter(this);
+    paintShadow(painter, target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Enlarged, the pixels stay sharp; reduced, they are averaged.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          shown_.width() >= target.width() * ratio);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(target), cornerRadius, cornerRadius);
+    painter.setClipPath(clip);
+    if (model_.backgroundFill() == styling::BackgroundFill::none) {
+        paintCheckerboard(painter, target);
+    }
+    painter.drawImage(QRectF(target), shown_);
+    painter.setClipping(false);
+
+    const bool pending = redaction_.isPending();
+    if (pending) {
+        paintSpinner(painter, target);
+        if (!spin_->isActive()) {
+            spin_->start();
+        }
+    } else {
+        spin_->stop();
+    }
+    paintBoxOutlines(painter);
+    paintSelection(painter);
+    if (notRedactedShown()) {
+        paintNotRedacted(painter, target);
+    }
+}
+
+void LivePreview::setDrawingBoxes(bool on) {
+    drawingBoxes_ = on;
+    drawing_ = false;
+    updateCursor();
+    update();
+}
+
+void LivePreview::updateCursor() {
+    const bool drawingMarks = annotations_ && annotations_->tool() != AnnotationTool::select;
+    setCursor(drawingBoxes_ || drawingMarks ? Qt::CrossCursor : Qt::OpenHandCursor);
+}
+
+void LivePreview::setAnnotationEditor(AnnotationEditor* editor) {
+    annotations_ = editor;
+    textEditor_ = new QLineEdit(this);
+    textEditor_->setObjectName(QStringLiteral("annotationTextEditor"));
+    textEditor_->setFrame(false);
+    textEditor_->hide();
+    textEditor_->installEventFilter(this);
+    connect(textEditor_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (editingText_) {
+            annotations_->setText(*editingText_, text);
+            placeTextEditor();
+        }
+    });
+    connect(textEditor_, &QLineEdit::editingFinished, this, &LivePreview::closeTextEditor);
+    connect(editor, &AnnotationEditor::textEditRequested, this, &LivePreview::openTextEditor);
+    connect(editor, &AnnotationEditor::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(editor, &AnnotationEditor::toolChanged, this, [this] {
+        closeTextEditor();
+        updateCursor();
+        update();
+    });
+    connect(this, &LivePreview::imageRectChanged, this, &LivePreview::placeTextEditor);
+    updateCursor();
+}
+
+double LivePreview::screenshotPixelsPerPoint() const {
+    const QRectF shot = screenshotRect();
+    return shot.isEmpty() ? 1.0 : model_.cropArea().width() / shot.width();
+}
+
+void LivePreview::paintSelection(QPainter& painter) {
+    const styling::Annotation* a = annotations_ ? annotations_->selected() : nullptr;
+    if (!a) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = palette().color(QPalette::Highlight);
+    QPen dashed(accent, 1.2, Qt::DashLine);
+    painter.setPen(dashed);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF bounds = styling::AnnotationShapes::bounds(*a);
+    const QRectF shown = fromScreenshot(bounds.toAlignedRect()).adjusted(-3, -3, 3, 3);
+    painter.drawRect(shown);
+    painter.setPen(QPen(accent, 1.5));
+    painter.setBrush(Qt::white);
+    for (const QPointF& handle : annotations_->handles()) {
+        const QRectF at = fromScreenshot(QRect(handle.toPoint(), QSize(0, 0)));
+        painter.drawEllipse(at.topLeft(), 4.5, 4.5);
+    }
+    painter.restore();
+}
+
+void LivePreview::openTextEditor(std::size_t index) {
+    editingText_ = index;
+    const std::vector<styling::Annotation>& all = model_.annotations();
+    if (index >= all.size()) {
+        return;
+    }
+    textEditor_->setText(all[index].text);
+    placeTextEditor();
+    emit typingChanged(true);
+    textEditor_->show();
+    textEditor_->setFocus(Qt::OtherFocusReason);
+    textEditor_->selectAll();
+}
+
+void LivePreview::placeTextEditor() {
+    if (!editingText_ || !textEditor_) {
+        return;
+    }
+    const std::vector<styling::Annotation>& all = model_.annotations();
+    if (*editingText_ >= all.size()) {
+        closeTextEditor();
+        return;
+    }
+    const styling::Annotation& a = all[*editingText_];
+    QFont font = styling::AnnotationShapes::textFont(a);
+    const double k = 1.0 / screenshotPixelsPerPoint();
+    font.setPixelSize(std::max(6, int(std::lround(a.fontSize * k))));
+    textEditor_->setFont(font);
+    QPalette colours = textEditor_->palette();
+    colours.setColor(QPalette::Base, QColor(255, 255, 255, 235));
+    colours.setColor(QPalette::Text, QColor(20, 20, 20));
+    textEditor_->setPalette(colours);
+    const QRectF box = fromScreenshot(styling::AnnotationShapes::textBox(a).toAlignedRect());
+    const int width = std::max(int(box.width()) + 24,
+                               QFontMetrics(font).horizontalAdvance(textEditor_->text()) + 24);
+    textEditor_->setGeometry(int(box.x()), int(box.y()), std::max(width, 80),
+                             std::max(int(box.height()), QFontMetrics(font).height() + 4));
+}
+
+void LivePreview::closeTextEditor() {
+    if (!editingText_) {
+        return;
+    }
+    const std::size_t index = *editingText_;
+    editingText_.reset();
+    textEditor_->hide();
+    annotations_->finishText(index);
+    emit typingChanged(false);
+    setFocus(Qt::OtherFocusReason);
+}
+
+QRectF LivePreview::screenshotRect() const {
+    const QRect target = imageRect();
+    const styling::CanvasGeometry g = PreviewRenderer::fullGeometry(model_);
+    if (target.isEmpty() || g.canvas.isEmpty()) {
+        return {};
+    }
+    const double k = double(target.width()) / g.canvas.width();
+    return QRectF(target.x() + g.screenshot.x() * k, target.y() + g.screenshot.y() * k,
+                  g.screenshot.width() * k, g.screenshot.height() * k);
+}
+
+// The card shows the crop, so the screenshot's pixels are placed by the crop's.
+QPointF LivePreview::toScreenshot(QPointF widgetPoint) const {
+    const QRectF shot = screenshotRect();
+    const QRect shown = model_.cropArea();
+    if (shot.isEmpty() || shown.isEmpty()) {
+        return {};
+    }
+    return QPointF(shown.x() + (widgetPoint.x() - shot.x()) * shown.width() / shot.width(),
+                   shown.y() + (widgetPoint.y() - shot.y()) * shown.height() / shot.height());
+}
+
+QRectF LivePreview::fromScreenshot(const QRect& box) const {
+    const QRectF shot = screenshotRect();
+    const QRect shown = model_.cropArea();
+    if (shot.isEmpty() || shown.isEmpty()) {
+        return {};
+    }
+    const double kx = shot.width() / shown.width();
+    const double ky = shot.height() / shown.height();
+    return QRectF(shot.x() + (box.x() - shown.x()) * kx, shot.y() + (box.y() - shown.y()) * ky,
+                  box.width() * kx, box.height() * ky);
+}
+
+QRect LivePreview::draggedBox() const {
+    const QPointF a = toScreenshot(pressPos_);
+    const QPointF b = toScreenshot(drawEnd_);
+    return QRectF(a, b).normalized().toAlignedRect() & model_.cropArea();
+}
+
+void LivePreview::paintBoxOutlines(QPainter& painter) {
+    // Found lines switched off keep a dashed outline, so they can be clicked on again; the box
+    // being drawn shows where it will go.
+    painter.save();
+    // Boxes reaching past a crop show only where the card does.
+    painter.setClipRect(screenshotRect().adjusted(-1, -1, 1, 1));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(palette().color(QPalette::Highlight), 1.5, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (redaction_.state() == styling::ScreenshotRedaction::State::ready) {
+        const std::vector<QRect>& found = redaction_.foundBoxes();
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (!redaction_.isFoundBoxEnabled(i)) {
+                painter.drawRect(fromScreenshot(found[i]));
+            }
+        }
+    }
+    if (drawing_) {
+        QColor fill = redaction_.redactionColor().toQColor();
+        fill.setAlphaF(0.5f);
+        painter.setBrush(fill);
+        painter.drawRect(fromScreenshot(draggedBox()));
+    }
+    painter.restore();
+}
+
+bool LivePreview::clickBoxAt(QPointF point) {
+    const QPointF at = toScreenshot(point);
+    // A box cut off by the crop is not there to click.
+    if (!QRectF(model_.cropArea()).contains(at)) {
+        return false;
+    }
+    const std::vector<QRect>& drawn = redaction_.manualBoxes();
+    for (std::size_t i = drawn.size(); i-- > 0;) {
+        if (QRectF(drawn[i]).contains(at)) {
+            redaction_.removeManualBox(i);
+            return true;
+        }
+    }
+    if (redaction_.state() != styling::ScreenshotRedaction::State::ready) {
+        return false;
+    }
+    const std::vector<QRect>& found = redaction_.foundBoxes();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (QRectF(found[i]).contains(at)) {
+            redaction_.setFoundBoxEnabled(i, !redaction_.isFoundBoxEnabled(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+void LivePreview::mousePressEvent(QMouseEvent* event) {
+    if (editingText_) {
+        closeTextEditor();
+    }
+    if (annotations_ && event->button() == Qt::LeftButton &&
+        imageRect().contains(event->position().toPoint())) {
+        const double slop = 4 * screenshotPixelsPerPoint();
+        if (annotations_->press(toScreenshot(event->position()), event->modifiers(), slop)) {
+            annotating_ = true;
+            return;
+        }
+    }
+    if (event->button() == Qt::LeftButton && imageRect().contains(event->position().toPoint())) {
+        pressed_ = true;
+        pressPos_ = event->position().toPoint();
+        drawEnd_ = pressPos_;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void LivePreview::mouseMoveEvent(QMouseEvent* event) {
+    if (annotating_) {
+        annotations_->move(toScreenshot(event->position()), event->modifiers());
+        return;
+    }
+    if (pressed_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressPos_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        if (drawingBoxes_) {
+            drawing_ = true;
+            drawEnd_ = event->position().toPoint();
+            update();
+            return;
+        }
+        pressed_ = false;
+        emit dragStarted();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void LivePreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (annotating_ && event->button() == Qt::LeftButton) {
+        annotating_ = false;
+        annotations_->release(toScreenshot(event->position()), event->modifiers());
+        return;
+    }
+    if (pressed_ && event->button() == Qt::LeftButton) {
+        if (drawing_) {
+            drawEnd_ = event->position().toPoint();
+            const QRect box = draggedBox();
+            drawing_ = false;
+            if (box.width() >= 2 && box.height() >= 2) {
+                redaction_.addManualBox(box);
+            }
+            update();
+        } else {
+            clickBoxAt(event->position());
+        }
+    }
+    pressed_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool LivePreview::eventFilter(QObject* watched, QEvent* event) {
+    // Esc ends typing a text, as Return does; it must not reach the window's Esc, which closes
+    // the editor.
+    if (watched == textEditor_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            closeTextEditor();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LivePreview::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (annotations_ && event->button() == Qt::LeftButton &&
+        annotations_->tool() == AnnotationTool::select &&
+        annotations_->editTextAt(toScreenshot(event->position()), 4 * screenshotPixelsPerPoint())) {
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+}  // namespace tavelo::editor

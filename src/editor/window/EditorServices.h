@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "ocr/TextReading.h"
+#include "styling/redaction/ScreenshotRedaction.h"
+
+namespace tavelo::platform {
+class ClipboardWriter;
+class DesktopNotifier;
+class SettingsStore;
+class ShareTargets;
+}  // namespace tavelo::platform
+
+namespace tavelo::editor {
+
+class TipStore;
+
+// The facilities an editor window uses; all outlive it.
+struct EditorServices {
+    platform::ClipboardWriter& clipboard;
+    platform::DesktopNotifier& notifier;
+    platform::ShareTargets& shareTargets;
+    TipStore& tips;
+    QString desktopFolder;
+    // Finds sensitive lines with text recognition when empty.
+    styling::ScreenshotRedaction::Finder redactionFinder = {};
+    // Reads the lines of text for "Copy Text"; the shared recogniser when empty.
+    std::function<void(const QImage&, ocr::TextLinesCompletion)> textReader = {};
+    // Keeps the annotation choices; the user's settings when null.
+    platform::SettingsStore* annotationStore = nullptr;
+};
+
+}  // namespace tavelo::editor

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <vector>
+
+#include <QJsonObject>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include "styling/presets/Color.h"
+
+namespace tavelo::styling {
+
+// One mark drawn over the screenshot. Every position is in the screenshot's own pixels (top-left
+// origin, the original screenshot before any crop), so a change of the style, or a preview at
+// another size, draws it in the same place on the screenshot.
+struct Annotation {
+    enum class Kind {
+        arrow,
+        line,
+        rectangle,
+        ellipse,
+        pen,
+        highlighter,
+        text,
+        step,
+        pixelate,
+        blur,
+        redact,
+    };
+
+    Kind kind = Kind::arrow;
+    // Arrow and line: from start to end (the head at end). Boxes (rectangle, ellipse, the three
+    // region kinds): two opposite corners in any order. Text: the top-left corner of its box.
+    // Step badge: its centre.
+    QPointF start;
+    QPointF end;
+    // The path of a pen or highlighter stroke.
+    std::vector<QPointF> points;
+    Color color = Color{1, 0.231, 0.188, 1};
+    double width = 4;
+    bool filled = false;
+    double cornerRadius = 0;
+    QString text;
+    double fontSize = 28;
+    bool bold = false;
+    bool pill = false;
+    int number = 1;
+    // Fields a newer Tavelo wrote and this one does not know, kept so a re-save returns them.
+    QJsonObject unknownFields;
+
+    // The rectangle of a box kind, corners ordered.
+    QRectF box() const { return QRectF(start, end).normalized(); }
+    bool isRegion() const {
+        return kind == Kind::pixelate || kind == Kind::blur || kind == Kind::redact;
+    }
+    void translate(QPointF delta);
+
+    friend bool operator==(const Annotation&, const Annotation&) = default;
+};
+
+}  // namespace tavelo::styling

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/HomeWindow.h"
+#include "app/TrayProgram.h"
+#include "editor/export/ExportActions.h"
+#include "editor/tips/TipStore.h"
+#include "editor/window/ConfirmationCard.h"
+#include "editor/window/EditorView.h"
+#include "editor/window/EditorWindow.h"
+#include "home/HomeView.h"
+#include "intake/HotkeyRegistry.h"
+#include "platform/capture/ScreenCaptureTool.h"
+#include "platform/clipboard/ClipboardWriter.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/hotkeys/GlobalHotkeyService.h"
+#include "platform/notify/CaptureSound.h"
+#include "platform/notify/DesktopNotifier.h"
+#include "platform/session/LoginItemService.h"
+#include "platform/share/ShareTargets.h"
+#include "styling/model/StyleModel.h"
+#include "support/ApplicationEnvironment.h"
+#include "support/LogCapture.h"
+#include "support/ReleaseDocumentServer.h"
+
+namespace {
+
+using tavelo::app::TrayProgram;
+using tavelo::test::LogCapture;
+
+int argc = 1;
+char arg0[] = "TrayProgramTest";
+char* argv[] = {arg0};
+
+class FakeHotkeys : public tavelo::platform::GlobalHotkeyService {
+public:
+    Handle registerHotkey(quint32, quint32, quint32, quint32) override { return ++next; }
+    void unregisterHotkey(Handle) override {}
+    Handle next = 0;
+};
+
+// Writes a fixed picture where the real tool would write the capture.
+class FakeTool : public tavelo::platform::ScreenCaptureTool {
+public:
+    void capture(Region, const QString& outputPath) override {
+        ++runs;
+        if (writes) {
+            QImage image(320, 200, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            image.save(outputPath, "PNG");
+        }
+    }
+    QString name() const override { return "fake"; }
+    bool writes = true;
+    int runs = 0;
+};
+
+class SilentSound : public tavelo::platform::CaptureSound {
+public:
+    void play() override {}
+};
+
+class FakeClipboard : public tavelo::platform::ClipboardWriter {
+public:
+    bool writeImage(const QImage&) override { return true; }
+    bool writeText(const QString&) override { return true; }
+};
+
+class SilentNotifier : public tavelo::platform::DesktopNotifier {
+public:
+    void notify(const QString&, const QString&) override {}
+};
+
+class NoShareTargets : public tavelo::platform::ShareTargets {
+public:
+    std::vector<Application> applications() override { return {}; }
+    std::optional<QString> openWith(const QString&, const QString&) override { return "none"; }
+    bool canEmail() override { return false; }
+    std::optional<QString> email(const QString&) override { return "none"; }
+};
+
+class FakeLoginItems : public tavelo::platform::LoginItemService {
+public:
+    bool isEnabled() const override { return enabled; }
+    bool registerItem(QString*) override { return enabled = true; }
+    bool unregisterItem(QString*) override {
+        enabled = false;
+        return true;
+    }
+    bool enabled = false;
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Runs a capture to its end: the captured file loads on a worker thread.
+void captureAndWait(TrayProgram& delegate, void (TrayProgram::*capture)()) {
+    QSignalSpy ended(&delegate, &TrayProgram::captureEnded);
+    (delegate.*capture)();
+    if (ended.isEmpty()) {
+        ASSERT_TRUE(ended.wait(10000));
+    }
+}
+
+class TrayProgramTest : public ::testing::Test {
+protected:
+    TrayProgramTest() : store(dir.filePath("Tavelo.conf")) {
+        QDir().mkpath(dir.filePath("Desktop"));
+        QDir().mkpath(dir.filePath("run"));
+        QDir().mkpath(dir.filePath("Styled"));
+    }
+
+    std::unique_ptr<TrayProgram> makeDelegate(
+        tavelo::platform::DocumentStoreClient* documentStore = nullptr) {
+        return std::make_unique<TrayProgram>(
+            TrayProgram::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
+                                  dir.filePath("run"), dir.filePath("Desktop"),
+                                  [this]() -> std::optional<QString> {
+                                      ++prompts;
+                                      return chosenFolder;
+                                  },
+                                  notifier, shareTargets, tips, documentStore});
+    }
+
+    QApplication app{argc, argv};
+    QTemporaryDir dir;
+    tavelo::platform::SettingsStore store;
+    FakeHotkeys hotkeys;
+    FakeTool tool;
+    SilentSound sound;
+    FakeClipboard clipboard;
+    FakeLoginItems loginItems;
+    SilentNotifier notifier;
+    NoShareTargets shareTargets;
+    tavelo::editor::TipStore tips{dir.filePath("tips.json")};
+    int prompts = 0;
+    std::optional<QString> chosenFolder;
+};
+
+// A fresh start opens no network connection: the update check waits until the user turns it on.
+TEST_F(TrayProgramTest, TheUpdateCheckAsksNothingUntilTheUserTurnsItOn) {
+    tavelo::test::ReleaseDocumentServer releases;
+    ASSERT_TRUE(releases.ready());
+    releases.serveFields(R"("latest_version": {"stringValue": "0.0.1"},
+                            "download_url": {"stringValue": "https://tavelo.dev"})");
+    auto delegate = makeDelegate(&releases);
+    delegate->startUpdateCheck("1.0.0");
+    store.setBool("checkForUpdatesEnabled", true);
+    delegate->startUpdateCheck("1.0.0");
+    for (int waited = 0; releases.answers() == 0 && waited < 10000; waited += 20) {
+        QTest::qWait(20);
+    }
+    // Had the first call asked, its answer would have come before or just after this one.
+    QTest::qWait(300);
+    EXPECT_EQ(releases.answers(), 1);
+}
+
+// What is changed in one place shows in the other at once: the home window's folder after an
+// editor asked for one, the tray's tick after the home window's switch.
+TEST_F(TrayProgramTest, TheHomeWindowAndTheTrayFollowChangesMadeElsewhere) {
+    auto delegate = makeDelegate();
+    delegate->setupStatusItem();
+    delegate->showHomeWindow();
+    settle();
+    ASSERT_NE(delegate->homeWindow(), nullptr);
+    QAction* login = delegate->statusMenu()->actions()[1];
+    ASSERT_EQ(login->text(), "Launch at Login");
+    EXPECT_FALSE(login->isChecked());
+    delegate->launchAtLoginChangedFromHome(true);
+    EXPECT_TRUE(login->isChecked());
+
+    chosenFolder = dir.filePath("Styled");
+    delegate->promptForSaveFolder();
+    EXPECT_EQ(delegate->homeWindow()->view().saveFolderPath(), dir.filePath("Styled"));
+}
+
+TEST_F(TrayProgramTest, FirstLaunchShowsHomeAndAsksForAFolder) {
+    LogCapture log;
+    auto delegate = makeDelegate();
+    delegate->start();
+    ASSERT_GE(log.lines().size(), 4);
+    EXPECT_EQ(log.lines()[0], "🏠 Home window opened");
+    EXPECT_EQ(log.lines()[1], "🔍 Tavelo is listening for screenshot events");
+    EXPECT_EQ(log.lines()[2], "🗂 Watching Desktop folder for changes");
+    EXPECT_EQ(log.lines().last(), "promptForSaveFolder triggered");
+    EXPECT_EQ(prompts, 1);
+    ASSERT_NE(delegate->homeWindow(), nullptr);
+    EXPECT_EQ(delegate->homeWindow()->windowTitle(), "Tavelo Home");
+    EXPECT_EQ(hotkeys.next, 3) << "the three hot keys are registered";
+}
+
+TEST_F(TrayProgramTest, AStoredFolderAndNoHomeOnLoginStartQuietly) {
+    store.setBool("showHomeOnLogin", false);
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    LogCapture log;
+    auto delegate = makeDelegate();
+    delegate->start();
+    EXPECT_EQ(prompts, 0);
+    EXPECT_FALSE(log.lines().contains("promptForSaveFolder triggered"));
+    EXPECT_EQ(log.lines().first(), "🔍 Tavelo is listening for screenshot events");
+    EXPECT_EQ(log.lines().last(), "[Bookmark] Using folder: " + dir.filePath("Styled"));
+}
+
+TEST_F(TrayProgramTest, TheMenuListsItsItemsInOrderWithShortcuts) {
+    auto delegate = makeDelegate();
+    delegate->setupStatusItem();
+    ASSERT_NE(delegate->statusMenu(), nullptr);
+    // Titles alone; the hot keys are the items' shortcuts, shown the way Linux desktops write them.
+    QStringList titles, shortcuts;
+    for (QAction* action : delegate->statusMenu()->actions()) {
+        titles << (action->isSeparator() ? QString("---") : action->text());
+        shortcuts << action->shortcut().toString(QKeySequence::PortableText);
+    }
+    EXPECT_EQ(titles, QStringList({"Show Home", "Launch at Login", "---",
+                                   "Take Screenshot and Edit", "Copy to Clipboard", "Select Area",
+                                   "Copy Text from Area", "---", "Quit"}));
+    EXPECT_EQ(shortcuts, QStringList({"", "", "", "Ctrl+Shift+6", "Ctrl+Shift+7", "Ctrl+Shift+8",
+                                      "", "", "Ctrl+Q"}));
+    EXPECT_TRUE(delegate->statusMenu()->actions()[1]->isCheckable());
+    EXPECT_FALSE(delegate->statusMenu()->actions()[1]->isChecked());
+
+    // A changed hot key rebuilds the menu with the new shortcut.
+    delegate->hotkeys().updateClipboardHotkey(0, 0x1100);
+    settle();
+    EXPECT_EQ(delegate->statusMenu()->actions()[4]->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::META | Qt::Key_A));
+}
+
+TEST_F(TrayProgramTest, ASecondCaptureReplacesTheEditorWindow) {
+    auto delegate = makeDelegate();
+    captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
+    QPointer<tavelo::editor::EditorWindow> first = delegate->editorWindow();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), "Style Screenshot");
+    EXPECT_EQ(first->model().originalImage().size(), QSize(320, 200));
+    captureAndWait(*delegate, &TrayProgram::captureSelectedAreaAndEdit);
+    settle();
+    EXPECT_FALSE(first) << "the first window is released";
+    EXPECT_NE(delegate->editorWindow(), nullptr);
+    EXPECT_EQ(tool.runs, 2);
+}
+
+TEST_F(TrayProgramTest, ACancelledCaptureOpensNothing) {
+    tool.writes = false;
+    auto delegate = makeDelegate();
+    captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
+    EXPECT_EQ(delegate->editorWindow(), nullptr);
+}
+
+TEST_F(TrayProgramTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
+    const QString picture = dir.filePath("picture.png");
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(picture));
+    const QString fifo = dir.filePath("Screenshot.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        std::optional<QString> refusal;
+    } cases[] = {
+        // Refused without being opened: opening a FIFO would wait for a writer.
+        {fifo, "is a FIFO, not a regular file"},
+        {dir.filePath("missing.png"), "no such file"},
+        {QStringLiteral(TAVELO_FIXTURES_DIR "/truncated.png"),
+         "damaged PNG file: the file ends early"},
+        {picture, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto delegate = makeDelegate();
+        std::optional<std::optional<QString>> answer;
+        delegate->editFile(c.path,
+                           [&](const std::optional<QString>& refusal) { answer = refusal; });
+        EXPECT_FALSE(answer.has_value())
+            << "answered before the file was loaded: " << c.path.toStdString();
+        // Loading runs off the GUI thread; a busy machine may take a while to get to it.
+        ASSERT_TRUE(tavelo::test::processEventsUntil([&] { return answer.has_value(); },
+                                                     std::chrono::seconds(30)))
+            << c.path.toStdString();
+        EXPECT_EQ(*answer, c.refusal) << c.path.toStdString();
+        EXPECT_EQ(delegate->editorWindow() != nullptr, !c.refusal.has_value());
+    }
+}
+
+TEST_F(TrayProgramTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
+    const struct {
+        const char* name;
+        bool closeOnSave;
+        bool closeOnCopy;
+        void (*hook)(tavelo::styling::StyleModel&);
+        bool closes;
+    } cases[] = {
+        {"save, setting on", true, true, [](auto& m) { m.onSave(); }, true},
+        {"save, setting off", false, true, [](auto& m) { m.onSave(); }, false},
+        {"copy, setting on", true, true, [](auto& m) { m.onCopy(); }, true},
+        {"copy, setting off", true, false, [](auto& m) { m.onCopy(); }, false},
+        {"drag, settings off", false, false, [](auto& m) { m.onDrag(); }, true},
+    };
+    for (const auto& c : cases) {
+        store.setBool("closeOnSaveEnabled", c.closeOnSave);
+        store.setBool("closeOnCopyEnabled", c.closeOnCopy);
+        auto delegate = makeDelegate();
+        captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
+        ASSERT_NE(delegate->editorWindow(), nullptr);
+        c.hook(delegate->editorWindow()->model());
+        EXPECT_NE(delegate->editorWindow(), nullptr) << c.name << ": closed only on a later turn";
+        settle();
+        EXPECT_EQ(delegate->editorWindow() == nullptr, c.closes) << c.name;
+    }
+}
+
+TEST_F(TrayProgramTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysSo) {
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    for (bool closeOnSave : {true, false}) {
+        store.setBool("closeOnSaveEnabled", closeOnSave);
+        auto delegate = makeDelegate();
+        captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<tavelo::editor::EditorWindow> window = delegate->editorWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto before = QDir(dir.filePath("Styled")).entryList(QDir::Files).size();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window || !window->editor().exports().isSaving(); }, 30000));
+        settle();
+        const QStringList files =
+            QDir(dir.filePath("Styled")).entryList({"Styled Screenshot *.png"}, QDir::Files);
+        EXPECT_EQ(files.size(), before + 1) << closeOnSave;
+        EXPECT_EQ(delegate->editorWindow() == nullptr, closeOnSave);
+        if (!closeOnSave) {
+            ASSERT_TRUE(window);
+            EXPECT_EQ(window->editor().card().kind(),
+                      tavelo::editor::ConfirmationCard::Kind::saved);
+        }
+    }
+}
+
+TEST_F(TrayProgramTest, TheEditorWindowNeverOpensLargerThanTheScreen) {
+    auto delegate = makeDelegate();
+    QImage huge(5120, 2880, QImage::Format_RGB32);
+    huge.fill(Qt::darkGreen);
+    delegate->showEditorWindow(huge);
+    settle();
+    tavelo::editor::EditorWindow* window = delegate->editorWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->frameGeometry().width(), available.width());
+    EXPECT_LE(window->frameGeometry().height(), available.height());
+    EXPECT_LE(window->minimumWidth(), available.width());
+    EXPECT_LE(window->minimumHeight(), available.height());
+}
+
+TEST_F(TrayProgramTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
+    auto delegate = makeDelegate();
+    delegate->showHomeWindow();
+    LogCapture log;
+    delegate->showHomeWindow();
+    EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened"}));
+    delegate->homeWindow()->close();
+    EXPECT_EQ(delegate->homeWindow(), nullptr);
+    EXPECT_EQ(log.lines().size(), 1);
+    settle();
+    EXPECT_EQ(log.lines().last(), "🏁 Home window closed");
+}
+
+TEST_F(TrayProgramTest, TheEditorWindowFitsOnTheScreen) {
+    using tavelo::editor::EditorWindow;
+    // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area less
+    // room for the frame; the minimum never the whole screen.
+    EXPECT_EQ(EditorWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 976));
+    EXPECT_EQ(EditorWindow::initialSize({800, 300}, {1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(EditorWindow::initialSize({1920, 1080}, {1920, 1040}), QSize(1904, 976));
+    EXPECT_EQ(EditorWindow::initialSize({0, 0}, {1920, 1040}), QSize(1200, 840));
+    EXPECT_EQ(EditorWindow::initialSize({5120, 2880}, {1366, 740}), QSize(1350, 676));
+    EXPECT_EQ(EditorWindow::minimumSizeFor({1920, 1040}), QSize(1200, 832));
+    EXPECT_EQ(EditorWindow::minimumSizeFor({1366, 740}), QSize(1093, 592));
+}
+
+// Esc and Ctrl+W close the editor, as they close a document window elsewhere.
+// The floating editor never hides the home window the user brings forward: it floats only while
+// the home window is not the active one.
+TEST_F(TrayProgramTest, TheFloatingEditorStepsBackWhileTheHomeWindowIsActive) {
+    auto delegate = makeDelegate();
+    captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
+    QPointer<tavelo::editor::EditorWindow> editor = delegate->editorWindow();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_TRUE(editor->isFloating());
+
+    delegate->showHomeWindow();
+    ASSERT_NE(delegate->homeWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->homeWindow()));
+    EXPECT_FALSE(editor->isFloating());
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_TRUE(editor->isFloating());
+}
+
+TEST_F(TrayProgramTest, EscapeAndCtrlWCloseTheEditor) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto delegate = makeDelegate();
+        captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<tavelo::editor::EditorWindow> window = delegate->editorWindow();
+        ASSERT_NE(window, nullptr);
+        QApplication::setActiveWindow(window);
+        QTest::keySequence(window, keys);
+        settle();
+        EXPECT_EQ(delegate->editorWindow(), nullptr) << keys.toString().toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "styling/annotations/AnnotationRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include <QPainter>
+
+#include "styling/annotations/AnnotationShapes.h"
+#include "styling/model/StyleModel.h"
+#include "styling/render/CanvasGeometry.h"
+#include "styling/render/StyledImageRenderer.h"
+#include "support/GuiApplication.h"
+#include "support/TestImages.h"
+
+TAVELO_TEST_WITH_GUI_APPLICATION();
+
+namespace {
+
+using tavelo::styling::Annotation;
+using tavelo::styling::AnnotationShapes;
+using tavelo::styling::CanvasGeometry;
+using tavelo::styling::StyleModel;
+using Kind = Annotation::Kind;
+
+// Every pixel different from its neighbours: detail a region must not let through.
+QImage noise(int w, int h) {
+    std::mt19937 random(7);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            line[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+        }
+    }
+    return image;
+}
+
+Annotation region(Kind kind, QRectF box) {
+    Annotation a;
+    a.kind = kind;
+    a.start = box.topLeft();
+    a.end = box.bottomRight();
+    return a;
+}
+
+// The screenshot's area of a styled image.
+QImage screenshotPart(const StyleModel& model, const QImage& styled) {
+    return styled.copy(CanvasGeometry::of(model.settings()).screenshot)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A pixelated or blurred region keeps nothing of what it covers: over noise, where every pixel
+// is detail, no pixel of the region keeps its value; outside it, every pixel does. The region's
+// size is no multiple of the block size, so leftover slivers would show.
+TEST(AnnotationRendererTest, PixelateAndBlurLeaveNoPixelOfTheRegionAsItWas) {
+    const QImage source = noise(200, 140);
+    const QRect area(23, 17, 101, 67);
+    for (Kind kind : {Kind::pixelate, Kind::blur, Kind::redact}) {
+        StyleModel model(source);
+        model.setAnnotations({region(kind, area)});
+        const QImage shot = screenshotPart(model, model.styledImage());
+        ASSERT_EQ(shot.size(), source.size());
+        int kept = 0;
+        int changedOutside = 0;
+        for (int y = 10; y < source.height() - 10; ++y) {
+            for (int x = 10; x < source.width() - 10; ++x) {
+                const bool same = shot.pixel(x, y) == source.pixel(x, y);
+                if (area.contains(x, y)) {
+                    kept += same;
+                } else {
+                    changedOutside += !same;
+                }
+            }
+        }
+        EXPECT_EQ(kept, 0) << int(kind);
+        EXPECT_EQ(changedOutside, 0) << int(kind);
+    }
+}
+
+// The annotations belong to the screenshot: a different margin, corner radius or background
+// moves the screenshot on the canvas but leaves it, marks and all, the same.
+TEST(AnnotationRendererTest, StyleChangesKeepTheAnnotationsOnTheScreenshot) {
+    StyleModel model(tavelo::test::screenshotLike(300, 200));
+    Annotation arrow;
+    arrow.kind = Kind::arrow;
+    arrow.start = {40, 150};
+    arrow.end = {200, 60};
+    Annotation step;
+    step.kind = Kind::step;
+    step.start = {250, 150};
+    model.setAnnotations({arrow, step});
+    model.setCornerRadius(0);
+    const QImage before = screenshotPart(model, model.styledImage());
+    model.setPadding(10);
+    model.setVerticalPadding(90);
+    model.setUseMeshGradient(true);
+    const QImage after = screenshotPart(model, model.styledImage());
+    EXPECT_EQ(tavelo::test::maxChannelDifference(before, after), 0);
+    // And they are there at all.
+    EXPECT_NE(before.pixel(120, 105), tavelo::test::screenshotLike(300, 200).pixel(120, 105));
+}
+
+// The highlighter multiplies: on white it leaves its own colour, lighter; on black it leaves
+// black, so text under it stays readable.
+TEST(AnnotationRendererTest, TheHighlighterDarkensButNeverHides) {
+    QImage shot(200, 60, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    QPainter(&shot).fillRect(100, 0, 100, 60, Qt::black);
+    Annotation marker;
+    marker.kind = Kind::highlighter;
+    marker.color = tavelo::styling::Color{1, 0.8, 0, 1};
+    marker.points = {{10, 30}, {190, 30}, {10, 30}};  // back over itself: no darker there
+    QImage layer = shot;
+    tavelo::styling::AnnotationRenderer::draw(layer, {shot, shot}, {marker});
+    const QColor onWhite = layer.pixelColor(50, 30);
+    EXPECT_EQ(onWhite.red(), 255);
+    EXPECT_GT(onWhite.green(), 200);
+    EXPECT_LT(onWhite.blue(), 160);
+    EXPECT_EQ(layer.pixelColor(150, 30), QColor(Qt::black));
+    EXPECT_EQ(layer.pixelColor(50, 3), QColor(Qt::white));
+}
+
+TEST(AnnotationRendererTest, ArrowHeadsGrowWithTheStroke) {
+    Annotation thin;
+    thin.start = {0, 0};
+    thin.end = {300, 0};
+    thin.width = 2;
+    Annotation thick = thin;
+    thick.width = 12;
+    const QRectF a = AnnotationShapes::arrowHead(thin).boundingRect();
+    const QRectF b = AnnotationShapes::arrowHead(thick).boundingRect();
+    EXPECT_GT(b.height(), a.height() * 2);
+    EXPECT_GT(b.width(), a.width() * 2);
+    // The tip is at the end point.
+    EXPECT_DOUBLE_EQ(b.right(), 300);
+}
+
+TEST(AnnotationRendererTest, ShiftConstrainsToEighthTurnsAndSquares) {
+    const struct {
+        QPointF to;
+        QPointF angle;
+        QPointF square;
+    } cases[] = {
+        {{100, 10}, {std::hypot(100, 10), 0}, {100, 100}},
+        {{-40, 38},
+         {-std::hypot(40, 38) / std::sqrt(2.0), std::hypot(40, 38) / std::sqrt(2.0)},
+         {-40, 40}},
+        {{3, -90}, {0, -std::hypot(3, 90)}, {90, -90}},
+    };
+    for (const auto& c : cases) {
+        const QPointF angle = AnnotationShapes::constrainedAngle({0, 0}, c.to);
+        EXPECT_NEAR(angle.x(), c.angle.x(), 1e-9) << c.to.x();
+        EXPECT_NEAR(angle.y(), c.angle.y(), 1e-9) << c.to.x();
+        EXPECT_EQ(AnnotationShapes::constrainedSquare({0, 0}, c.to), c.square) << c.to.x();
+    }
+}
+
+}  // namespace
