@@ -11,6 +11,7 @@
 #include "platform/files/SettingsStore.h"
 #include "styling/model/StyleDocument.h"
 #include "styling/model/StyleModel.h"
+#include "styling/model/StyleProperties.h"
 #include "styling/presets/UserPresets.h"
 #include "styling/redaction/SensitiveTextRedaction.h"
 
@@ -72,63 +73,30 @@ QString outsideTheScreenshot(const char* option, const QRect& area, QSize screen
 }
 
 void applyOptions(styling::StyleModel& model, const StyleOptions& o) {
+    using Property = styling::StyleModel::Property;
     // A preset first, as if clicked, so explicit colours can refine it. The user's presets are
     // the ones the editor saved.
     if (o.preset) {
         styling::UserPresets::applyPresetNamed(model, *o.preset, platform::SettingsStore());
     }
-    if (o.padding)
-        model.setPadding(*o.padding);
-    if (o.verticalPadding)
-        model.setVerticalPadding(*o.verticalPadding);
-    if (o.insetWidth)
-        model.setInsetWidth(*o.insetWidth);
-    if (o.cornerRadius)
-        model.setCornerRadius(*o.cornerRadius);
-    if (o.shadowBlur)
-        model.setShadowBlur(*o.shadowBlur);
-    if (o.shadowOffset)
-        model.setShadowOffset(*o.shadowOffset);
-    if (o.startColor)
-        model.setStartColor(*o.startColor);
-    if (o.endColor)
-        model.setEndColor(*o.endColor);
-    if (o.angle)
-        model.setGradientAngle(*o.angle);
-    if (o.mesh)
-        model.setUseMeshGradient(true);
-    if (o.meshColors)
-        model.setMeshGradientColors(*o.meshColors);
-    if (o.blur)
-        model.setUseBlurredBackground(true);
-    if (o.blurRadius)
-        model.setBlurRadius(*o.blurRadius);
-    if (o.inset)
+    // Before the style, so that --inset-color wins over the border's colour.
+    if (o.inset) {
         model.enableInset();
-    if (o.insetColor)
-        model.setInsetColor(*o.insetColor);
-    if (o.backgroundColor) {
-        model.setBackgroundColor(*o.backgroundColor);
+    }
+    for (const styling::StyleProperty& row : styling::StyleProperties::all()) {
+        if (const auto value = o.style.find(row.property); value != o.style.end()) {
+            row.decode(model, value->second);
+        }
+    }
+    if (o.sets(Property::backgroundColor)) {
         model.setBackgroundFill(styling::BackgroundFill::solid);
     }
-    if (o.backgroundImage)
+    if (o.backgroundImage) {
         model.setBackgroundFill(styling::BackgroundFill::image);
-    if (o.backgroundFit)
-        model.setBackgroundImageFit(true);
-    if (o.backgroundBlur)
-        model.setBackgroundImageBlur(*o.backgroundBlur);
-    if (o.transparent)
+    }
+    if (o.transparent) {
         model.setBackgroundFill(styling::BackgroundFill::none);
-    if (o.noise)
-        model.setNoise(*o.noise / 100);
-    if (o.aspect)
-        model.setCanvasAspect(*o.aspect);
-    if (o.size)
-        model.setOutputSize(*o.size);
-    if (o.align)
-        model.setAlignment(*o.align);
-    if (o.offset)
-        model.setPlacementOffset(*o.offset);
+    }
 }
 
 }  // namespace
@@ -169,10 +137,10 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         }
         model.setCrop(*o.crop);
         // The default margins follow the part styled, as they follow a whole screenshot.
-        if (!o.padding) {
+        if (!o.sets(styling::StyleModel::Property::padding)) {
             model.setPadding(model.cropArea().width() / 7.0);
         }
-        if (!o.verticalPadding) {
+        if (!o.sets(styling::StyleModel::Property::verticalPadding)) {
             model.setVerticalPadding(model.cropArea().height() / 7.0);
         }
     }
@@ -214,9 +182,6 @@ StyleJob::Outcome StyleJob::run(const StyleOptions& o, const QString& input,
         std::vector<QRect> boxes = model.redactionBoxes();
         boxes.insert(boxes.end(), found.begin(), found.end());
         model.setRedactionBoxes(std::move(boxes));
-    }
-    if (o.redactionColor) {
-        model.setRedactionColor(*o.redactionColor);
     }
 
     const QImage styled = model.styledImage();

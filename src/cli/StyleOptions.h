@@ -1,18 +1,16 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <vector>
 
-#include <QPointF>
+#include <QJsonValue>
 #include <QRect>
-#include <QSize>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include "imageio/ImageEncoding.h"
-#include "styling/model/CanvasAlignment.h"
-#include "styling/presets/Color.h"
+#include "styling/model/StyleModel.h"
 
 namespace tavelo::cli {
 
@@ -26,39 +24,17 @@ struct StyleOptions {
     // Format and quality of the output; the format follows OUTPUT's extension, or for outputDir
     // each input's own.
     std::optional<int> quality;
-    std::optional<double> padding;
-    std::optional<double> verticalPadding;
-    std::optional<double> insetWidth;
-    std::optional<double> cornerRadius;
-    std::optional<double> shadowBlur;
-    std::optional<QSizeF> shadowOffset;
-    std::optional<styling::Color> startColor;
-    std::optional<styling::Color> endColor;
-    std::optional<double> angle;
-    bool mesh = false;
-    std::optional<std::vector<styling::Color>> meshColors;
+    // The style properties given, each as its stored value; applied in the order of
+    // StyleProperties::all(), after --preset and --inset.
+    std::map<styling::StyleModel::Property, QJsonValue> style;
     std::optional<QString> preset;
-    bool blur = false;
-    std::optional<double> blurRadius;
+    // Switches the inset border on in the screenshot's own border colour.
     bool inset = false;
-    std::optional<styling::Color> insetColor;
-    // Backgrounds beside the gradients: a solid colour (also the bars beside a fitted picture),
-    // a picture file, or none at all; grain in percent over any of them.
-    std::optional<styling::Color> backgroundColor;
+    // Backgrounds beside the gradients: a picture file, or none at all.
     std::optional<QString> backgroundImage;
-    bool backgroundFit = false;
-    std::optional<double> backgroundBlur;
     bool transparent = false;
-    std::optional<double> noise;
-    // The canvas's shape (an empty size for Auto), a fixed output size, and the screenshot's
-    // place in the room the shape adds.
-    std::optional<QSizeF> aspect;
-    std::optional<QSize> size;
-    std::optional<styling::CanvasAlignment> align;
-    std::optional<QPointF> offset;
     bool watermark = false;
     bool redact = false;
-    std::optional<styling::Color> redactionColor;
     // The part of the screenshot styled (--crop), in its pixels.
     std::optional<QRect> crop;
     // Boxes of the user's own, in screenshot pixels (--redact-box, repeatable).
@@ -77,6 +53,13 @@ struct StyleOptions {
         enum class Kind { usage, badValue };
         Kind kind;
         QString message;
+
+        static Error usage(const QString& message) { return {Kind::usage, message}; }
+        static Error badValue(const QString& option, const QString& value,
+                              const QString& expected) {
+            return {Kind::badValue, QStringLiteral("invalid value '%1' for %2: expected %3")
+                                        .arg(value, option, expected)};
+        }
     };
 
     struct Parsed;
@@ -90,6 +73,8 @@ struct StyleOptions {
     // How the picture written to `path` is encoded.
     imageio::ImageEncoding::Settings encodingFor(const QString& path) const;
 
+    bool sets(styling::StyleModel::Property property) const { return style.count(property) > 0; }
+
     static QString usage();
 };
 
@@ -97,9 +82,5 @@ struct StyleOptions::Parsed {
     std::optional<StyleOptions> options;
     std::optional<Error> error;
 };
-
-// Reads a colour option: a colour string ("#RRGGBB", "#AARRGGBB", the "#" optional) or the name
-// of a palette colour ("blue", "purple", ...).
-std::optional<styling::Color> parseColorOption(const QString& text);
 
 }  // namespace tavelo::cli

@@ -28,8 +28,9 @@ struct RoundedRectShadow {
     QRegion covered{};
 };
 
-// Far beyond any blur the editor offers; bounds the working memory a bad value could ask for.
-inline constexpr double kMaxShadowSigma = 200.0;
+// Far beyond any blur the editor offers (a shadow blur of 1,000 is this deviation); bounds the
+// working memory a bad value could ask for.
+inline constexpr double kMaxShadowSigma = 500.0;
 // Keeps pixel arithmetic comfortably inside int and the rasteriser's fixed-point range.
 inline constexpr double kMaxShadowCoordinate = 1 << 22;
 

@@ -102,6 +102,11 @@ for listed in listed_commands listed_capture_modes listed_style_options listed_c
     [ -z "$lacking" ] || fail "the manual page lacks: $lacking"
 done
 
+# README's table of `tavelo style` options has a row for every option the help lists.
+readme_options=$(grep -oE '^\| `-[^|]*' "$source/README.md" | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
+lacking=$(missing "$(listed_style_options "$prefix/bin/tavelo")" "$readme_options")
+[ -z "$lacking" ] || fail "README's style options lack: $lacking"
+
 # The program runs from the prefix, from any folder, and says which version it is: the newest
 # release the metainfo lists.
 cd "$work" || exit 1

@@ -67,7 +67,7 @@ QColor PresetSwatch::outlineColor() const {
     if (!isSelected()) {
         return Qt::transparent;
     }
-    return (linear_ ? model_.tintColor() : mesh_->accent).toQColor();
+    return (linear_ ? model_.accentColor() : mesh_->accent).toQColor();
 }
 
 QImage PresetSwatch::fill(qreal devicePixelRatio) const {

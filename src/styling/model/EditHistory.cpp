@@ -2,29 +2,10 @@
 
 #include <utility>
 
-#include <QMetaEnum>
-
-#include "styling/model/StyleCodec.h"
+#include "styling/model/StyleProperties.h"
 
 namespace tavelo::styling {
 
-namespace {
-
-const StyleCodec::Field* fieldFor(StyleModel::Property p) {
-    // The style table names each field after its property.
-    static const std::map<QString, const StyleCodec::Field*> byKey = [] {
-        std::map<QString, const StyleCodec::Field*> m;
-        for (const StyleCodec::Field& f : StyleCodec::fields()) {
-            m.emplace(f.key, &f);
-        }
-        return m;
-    }();
-    const char* name = QMetaEnum::fromType<StyleModel::Property>().valueToKey(int(p));
-    const auto it = byKey.find(QString::fromLatin1(name));
-    return it == byKey.end() ? nullptr : it->second;
-}
-
-}  // namespace
 
 EditHistory::EditHistory(StyleModel& model, QObject* parent) : QObject(parent), model_(model) {
     connect(&model_, &StyleModel::willChange, this, &EditHistory::onWillChange);
@@ -49,14 +30,15 @@ void EditHistory::onRedactionChanged() {
 }
 
 bool EditHistory::recorded(Property p) {
-    return p == Property::annotations || (p != Property::redactionBoxes && fieldFor(p) != nullptr);
+    return p == Property::annotations ||
+           (p != Property::redactionBoxes && StyleProperties::of(p).stored());
 }
 
 EditHistory::Value EditHistory::valueOf(Property p) const {
     if (p == Property::annotations) {
         return {QJsonValue(), model_.annotations(), {}};
     }
-    return {fieldFor(p)->encode(model_), {}, {}};
+    return {StyleProperties::of(p).encode(model_), {}, {}};
 }
 
 void EditHistory::restore(Property p, const Value& value) {
@@ -66,7 +48,7 @@ void EditHistory::restore(Property p, const Value& value) {
     } else if (p == Property::annotations) {
         model_.setAnnotations(value.annotations);
     } else {
-        fieldFor(p)->decode(model_, value.style);
+        StyleProperties::of(p).decode(model_, value.style);
     }
 }
 

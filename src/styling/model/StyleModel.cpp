@@ -15,7 +15,7 @@ StyleModel::StyleModel(const QImage& image, QObject* parent)
       renderSource_(renderSourceFor(image)),
       croppedSource_(renderSource_),
       pictureLayout_(std::make_shared<PictureLayout>()),
-      tintColor_(systemColor(SystemColor::accent)) {
+      accentColor_(systemColor(SystemColor::accent)) {
     // The margins follow the screenshot's size, unrounded; then the border colour is sampled.
     setPadding(image.width() / 7.0);
     setVerticalPadding(image.height() / 7.0);
@@ -50,8 +50,8 @@ void StyleModel::setShadowBlur(double points) {
 void StyleModel::setShadowOffset(QSizeF offset) {
     assign(Property::shadowOffset, style_.shadowOffset, offset);
 }
-void StyleModel::setTintColor(Color color) {
-    assign(Property::tintColor, tintColor_, color);
+void StyleModel::setAccentColor(Color color) {
+    assign(Property::accentColor, accentColor_, color);
 }
 void StyleModel::setUseBlurredBackground(bool on) {
     assign(Property::useBlurredBackground, style_.useBlurredBackground, on);

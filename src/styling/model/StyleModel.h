@@ -34,7 +34,7 @@ public:
         cornerRadius,
         shadowBlur,
         shadowOffset,
-        tintColor,
+        accentColor,
         useBlurredBackground,
         blurRadius,
         insetWidth,
@@ -84,7 +84,7 @@ public:
     double cornerRadius() const { return style_.cornerRadius; }
     double shadowBlur() const { return style_.shadowBlur; }
     QSizeF shadowOffset() const { return style_.shadowOffset; }
-    Color tintColor() const { return tintColor_; }
+    Color accentColor() const { return accentColor_; }
     bool useBlurredBackground() const { return style_.useBlurredBackground; }
     double blurRadius() const { return style_.blurRadius; }
     double insetWidth() const { return style_.insetWidth; }
@@ -119,7 +119,7 @@ public:
     void setCornerRadius(double points);
     void setShadowBlur(double points);
     void setShadowOffset(QSizeF offset);
-    void setTintColor(Color color);
+    void setAccentColor(Color color);
     void setUseBlurredBackground(bool on);
     void setBlurRadius(double pixels);
     void setInsetWidth(double points);
@@ -187,7 +187,7 @@ private:
     std::shared_ptr<PictureLayout> pictureLayout_;
     // The style itself; its screenshot and watermark flag stay unset (settings() fills them in).
     StyleSettings style_;
-    Color tintColor_;
+    Color accentColor_;
 };
 
 }  // namespace tavelo::styling

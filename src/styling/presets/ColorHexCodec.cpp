@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include <QList>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
+
+#include "styling/presets/Palette.h"
 
 namespace tavelo::styling {
 
@@ -126,6 +129,18 @@ styling::Color colorFromHexString(QStringView text) {
             break;
     }
     return {r / 255.0, g / 255.0, b / 255.0, a / 255.0};
+}
+
+std::optional<Color> colorFromText(QStringView text) {
+    const QString t = text.trimmed().toString();
+    if (auto named = systemColorFromName(t.toLower().toStdString())) {
+        return systemColor(*named);
+    }
+    static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"));
+    if (!hex.match(t).hasMatch()) {
+        return std::nullopt;
+    }
+    return colorFromHexString(t);
 }
 
 }  // namespace tavelo::styling

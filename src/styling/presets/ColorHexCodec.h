@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringView>
 
@@ -16,5 +18,9 @@ QString hexString(const styling::Color& color);
 // non-hex character), and its length decides the layout: 8 characters AARRGGBB, 6 RRGGBB, any
 // other length opaque black.
 styling::Color colorFromHexString(QStringView text);
+
+// A colour as a person writes it: "#RRGGBB", "#AARRGGBB" (the "#" optional) or the name of a
+// palette colour ("blue", any case); nothing for anything else.
+std::optional<styling::Color> colorFromText(QStringView text);
 
 }  // namespace tavelo::styling

@@ -52,7 +52,7 @@ const std::vector<MeshPreset>& meshGradientPresets() {
 void applyLinearPreset(styling::StyleModel& model, const LinearPreset& preset) {
     model.setStartColor(preset.start);
     model.setEndColor(preset.end);
-    model.setTintColor(preset.accent);
+    model.setAccentColor(preset.accent);
     model.setUseMeshGradient(false);
     if (preset.canvas) {
         preset.canvas->applyTo(model);
@@ -66,7 +66,7 @@ void applyBuiltInMeshPreset(styling::StyleModel& model, const MeshPreset& preset
 
 void applyUserMeshPreset(styling::StyleModel& model, const MeshPreset& preset) {
     model.setMeshGradientColors(preset.colors);
-    model.setTintColor(preset.accent);
+    model.setAccentColor(preset.accent);
     model.setUseMeshGradient(true);
     if (preset.canvas) {
         preset.canvas->applyTo(model);
@@ -80,7 +80,7 @@ bool isBuiltInPresetName(QStringView name) {
 }
 
 bool isSelected(const styling::StyleModel& model, const LinearPreset& preset, PresetOrigin origin) {
-    const bool accent = model.tintColor() == preset.accent && !model.useMeshGradient();
+    const bool accent = model.accentColor() == preset.accent && !model.useMeshGradient();
     if (origin == PresetOrigin::builtIn) {
         return accent;
     }

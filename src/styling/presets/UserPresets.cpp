@@ -86,14 +86,14 @@ void UserPresets::saveUserMeshPresets() {
 
 void UserPresets::addUserLinearPreset(const styling::StyleModel& model) {
     linear_.push_back({userLinearPresetName(linear_.size()), model.startColor(), model.endColor(),
-                       model.tintColor(), CanvasLook::of(model)});
+                       model.accentColor(), CanvasLook::of(model)});
     saveUserLinearPresets();
     emit linearPresetsChanged();
 }
 
 void UserPresets::addUserMeshPreset(const styling::StyleModel& model) {
     mesh_.push_back({userMeshPresetName(mesh_.size()), model.meshGradientColors(),
-                     model.tintColor(), CanvasLook::of(model)});
+                     model.accentColor(), CanvasLook::of(model)});
     saveUserMeshPresets();
     emit meshPresetsChanged();
 }

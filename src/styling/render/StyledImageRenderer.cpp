@@ -229,7 +229,9 @@ void drawShadowedFill(QImage& canvas, const QRegion& region, const QRectF& shape
     // The offset's height points up; canvas rows count down.
     shadow.shape = shape.translated(s.shadowOffset.width(), -s.shadowOffset.height());
     shadow.radius = clampedRadius(shape, radius);
-    shadow.sigma = s.shadowBlur / 2;
+    // The kernel refuses deviations beyond its bound and draws nothing; a document or model
+    // holding more still gets the widest shadow there is.
+    shadow.sigma = std::min(s.shadowBlur / 2, raster::kMaxShadowSigma);
     shadow.color = kShadowColor;
     // The shadow is skipped where it would only be painted over: outside `region`, and under
     // an opaque fill.

@@ -420,7 +420,7 @@ TEST_F(ControlsPanelViewTest, stripsShowBuiltInsThenTheUsersWithAMenuOnTheUsersO
     const auto& swatches = area.linearStrip().swatches();
     EXPECT_TRUE(swatches[0]->isSelected());  // both Ocean and its copies are marked
     EXPECT_TRUE(swatches[4]->isSelected());
-    EXPECT_EQ(swatches[4]->outlineColor(), model->tintColor().toQColor());
+    EXPECT_EQ(swatches[4]->outlineColor(), model->accentColor().toQColor());
     EXPECT_EQ(swatches[1]->outlineColor().alpha(), 0);
 
     // "Delete" acts on the swatch's own position, even among equal names.
@@ -435,9 +435,9 @@ TEST_F(ControlsPanelViewTest, stripsShowBuiltInsThenTheUsersWithAMenuOnTheUsersO
     // A user's mesh swatch is outlined in its own accent, whatever the tint was.
     panel->gradientPicker().segment(1)->click();
     tavelo::styling::applyBuiltInMeshPreset(*model, tavelo::styling::meshGradientPresets()[1]);
-    model->setTintColor(systemColor(SystemColor::pink));
+    model->setAccentColor(systemColor(SystemColor::pink));
     area.meshSaveButton().click();
-    model->setTintColor(systemColor(SystemColor::black));
+    model->setAccentColor(systemColor(SystemColor::black));
     PresetSwatch* mine = area.meshStrip().swatches().back();
     mine->click();
     EXPECT_EQ(mine->outlineColor(), systemColor(SystemColor::pink).toQColor());

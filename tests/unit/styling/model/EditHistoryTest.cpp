@@ -40,7 +40,7 @@ TEST(EditHistoryTest, UndoAndRedoWalkBackAndForthThroughEveryEdit) {
         },
         [](auto& m) { m.setUseMeshGradient(true); },
         [](auto& m) {
-            m.setMeshGradientColors({Color{1, 1, 1, 1}});
+            m.setMeshGradientColors(std::vector<Color>(9, Color{1, 1, 1, 1}));
         },
         [](auto& m) { m.setAnnotations({arrowTo(30)}); },
         [](auto& m) {

@@ -65,14 +65,16 @@ void styleEverything(StyleModel& m) {
     m.setCornerRadius(0);
     m.setShadowBlur(3.3);
     m.setShadowOffset({-4.5, 7});
-    m.setTintColor(Color{0, 1, 0, 1});
+    m.setAccentColor(Color{0, 1, 0, 1});
     m.setUseBlurredBackground(true);
     m.setBlurRadius(22);
     m.setInsetWidth(9);
     m.setInsetColor(Color{0.5, 0.5, 0.5, 0.5});
     m.setUseInset(true);
     m.setUseMeshGradient(true);
-    m.setMeshGradientColors({Color{1, 0, 0, 1}, Color{0.3, 0.3, 0.3, 0.3}});
+    std::vector<Color> mesh(9, Color{1, 0, 0, 1});
+    mesh[4] = Color{0.3, 0.3, 0.3, 0.3};
+    m.setMeshGradientColors(mesh);
     m.setRedactionBoxes({QRect(1, 2, 30, 4), QRect(-3, 0, 10, 10)});
     m.setRedactionColor(Color{0.9, 0.1, 0.1, 1});
     m.setAnnotations(everyKind());
@@ -117,7 +119,7 @@ TEST(StyleDocumentTest, ReadingWhatWasWrittenRestoresEveryValueExactly) {
     EXPECT_EQ(a.meshGradientColors, b.meshGradientColors);
     EXPECT_EQ(a.insetColor, b.insetColor);
     EXPECT_EQ(a.redactionBoxes, b.redactionBoxes);
-    EXPECT_EQ(original.tintColor(), reopened.tintColor());
+    EXPECT_EQ(original.accentColor(), reopened.accentColor());
     EXPECT_EQ(a.backgroundFill, b.backgroundFill);
     EXPECT_EQ(a.backgroundColor, b.backgroundColor);
     EXPECT_EQ(a.backgroundImage.convertToFormat(QImage::Format_ARGB32),

@@ -35,7 +35,7 @@ TEST(StyleModel, startsWithTheDefaultStyleAndUnroundedMargins) {
     EXPECT_EQ(m.cornerRadius(), 12);
     EXPECT_EQ(m.shadowBlur(), 15);
     EXPECT_EQ(m.shadowOffset(), QSizeF(0, -5));
-    EXPECT_EQ(m.tintColor(), systemColor(SystemColor::accent));
+    EXPECT_EQ(m.accentColor(), systemColor(SystemColor::accent));
     EXPECT_FALSE(m.useBlurredBackground());
     EXPECT_EQ(m.blurRadius(), 15);
     EXPECT_EQ(m.insetWidth(), 24);

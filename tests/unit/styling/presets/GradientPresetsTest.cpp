@@ -31,25 +31,25 @@ TEST(GradientPresets, applyingSetsTheModelAsAClickDoes) {
     applyLinearPreset(m, ocean());
     EXPECT_EQ(m.startColor(), systemColor(SystemColor::blue));
     EXPECT_EQ(m.endColor(), systemColor(SystemColor::teal));
-    EXPECT_EQ(m.tintColor(), systemColor(SystemColor::teal));
+    EXPECT_EQ(m.accentColor(), systemColor(SystemColor::teal));
     EXPECT_FALSE(m.useMeshGradient());
 
     applyBuiltInMeshPreset(m, flowerField());  // a built-in mesh keeps the tint
     EXPECT_EQ(m.meshGradientColors(), flowerField().colors);
     EXPECT_TRUE(m.useMeshGradient());
-    EXPECT_EQ(m.tintColor(), systemColor(SystemColor::teal));
+    EXPECT_EQ(m.accentColor(), systemColor(SystemColor::teal));
 
     const MeshPreset mine{"Custom Mesh 1", std::vector<Color>(9, Color{1, 0, 0, 1}),
                           systemColor(SystemColor::pink), std::nullopt};
     applyUserMeshPreset(m, mine);  // a user's mesh takes its accent
-    EXPECT_EQ(m.tintColor(), systemColor(SystemColor::pink));
+    EXPECT_EQ(m.accentColor(), systemColor(SystemColor::pink));
 }
 
 TEST(GradientPresets, selectionFollowsItsRules) {
     StyleModel m(screenshot());
     applyLinearPreset(m, ocean());
     const LinearPreset savedOcean{userLinearPresetName(0), m.startColor(), m.endColor(),
-                                  m.tintColor(), std::nullopt};
+                                  m.accentColor(), std::nullopt};
     const LinearPreset otherColours{"Custom 2", systemColor(SystemColor::red),
                                     systemColor(SystemColor::teal), ocean().accent, std::nullopt};
     const MeshPreset shortMesh{"Short",

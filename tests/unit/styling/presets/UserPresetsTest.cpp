@@ -52,7 +52,7 @@ TEST_F(UserPresetsTest, savedPresetsComeBackInANewEditorWithSixOrEightDigitColou
         UserPresets presets(store());
         model.setStartColor(Color::fromRgb8(0x12, 0x34, 0x56));
         model.setEndColor(Color::fromRgb8(0xFF, 0xFF, 0xFF, 0.5));  // stores alpha first
-        model.setTintColor(systemColor(SystemColor::teal));
+        model.setAccentColor(systemColor(SystemColor::teal));
         presets.addUserLinearPreset(model);
         applyBuiltInMeshPreset(model, meshGradientPresets()[0]);  // holds blue at 0.7
         presets.addUserMeshPreset(model);
@@ -196,7 +196,7 @@ TEST_F(UserPresetsTest, aPresetByNameIsLookedUpAmongBuiltInsFirstThenTheUsersInO
         EXPECT_EQ(m.useMeshGradient(), c.mesh) << c.name;
         if (c.mesh) {
             EXPECT_EQ(m.meshGradientColors(), std::vector<Color>(9, red));
-            EXPECT_EQ(m.tintColor(), pink);  // a user's mesh brings its accent
+            EXPECT_EQ(m.accentColor(), pink);  // a user's mesh brings its accent
         }
     }
 }

@@ -205,6 +205,23 @@ TEST(StyledImageRenderer, shadowFallsBelowTheCardByDefault) {
     EXPECT_EQ(at(out, 0, 0).red(), 255);  // far away nothing is shaded
 }
 
+// The widest blurs still cast a shadow: the kernel's bound once made a blur beyond 400 draw
+// none at all, and a model may hold more than any control offers.
+TEST(StyledImageRenderer, everyShadowBlurCastsAShadow) {
+    for (const double blur : {0.0, 400.0, 401.0, 1000.0, 1e6}) {
+        SCOPED_TRACE(blur);
+        // A card large enough that its widest shadow is still more than a rounding error.
+        StyleSettings s = defaults(tavelo::test::screenshotLike(400, 300));
+        s.backgroundFill = BackgroundFill::none;
+        s.padding = s.verticalPadding = 30;
+        s.shadowBlur = blur;
+        const QImage out = StyledImageRenderer::render(s);
+        const QRect card = CanvasGeometry::of(s).screenshot;
+        // Half-transparent black spread over hundreds of pixels still leaves some beside the card.
+        EXPECT_GT(qAlpha(out.pixel(card.center().x(), card.bottom() + 3)), 0);
+    }
+}
+
 TEST(StyledImageRenderer, insetFrameKeepsTheGeometryAndTheScreenshotSquare) {
     const QImage shot = tavelo::test::screenshotLike(400, 300);
     StyleSettings card = defaults(shot);
