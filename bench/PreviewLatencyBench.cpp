@@ -11,9 +11,9 @@
 #include <QTemporaryFile>
 
 #include "editor/annotate/AnnotationEditor.h"
+#include "editor/export/EditorHost.h"
 #include "editor/preview/LivePreview.h"
 #include "editor/tips/TipStore.h"
-#include "editor/window/EditorHost.h"
 #include "editor/window/EditorView.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/SettingsStore.h"

@@ -7,7 +7,7 @@
 #include "imageio/ImageFile.h"
 #include "imageio/OutputFile.h"
 #include "imageio/PngEncoder.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::app {
 

@@ -14,7 +14,7 @@
 #include "app/HomeWindow.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
-#include "editor/export/DocumentActions.h"
+#include "editor/export/EditorDocument.h"
 #include "editor/window/EditorView.h"
 #include "editor/window/EditorWindow.h"
 #include "home/HomeView.h"
@@ -26,8 +26,7 @@
 #include "platform/LogLine.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/session/WindowPlacement.h"
-#include "styling/model/ProjectFile.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateNotice.h"
 #include "update/UpdateSettings.h"
@@ -392,7 +391,7 @@ void TrayProgram::editProject(const QString& path, EditDone done) {
                     return;
                 }
                 self->showEditorWindow(loaded.screenshot);
-                editor::DocumentActions& document = self->editorWindow_->editor().document();
+                editor::EditorDocument& document = self->editorWindow_->editor().document();
                 document.openDocument(loaded.document);
                 document.setProjectPath(path);
                 done(std::nullopt);

@@ -11,7 +11,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
-#include "editor/window/EditorHost.h"
+#include "editor/export/EditorHost.h"
 #include "home/HomeActions.h"
 #include "intake/CaptureMode.h"
 #include "intake/CaptureRequest.h"

@@ -11,7 +11,7 @@
 #include "cli/StyleJob.h"
 #include "cli/StyleOptions.h"
 #include "platform/ControlCharacters.h"
-#include "styling/model/AppState.h"
+#include "styling/Styling.h"
 
 namespace tavelo::cli {
 

@@ -9,11 +9,7 @@
 #include "imageio/OutputFile.h"
 #include "ocr/TextRecognizerModule.h"
 #include "platform/files/SettingsStore.h"
-#include "styling/model/StyleDocument.h"
-#include "styling/model/StyleModel.h"
-#include "styling/model/StyleProperties.h"
-#include "styling/presets/UserPresets.h"
-#include "styling/redaction/SensitiveTextRedaction.h"
+#include "styling/Styling.h"
 
 namespace tavelo::cli {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "styling/render/CanvasGeometry.h"
+#include "styling/Styling.h"
 
 namespace tavelo::cli {
 

@@ -5,8 +5,7 @@
 #include <QStringList>
 
 #include "platform/files/SettingsStore.h"
-#include "styling/model/StyleProperties.h"
-#include "styling/presets/UserPresets.h"
+#include "styling/Styling.h"
 
 namespace tavelo::cli {
 

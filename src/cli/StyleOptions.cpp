@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "cli/StyleOptionList.h"
-#include "styling/model/StyleSettings.h"
+#include "styling/Styling.h"
 
 namespace tavelo::cli {
 

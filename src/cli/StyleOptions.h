@@ -10,7 +10,7 @@
 #include <QStringList>
 
 #include "imageio/ImageEncoding.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::cli {
 

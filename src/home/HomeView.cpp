@@ -20,7 +20,7 @@
 #include "intake/HotkeyRegistry.h"
 #include "platform/LogLine.h"
 #include "platform/files/SettingsStore.h"
-#include "styling/presets/Palette.h"
+#include "styling/Styling.h"
 #include "update/RunningVersion.h"
 #include "update/UpdateSettings.h"
 

@@ -9,7 +9,7 @@
 #include "intake/HotkeyConfig.h"
 #include "platform/LogLine.h"
 #include "platform/hotkeys/KeyEventCodes.h"
-#include "styling/presets/Palette.h"
+#include "styling/Styling.h"
 
 namespace tavelo::home {
 

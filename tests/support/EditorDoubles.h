@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "editor/window/EditorHost.h"
+#include "editor/export/EditorHost.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "styling/annotations/Annotation.h"
-#include "styling/presets/Color.h"
+#include "styling/Styling.h"
 
 namespace tavelo::platform {
 class SettingsStore;

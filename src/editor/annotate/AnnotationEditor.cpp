@@ -6,8 +6,7 @@
 #include <QLineF>
 
 #include "platform/files/SettingsStore.h"
-#include "styling/annotations/AnnotationShapes.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -10,7 +10,7 @@
 
 #include "editor/annotate/AnnotationChoices.h"
 #include "editor/annotate/AnnotationTool.h"
-#include "styling/annotations/Annotation.h"
+#include "styling/Styling.h"
 
 namespace tavelo::platform {
 class SettingsStore;

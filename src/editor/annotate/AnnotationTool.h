@@ -6,7 +6,7 @@
 #include <QKeySequence>
 #include <QString>
 
-#include "styling/annotations/Annotation.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -12,8 +12,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
-#include "styling/annotations/AnnotationRenderer.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

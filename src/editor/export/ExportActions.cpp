@@ -8,15 +8,14 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "editor/export/EditorHost.h"
 #include "editor/export/ExportFileName.h"
-#include "editor/window/EditorHost.h"
 #include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/files/PrivateTempDir.h"
 #include "platform/notify/DesktopNotifier.h"
-#include "styling/model/StyleModel.h"
-#include "styling/redaction/ScreenshotRedaction.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -11,7 +11,7 @@
 #include "editor/panel/SliderRow.h"
 #include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "editor/panel/PanelSection.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 class QCheckBox;
 class QPushButton;

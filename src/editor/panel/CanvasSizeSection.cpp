@@ -13,8 +13,7 @@
 
 #include "editor/panel/SegmentedControl.h"
 #include "editor/panel/SliderRow.h"
-#include "styling/model/StyleModel.h"
-#include "styling/render/CanvasGeometry.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QColor>
 
-#include "styling/presets/Color.h"
+#include "styling/Styling.h"
 
 class QColorDialog;
 

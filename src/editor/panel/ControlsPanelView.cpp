@@ -21,10 +21,7 @@
 #include "editor/panel/SliderRow.h"
 #include "editor/window/FadeTransition.h"
 #include "platform/files/SettingsStore.h"
-#include "styling/model/AppState.h"
-#include "styling/model/StyleModel.h"
-#include "styling/presets/UserPresets.h"
-#include "styling/redaction/ScreenshotRedaction.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 
@@ -198,15 +195,15 @@ QWidget* ControlsPanelView::buildPickers(QWidget* parent) {
     style->setFixedWidth(half);
     gradientBox_->setFixedWidth(half);
 
-    stylePicker_ =
-        new SegmentedControl({rawValue(StyleMode::blur), rawValue(StyleMode::color)}, style);
+    stylePicker_ = new SegmentedControl(
+        {segmentLabel(StyleMode::blur), segmentLabel(StyleMode::color)}, style);
     stylePicker_->setCurrent(styleMode_ == StyleMode::blur ? 0 : 1);
     style->content().addWidget(stylePicker_);
     connect(stylePicker_, &SegmentedControl::chosen, this,
             [this](int index) { setStyleMode(index == 0 ? StyleMode::blur : StyleMode::color); });
 
     gradientPicker_ = new SegmentedControl(
-        {rawValue(GradientType::linear), rawValue(GradientType::mesh)}, gradientBox_);
+        {segmentLabel(GradientType::linear), segmentLabel(GradientType::mesh)}, gradientBox_);
     gradientPicker_->setCurrent(gradientType_ == GradientType::linear ? 0 : 1);
     gradientBox_->content().addWidget(gradientPicker_);
     connect(gradientPicker_, &SegmentedControl::chosen, this, [this](int index) {

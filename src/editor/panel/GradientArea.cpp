@@ -13,9 +13,7 @@
 #include "editor/panel/PresetStrip.h"
 #include "editor/panel/SliderRow.h"
 #include "editor/window/FadeTransition.h"
-#include "styling/model/StyleModel.h"
-#include "styling/presets/Palette.h"
-#include "styling/presets/UserPresets.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

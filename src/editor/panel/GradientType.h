@@ -4,10 +4,10 @@
 
 namespace tavelo::editor {
 
-// The gradient kind chosen in the controls panel; the raw value is the segment's label.
+// The gradient kind chosen in the controls panel; segmentLabel is its segment's text.
 enum class GradientType { linear, mesh };
 
-inline QString rawValue(GradientType type) {
+inline QString segmentLabel(GradientType type) {
     return type == GradientType::linear ? QStringLiteral("Linear") : QStringLiteral("Mesh");
 }
 

@@ -6,9 +6,7 @@
 
 #include "editor/panel/PanelWheel.h"
 #include "editor/panel/PresetSwatch.h"
-#include "styling/model/StyleModel.h"
-#include "styling/presets/GradientPresets.h"
-#include "styling/presets/UserPresets.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

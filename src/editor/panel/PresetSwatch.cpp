@@ -9,7 +9,7 @@
 
 #include "editor/panel/ColorWell.h"
 #include "raster/MeshGradient.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -5,9 +5,7 @@
 #include <QAbstractButton>
 #include <QImage>
 
-#include "styling/presets/GradientPresets.h"
-#include "styling/presets/LinearPreset.h"
-#include "styling/presets/MeshPreset.h"
+#include "styling/Styling.h"
 
 class QMenu;
 

@@ -4,10 +4,10 @@
 
 namespace tavelo::editor {
 
-// The background kind chosen in the controls panel; the raw value is the segment's label.
+// The background kind chosen in the controls panel; segmentLabel is its segment's text.
 enum class StyleMode { blur, color };
 
-inline QString rawValue(StyleMode mode) {
+inline QString segmentLabel(StyleMode mode) {
     return mode == StyleMode::blur ? QStringLiteral("Blur") : QStringLiteral("Color");
 }
 

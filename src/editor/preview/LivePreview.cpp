@@ -13,9 +13,7 @@
 
 #include "editor/annotate/AnnotationEditor.h"
 #include "raster/DropShadow.h"
-#include "styling/annotations/AnnotationShapes.h"
-#include "styling/model/StyleModel.h"
-#include "styling/redaction/ScreenshotRedaction.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 #include "styling/redaction/RedactionBoxes.h"
-#include "styling/render/CanvasGeometry.h"
 #include "styling/render/RenderSource.h"
-#include "styling/render/StyledImageRenderer.h"
 
 namespace tavelo::editor {
 

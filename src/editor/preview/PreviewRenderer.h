@@ -3,8 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "styling/model/StyleSettings.h"
-#include "styling/render/CanvasGeometry.h"
+#include "styling/Styling.h"
 
 namespace tavelo::styling {
 class StyleModel;

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "ocr/TextReading.h"
-#include "styling/redaction/ScreenshotRedaction.h"
+#include "styling/Styling.h"
 
 namespace tavelo::platform {
 class ClipboardWriter;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDrag>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -17,7 +18,8 @@
 #include "editor/annotate/AnnotationIcons.h"
 #include "editor/annotate/AnnotationToolBar.h"
 #include "editor/crop/CropOverlay.h"
-#include "editor/export/DocumentActions.h"
+#include "editor/export/EditorDocument.h"
+#include "editor/export/EditorHost.h"
 #include "editor/export/ExportActions.h"
 #include "editor/export/ImageDragData.h"
 #include "editor/panel/ControlsPanelView.h"
@@ -26,15 +28,12 @@
 #include "editor/tips/TipBubble.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/ConfirmationCard.h"
-#include "editor/window/EditorHost.h"
+#include "editor/window/GestureTracker.h"
 #include "platform/LogLine.h"
 #include "platform/clipboard/ClipboardWriter.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/share/ShareTargets.h"
-#include "styling/model/AppState.h"
-#include "styling/model/EditHistory.h"
-#include "styling/model/StyleModel.h"
-#include "styling/redaction/ScreenshotRedaction.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 
@@ -76,12 +75,17 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
       exports_(new ExportActions(
           *model_, *redaction_, std::move(saveFolderPath),
           {host, services_.clipboard, services_.notifier, services_.desktopFolder}, this)),
-      document_(new DocumentActions(*model_, *redaction_, *this, this)),
+      document_(new EditorDocument(*model_, *redaction_, this)),
+      gestures_(new GestureTracker(*document_, *this, this)),
       annotations_(new AnnotationEditor(*model_, services_.annotationStore, this)),
       saveTip_(services_.tips),
       dragTip_(services_.tips) {
     setObjectName(QStringLiteral("EditorView"));
     dragRunner_ = [](QDrag* drag) { return drag->exec(Qt::CopyAction, Qt::CopyAction); };
+    document_->setPathChooser([this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"), suggested,
+                                            QStringLiteral("Tavelo projects (*.tavelo)"));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,6 +136,7 @@ EditorView::~EditorView() {
     delete preview_;
     delete annotationBar_;
     delete annotations_;
+    delete gestures_;
     delete document_;
     delete exports_;
     delete redaction_;
@@ -264,7 +269,7 @@ QWidget* EditorView::buildContent() {
     auto* previewColumn = new QVBoxLayout;
     preview_ = new LivePreview(*model_, *redaction_, content);
     preview_->setAnnotationEditor(annotations_);
-    connect(preview_, &LivePreview::typingChanged, document_, &DocumentActions::setTyping);
+    connect(preview_, &LivePreview::typingChanged, document_, &EditorDocument::setTyping);
     cropOverlay_ = new CropOverlay(*model_, preview_);
     connect(cropOverlay_, &CropOverlay::finished, preview_,
             [this] { preview_->setFocus(Qt::OtherFocusReason); });

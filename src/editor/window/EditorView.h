@@ -28,7 +28,8 @@ class AnnotationEditor;
 class AnnotationToolBar;
 class ConfirmationCard;
 class CropOverlay;
-class DocumentActions;
+class EditorDocument;
+class GestureTracker;
 class EditorHost;
 class ExportActions;
 class LivePreview;
@@ -59,7 +60,7 @@ public:
     styling::StyleModel& viewModel() { return *model_; }
     styling::ScreenshotRedaction& redaction() { return *redaction_; }
     ExportActions& exports() { return *exports_; }
-    DocumentActions& document() { return *document_; }
+    EditorDocument& document() { return *document_; }
     AnnotationEditor& annotations() { return *annotations_; }
     AnnotationToolBar& annotationBar() { return *annotationBar_; }
     QAction& undoAction() { return *undo_; }
@@ -118,7 +119,8 @@ private:
     EditorServices services_;
     styling::ScreenshotRedaction* redaction_;
     ExportActions* exports_;
-    DocumentActions* document_;
+    EditorDocument* document_;
+    GestureTracker* gestures_;
     AnnotationEditor* annotations_;
     AnnotationToolBar* annotationBar_ = nullptr;
     QAction* undo_ = nullptr;

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "editor/window/EditorView.h"
-#include "styling/model/StyleModel.h"
+#include "styling/Styling.h"
 
 namespace tavelo::editor {
 

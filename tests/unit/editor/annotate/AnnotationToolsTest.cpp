@@ -17,7 +17,7 @@
 
 #include "editor/annotate/AnnotationEditor.h"
 #include "editor/annotate/AnnotationToolBar.h"
-#include "editor/export/DocumentActions.h"
+#include "editor/export/EditorDocument.h"
 #include "editor/panel/ColorWell.h"
 #include "editor/panel/ControlsPanelView.h"
 #include "editor/panel/SliderRow.h"

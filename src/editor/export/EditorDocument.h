@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-class QWidget;
-
 namespace tavelo::styling {
 class EditHistory;
 class ScreenshotRedaction;
@@ -17,20 +15,19 @@ class StyleModel;
 
 namespace tavelo::editor {
 
-// The editor's document: its undo history, opening a saved document into the model, and "Save
-// Project…". Every mouse press inside `scope` starts a gesture of the history and the release
-// ends it, so whatever one press-and-drag changes (a slider dragged, a mark drawn or moved) is
-// one undo step; so does a key from its press to its release, however long it repeats.
-class DocumentActions : public QObject {
+// The editor's document: its undo history, opening a saved document into the model, and saving
+// it as a project. Knows nothing of widgets: the window asks where to save (setPathChooser) and
+// groups gestures into undo steps (GestureTracker).
+class EditorDocument : public QObject {
     Q_OBJECT
 
 public:
     // Asks where to save a project; an empty answer cancels.
     using PathChooser = std::function<QString(const QString& suggested)>;
 
-    DocumentActions(styling::StyleModel& model, styling::ScreenshotRedaction& redaction,
-                    QWidget& scope, QObject* parent = nullptr);
-    ~DocumentActions() override;
+    EditorDocument(styling::StyleModel& model, styling::ScreenshotRedaction& redaction,
+                   QObject* parent = nullptr);
+    ~EditorDocument() override;
 
     styling::EditHistory& history() { return *history_; }
 
@@ -41,6 +38,7 @@ public:
     // While a text mark is being typed, everything from its creation to the end of the typing
     // is one step.
     void setTyping(bool typing);
+    bool typing() const { return typing_; }
 
     void setPathChooser(PathChooser chooser) { chooser_ = std::move(chooser); }
     // Where the project was last saved or opened from; it is the next save's suggestion.
@@ -48,17 +46,13 @@ public:
     const QString& projectPath() const { return projectPath_; }
 
     // Asks where, then writes the project there; the result goes to the log, and a failure
-    // comes back as its reason.
+    // comes back as its reason. Without a chooser nothing is asked and nothing written.
     std::optional<QString> saveProject(const QString& suggestedFolder);
     std::optional<QString> saveProjectTo(const QString& path);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     styling::StyleModel& model_;
     styling::ScreenshotRedaction& redaction_;
-    QWidget& scope_;
     styling::EditHistory* history_;
     PathChooser chooser_;
     QString projectPath_;
