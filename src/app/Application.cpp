@@ -79,7 +79,7 @@ struct SessionPlatform {
     std::unique_ptr<platform::DocumentStoreClient> documentStore =
         platform::DocumentStoreClient::create(settings);
 
-    TrayProgram::Platform forDelegate() {
+    TrayProgram::Platform forTrayProgram() {
         QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         return TrayProgram::Platform{settings,
                                      *hotkeys,
@@ -157,30 +157,30 @@ int runTrayProgram(int argc, char** argv) {
     SessionPlatform session;
     // The tray program stays to answer a click on a notification's "Open" or "Show in Folder".
     session.notifier.offerFileActions();
-    TrayProgram delegate(session.forDelegate());
-    bus.showHome = [&delegate] { delegate.showHomeWindow(); };
-    bus.capture = [&delegate](const QString& name) -> QString {
+    TrayProgram tray(session.forTrayProgram());
+    bus.showHome = [&tray] { tray.showHomeWindow(); };
+    bus.capture = [&tray](const QString& name) -> QString {
         const std::optional<intake::CaptureMode> mode = intake::captureModeNamed(name);
         if (!mode) {
             return QStringLiteral("unknown capture mode '%1' (use %2)")
                 .arg(name, QLatin1String(intake::captureModeNames));
         }
         // Captures never overlap: a second one is refused at once, in words the caller prints.
-        if (delegate.isCapturing()) {
+        if (tray.isCapturing()) {
             return QStringLiteral("a capture is already running; finish or cancel it first");
         }
         // Answer the caller first: the capture tool may wait for the user.
-        QTimer::singleShot(0, &delegate, [&delegate, mode] {
-            delegate.capture(*mode, intake::ScreenshotCapture::Trigger::command);
+        QTimer::singleShot(0, &tray, [&tray, mode] {
+            tray.capture(*mode, intake::ScreenshotCapture::Trigger::command);
         });
         return QString();
     };
-    bus.edit = [&delegate](const QString& path, const InstanceBus::Reply& reply) {
-        delegate.editFile(path, [reply](const std::optional<QString>& refusal) {
+    bus.edit = [&tray](const QString& path, const InstanceBus::Reply& reply) {
+        tray.editFile(path, [reply](const std::optional<QString>& refusal) {
             reply(refusal.value_or(QString()));
         });
     };
-    delegate.start();
+    tray.start();
     return application.exec();
 }
 
@@ -193,8 +193,8 @@ int runOnce(int argc, char** argv, const std::function<int(TrayProgram&)>& job) 
     QApplication application(argc, argv);
     setApplicationIdentity();
     SessionPlatform session;
-    TrayProgram delegate(session.forDelegate());
-    const int started = job(delegate);
+    TrayProgram tray(session.forTrayProgram());
+    const int started = job(tray);
     if (started != 0) {
         return started;
     }
@@ -203,7 +203,7 @@ int runOnce(int argc, char** argv, const std::function<int(TrayProgram&)>& job) 
 
 // What is left to do once a capture has ended: nothing (the process goes on serving the
 // clipboard or the editor) or the exit status.
-std::optional<int> afterCapture(TrayProgram& delegate, intake::CaptureMode mode) {
+std::optional<int> afterCapture(TrayProgram& tray, intake::CaptureMode mode) {
     if (mode == intake::CaptureMode::clipboard || mode == intake::CaptureMode::textFromArea) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (platform::PlatformLoader::toolkitDisplayServer() != platform::DisplayServer::x11) {
@@ -218,11 +218,11 @@ std::optional<int> afterCapture(TrayProgram& delegate, intake::CaptureMode mode)
         QObject::connect(clipboard, &QClipboard::dataChanged, qApp, &QCoreApplication::quit);
         return std::nullopt;
     }
-    if (!delegate.editorWindow()) {
+    if (!tray.editorWindow()) {
         return failure(QStringLiteral("no screenshot was taken"));
     }
-    QObject::connect(delegate.editorWindow(), &EditorWindow::willClose, qApp,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(tray.editorWindow(), &EditorWindow::willClose, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     return std::nullopt;
 }
 
@@ -246,28 +246,27 @@ int runCapture(int argc, char** argv, const QString& modeName, const cli::Captur
         platform::setLogSink(
             [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
     }
-    return runOnce(argc, argv, [options](TrayProgram& delegate) {
+    return runOnce(argc, argv, [options](TrayProgram& tray) {
         auto written = std::make_shared<std::optional<CaptureOutput::Written>>();
         if (!options.endsInTheProgram()) {
-            delegate.receiveCapturesInstead([options, written](const QImage& image) {
+            tray.receiveCapturesInstead([options, written](const QImage& image) {
                 *written = CaptureOutput::write(image, options);
             });
         }
         // Queued: the capture may end before the event loop runs, and only a running loop can
         // be told to exit.
         QObject::connect(
-            &delegate, &TrayProgram::captureEnded, qApp,
-            [&delegate, options, written] {
-                const QString reason = delegate.screenshotCapture()
-                                           ? delegate.screenshotCapture()->failure()
-                                           : QString();
+            &tray, &TrayProgram::captureEnded, qApp,
+            [&tray, options, written] {
+                const QString reason =
+                    tray.screenshotCapture() ? tray.screenshotCapture()->failure() : QString();
                 if (!reason.isEmpty()) {
                     QCoreApplication::exit(failure(reason));
                     return;
                 }
                 if (options.endsInTheProgram()) {
                     if (const std::optional<int> status =
-                            afterCapture(delegate, options.request.mode)) {
+                            afterCapture(tray, options.request.mode)) {
                         QCoreApplication::exit(*status);
                     }
                     return;
@@ -284,7 +283,7 @@ int runCapture(int argc, char** argv, const QString& modeName, const cli::Captur
                 }
             },
             Qt::QueuedConnection);
-        delegate.capture(options.request, intake::ScreenshotCapture::Trigger::command);
+        tray.capture(options.request, intake::ScreenshotCapture::Trigger::command);
         return 0;
     });
 }
@@ -340,14 +339,14 @@ int runEdit(int argc, char** argv, const QString& file) {
             return *handed;
         }
     }
-    return runOnce(argc, argv, [path, file](TrayProgram& delegate) {
-        delegate.editFile(path, [&delegate, file](const std::optional<QString>& error) {
+    return runOnce(argc, argv, [path, file](TrayProgram& tray) {
+        tray.editFile(path, [&tray, file](const std::optional<QString>& error) {
             if (error) {
                 QCoreApplication::exit(
                     failure(QStringLiteral("cannot open '%1': %2").arg(file, *error)));
                 return;
             }
-            QObject::connect(delegate.editorWindow(), &EditorWindow::willClose, qApp,
+            QObject::connect(tray.editorWindow(), &EditorWindow::willClose, qApp,
                              &QCoreApplication::quit, Qt::QueuedConnection);
         });
         return 0;

@@ -16,8 +16,8 @@ constexpr int windowWidth = 500;
 
 }  // namespace
 
-HomeWindow::HomeWindow(home::HomeActions& delegate)
-    : QWidget(nullptr, Qt::Window), view_(new home::HomeView(delegate)) {
+HomeWindow::HomeWindow(home::HomeActions& actions)
+    : QWidget(nullptr, Qt::Window), view_(new home::HomeView(actions)) {
     setWindowTitle(windowTitleText);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The page is taller than many screens: it scrolls inside a window that fits.

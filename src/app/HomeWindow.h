@@ -16,7 +16,7 @@ class HomeWindow : public QWidget {
 public:
     static inline const QString windowTitleText = QStringLiteral("Tavelo Home");
 
-    explicit HomeWindow(home::HomeActions& delegate);
+    explicit HomeWindow(home::HomeActions& actions);
 
     home::HomeView& view() const { return *view_; }
 

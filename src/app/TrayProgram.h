@@ -60,7 +60,7 @@ class HomeWindow;
 class TrayProgram : public QObject, public editor::EditorHost, public home::HomeActions {
     Q_OBJECT
 public:
-    // The operating-system facilities the program runs on; all outlive the delegate.
+    // The operating-system facilities the program runs on; all outlive the tray.
     struct Platform {
         platform::SettingsStore& settings;
         platform::GlobalHotkeyService& hotkeyService;

@@ -149,8 +149,7 @@ QWidget* symbolAndText(const QString& title, const QStringList& iconNames, QWidg
 
 }  // namespace
 
-HomeView::HomeView(HomeActions& trayProgram, QWidget* parent)
-    : QWidget(parent), trayProgram_(trayProgram) {
+HomeView::HomeView(HomeActions& actions, QWidget* parent) : QWidget(parent), actions_(actions) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(24);
     layout->setContentsMargins(36, 36, 36, 36);
@@ -381,12 +380,12 @@ QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
         }
     };
     listening.onStartListening = [this, type] { setCurrentlyListeningType(type); };
-    auto* field = new HotkeyRecorderField(type, std::move(listening), &trayProgram_, row);
+    auto* field = new HotkeyRecorderField(type, std::move(listening), &actions_, row);
     field->setMaximumWidth(100);
 
     // Read once: a stored value that does not decode shows the default and stays as stored.
     const std::optional<QByteArray> stored =
-        trayProgram_.settingsStore().data(intake::HotkeyRegistry::settingsKey(type));
+        actions_.settingsStore().data(intake::HotkeyRegistry::settingsKey(type));
     const intake::HotkeyConfig config =
         (stored ? intake::HotkeyConfig::decoded(*stored) : std::nullopt)
             .value_or(intake::HotkeyRegistry::defaultConfig(type));
@@ -394,7 +393,7 @@ QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
 
     // Every change of either value applies the row's current pair.
     const auto apply = [this, field, type] {
-        trayProgram_.updateHotkey(type, field->keyCode(), field->modifierFlags());
+        actions_.updateHotkey(type, field->keyCode(), field->modifierFlags());
     };
     connect(field, &HotkeyRecorderField::keyCodeChanged, this, apply);
     connect(field, &HotkeyRecorderField::modifierFlagsChanged, this, apply);
@@ -429,7 +428,7 @@ void HomeView::setCurrentlyListeningType(std::optional<HotkeyType> type) {
 }
 
 void HomeView::refreshSwitches() {
-    platform::SettingsStore& store = trayProgram_.settingsStore();
+    platform::SettingsStore& store = actions_.settingsStore();
     for (int i = 0; i < switchCount_; ++i) {
         const SwitchRow& row = switches_[i];
         const QSignalBlocker quiet(row.toggle);
@@ -438,12 +437,12 @@ void HomeView::refreshSwitches() {
 }
 
 void HomeView::switchChanged(const SwitchRow& row, bool value) {
-    trayProgram_.settingsStore().setBool(row.settingsKey, value);
+    actions_.settingsStore().setBool(row.settingsKey, value);
     if (row.settingsKey == u"launchAtLoginEnabled") {
-        trayProgram_.launchAtLoginChangedFromHome(value);
+        actions_.launchAtLoginChangedFromHome(value);
     }
     if (row.settingsKey == update::checkForUpdatesKey && value) {
-        trayProgram_.startUpdateCheck(update::runningVersion());
+        actions_.startUpdateCheck(update::runningVersion());
     }
 }
 
@@ -454,19 +453,19 @@ void HomeView::setSaveFolderPath(const QString& path) {
 }
 
 void HomeView::onHomeAppear() {
-    trayProgram_.startUpdateCheck(update::runningVersion());
-    trayProgram_.copyLaunchAtLoginStatusIntoSetting();
+    actions_.startUpdateCheck(update::runningVersion());
+    actions_.copyLaunchAtLoginStatusIntoSetting();
     refreshSwitches();
-    setSaveFolderPath(trayProgram_.resolveSaveFolder().value_or(noFolderText));
+    setSaveFolderPath(actions_.resolveSaveFolder().value_or(noFolderText));
 }
 
 void HomeView::refreshSaveFolder() {
-    setSaveFolderPath(trayProgram_.resolveSaveFolder().value_or(noFolderText));
+    setSaveFolderPath(actions_.resolveSaveFolder().value_or(noFolderText));
 }
 
 void HomeView::chooseSaveLocation() {
-    trayProgram_.promptForSaveFolder();
-    setSaveFolderPath(trayProgram_.resolveSaveFolder().value_or(noFolderText));
+    actions_.promptForSaveFolder();
+    setSaveFolderPath(actions_.resolveSaveFolder().value_or(noFolderText));
     platform::logLine(QStringLiteral("Updated saveFolderPath: ") + saveFolderPath_);
 }
 
@@ -490,16 +489,16 @@ void HomeView::resetHotkeys() {
     const intake::HotkeyConfig screenshot = defaultFor(HotkeyType::screenshot);
     const intake::HotkeyConfig clipboard = defaultFor(HotkeyType::clipboard);
     const intake::HotkeyConfig selectArea = defaultFor(HotkeyType::selectArea);
-    trayProgram_.updateScreenshotHotkey(screenshot.keyCode, screenshot.modifierFlags);
-    trayProgram_.updateClipboardHotkey(clipboard.keyCode, clipboard.modifierFlags);
-    trayProgram_.updateSelectAreaHotkey(selectArea.keyCode, selectArea.modifierFlags);
+    actions_.updateScreenshotHotkey(screenshot.keyCode, screenshot.modifierFlags);
+    actions_.updateClipboardHotkey(clipboard.keyCode, clipboard.modifierFlags);
+    actions_.updateSelectAreaHotkey(selectArea.keyCode, selectArea.modifierFlags);
     const intake::HotkeyConfig textFromArea = defaultFor(HotkeyType::textFromArea);
-    trayProgram_.updateTextFromAreaHotkey(textFromArea.keyCode, textFromArea.modifierFlags);
+    actions_.updateTextFromAreaHotkey(textFromArea.keyCode, textFromArea.modifierFlags);
     // Then each value the reset changed applies its row once more, as any change does.
     for (const Change& change : changes) {
         for (int i = 0; i < change.changedValues; ++i) {
             const intake::HotkeyConfig config = intake::HotkeyRegistry::defaultConfig(change.type);
-            trayProgram_.updateHotkey(change.type, config.keyCode, config.modifierFlags);
+            actions_.updateHotkey(change.type, config.keyCode, config.modifierFlags);
         }
     }
 }

@@ -24,7 +24,7 @@ class HomeView : public QWidget {
     Q_OBJECT
 public:
     // The delegate outlives the view.
-    explicit HomeView(HomeActions& trayProgram, QWidget* parent = nullptr);
+    explicit HomeView(HomeActions& actions, QWidget* parent = nullptr);
 
     // Each time the page appears: the update check, the launch-at-login status, the save folder.
     void onHomeAppear();
@@ -67,7 +67,7 @@ private:
     void switchChanged(const SwitchRow& row, bool value);
     void setSaveFolderPath(const QString& path);
 
-    HomeActions& trayProgram_;
+    HomeActions& actions_;
     std::array<SwitchRow, 6> switches_{};
     int switchCount_ = 0;
     std::array<HotkeyRecorderField*, intake::hotkeyTypeCount> recorders_{};

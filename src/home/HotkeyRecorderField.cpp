@@ -46,11 +46,11 @@ quint32 modifierBits(Qt::KeyboardModifiers modifiers) {
 }  // namespace
 
 HotkeyRecorderField::HotkeyRecorderField(intake::HotkeyType hotkeyType, Listening listening,
-                                         HomeActions* delegate, QWidget* parent)
+                                         HomeActions* actions, QWidget* parent)
     : QWidget(parent),
       hotkeyType_(hotkeyType),
       listening_(std::move(listening)),
-      delegate_(delegate) {
+      delegate_(actions) {
     auto* field = new ClickableTextField(this);
     parentField_ = field;
     auto* layout = new QHBoxLayout(this);

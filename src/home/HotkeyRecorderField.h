@@ -31,9 +31,9 @@ public:
         std::function<void()> onStartListening;
     };
 
-    // delegate may be null: the recorded combination then only reaches the owner through the
+    // actions may be null: the recorded combination then only reaches the owner through the
     // change signals.
-    HotkeyRecorderField(intake::HotkeyType hotkeyType, Listening listening, HomeActions* delegate,
+    HotkeyRecorderField(intake::HotkeyType hotkeyType, Listening listening, HomeActions* actions,
                         QWidget* parent = nullptr);
     ~HotkeyRecorderField() override;
 

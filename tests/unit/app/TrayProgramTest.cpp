@@ -113,9 +113,9 @@ void settle() {
 }
 
 // Runs a capture to its end: the captured file loads on a worker thread.
-void captureAndWait(TrayProgram& delegate, void (TrayProgram::*capture)()) {
-    QSignalSpy ended(&delegate, &TrayProgram::captureEnded);
-    (delegate.*capture)();
+void captureAndWait(TrayProgram& tray, void (TrayProgram::*capture)()) {
+    QSignalSpy ended(&tray, &TrayProgram::captureEnded);
+    (tray.*capture)();
     if (ended.isEmpty()) {
         ASSERT_TRUE(ended.wait(10000));
     }
@@ -129,7 +129,7 @@ protected:
         QDir().mkpath(dir.filePath("Styled"));
     }
 
-    std::unique_ptr<TrayProgram> makeDelegate(
+    std::unique_ptr<TrayProgram> makeTrayProgram(
         tavelo::platform::DocumentStoreClient* documentStore = nullptr) {
         return std::make_unique<TrayProgram>(
             TrayProgram::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
@@ -162,10 +162,10 @@ TEST_F(TrayProgramTest, TheUpdateCheckAsksNothingUntilTheUserTurnsItOn) {
     ASSERT_TRUE(releases.ready());
     releases.serveFields(R"("latest_version": {"stringValue": "0.0.1"},
                             "download_url": {"stringValue": "https://tavelo.dev"})");
-    auto delegate = makeDelegate(&releases);
-    delegate->startUpdateCheck("1.0.0");
+    auto tray = makeTrayProgram(&releases);
+    tray->startUpdateCheck("1.0.0");
     store.setBool("checkForUpdatesEnabled", true);
-    delegate->startUpdateCheck("1.0.0");
+    tray->startUpdateCheck("1.0.0");
     for (int waited = 0; releases.answers() == 0 && waited < 10000; waited += 20) {
         QTest::qWait(20);
     }
@@ -177,34 +177,34 @@ TEST_F(TrayProgramTest, TheUpdateCheckAsksNothingUntilTheUserTurnsItOn) {
 // What is changed in one place shows in the other at once: the home window's folder after an
 // editor asked for one, the tray's tick after the home window's switch.
 TEST_F(TrayProgramTest, TheHomeWindowAndTheTrayFollowChangesMadeElsewhere) {
-    auto delegate = makeDelegate();
-    delegate->setupStatusItem();
-    delegate->showHomeWindow();
+    auto tray = makeTrayProgram();
+    tray->setupStatusItem();
+    tray->showHomeWindow();
     settle();
-    ASSERT_NE(delegate->homeWindow(), nullptr);
-    QAction* login = delegate->statusMenu()->actions()[1];
+    ASSERT_NE(tray->homeWindow(), nullptr);
+    QAction* login = tray->statusMenu()->actions()[1];
     ASSERT_EQ(login->text(), "Launch at Login");
     EXPECT_FALSE(login->isChecked());
-    delegate->launchAtLoginChangedFromHome(true);
+    tray->launchAtLoginChangedFromHome(true);
     EXPECT_TRUE(login->isChecked());
 
     chosenFolder = dir.filePath("Styled");
-    delegate->promptForSaveFolder();
-    EXPECT_EQ(delegate->homeWindow()->view().saveFolderPath(), dir.filePath("Styled"));
+    tray->promptForSaveFolder();
+    EXPECT_EQ(tray->homeWindow()->view().saveFolderPath(), dir.filePath("Styled"));
 }
 
 TEST_F(TrayProgramTest, FirstLaunchShowsHomeAndAsksForAFolder) {
     LogCapture log;
-    auto delegate = makeDelegate();
-    delegate->start();
+    auto tray = makeTrayProgram();
+    tray->start();
     ASSERT_GE(log.lines().size(), 4);
     EXPECT_EQ(log.lines()[0], "🏠 Home window opened");
     EXPECT_EQ(log.lines()[1], "🔍 Tavelo is listening for screenshot events");
     EXPECT_EQ(log.lines()[2], "🗂 Watching Desktop folder for changes");
     EXPECT_EQ(log.lines().last(), "promptForSaveFolder triggered");
     EXPECT_EQ(prompts, 1);
-    ASSERT_NE(delegate->homeWindow(), nullptr);
-    EXPECT_EQ(delegate->homeWindow()->windowTitle(), "Tavelo Home");
+    ASSERT_NE(tray->homeWindow(), nullptr);
+    EXPECT_EQ(tray->homeWindow()->windowTitle(), "Tavelo Home");
     EXPECT_EQ(hotkeys.next, 3) << "the three hot keys are registered";
 }
 
@@ -212,8 +212,8 @@ TEST_F(TrayProgramTest, AStoredFolderAndNoHomeOnLoginStartQuietly) {
     store.setBool("showHomeOnLogin", false);
     store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
     LogCapture log;
-    auto delegate = makeDelegate();
-    delegate->start();
+    auto tray = makeTrayProgram();
+    tray->start();
     EXPECT_EQ(prompts, 0);
     EXPECT_FALSE(log.lines().contains("promptForSaveFolder triggered"));
     EXPECT_EQ(log.lines().first(), "🔍 Tavelo is listening for screenshot events");
@@ -221,12 +221,12 @@ TEST_F(TrayProgramTest, AStoredFolderAndNoHomeOnLoginStartQuietly) {
 }
 
 TEST_F(TrayProgramTest, TheMenuListsItsItemsInOrderWithShortcuts) {
-    auto delegate = makeDelegate();
-    delegate->setupStatusItem();
-    ASSERT_NE(delegate->statusMenu(), nullptr);
+    auto tray = makeTrayProgram();
+    tray->setupStatusItem();
+    ASSERT_NE(tray->statusMenu(), nullptr);
     // Titles alone; the hot keys are the items' shortcuts, shown the way Linux desktops write them.
     QStringList titles, shortcuts;
-    for (QAction* action : delegate->statusMenu()->actions()) {
+    for (QAction* action : tray->statusMenu()->actions()) {
         titles << (action->isSeparator() ? QString("---") : action->text());
         shortcuts << action->shortcut().toString(QKeySequence::PortableText);
     }
@@ -235,35 +235,35 @@ TEST_F(TrayProgramTest, TheMenuListsItsItemsInOrderWithShortcuts) {
                                    "Copy Text from Area", "---", "Quit"}));
     EXPECT_EQ(shortcuts, QStringList({"", "", "", "Ctrl+Shift+6", "Ctrl+Shift+7", "Ctrl+Shift+8",
                                       "", "", "Ctrl+Q"}));
-    EXPECT_TRUE(delegate->statusMenu()->actions()[1]->isCheckable());
-    EXPECT_FALSE(delegate->statusMenu()->actions()[1]->isChecked());
+    EXPECT_TRUE(tray->statusMenu()->actions()[1]->isCheckable());
+    EXPECT_FALSE(tray->statusMenu()->actions()[1]->isChecked());
 
     // A changed hot key rebuilds the menu with the new shortcut.
-    delegate->hotkeys().updateClipboardHotkey(0, 0x1100);
+    tray->hotkeys().updateClipboardHotkey(0, 0x1100);
     settle();
-    EXPECT_EQ(delegate->statusMenu()->actions()[4]->shortcut(),
+    EXPECT_EQ(tray->statusMenu()->actions()[4]->shortcut(),
               QKeySequence(Qt::CTRL | Qt::META | Qt::Key_A));
 }
 
 TEST_F(TrayProgramTest, ASecondCaptureReplacesTheEditorWindow) {
-    auto delegate = makeDelegate();
-    captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
-    QPointer<tavelo::editor::EditorWindow> first = delegate->editorWindow();
+    auto tray = makeTrayProgram();
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    QPointer<tavelo::editor::EditorWindow> first = tray->editorWindow();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowTitle(), "Style Screenshot");
     EXPECT_EQ(first->model().originalImage().size(), QSize(320, 200));
-    captureAndWait(*delegate, &TrayProgram::captureSelectedAreaAndEdit);
+    captureAndWait(*tray, &TrayProgram::captureSelectedAreaAndEdit);
     settle();
     EXPECT_FALSE(first) << "the first window is released";
-    EXPECT_NE(delegate->editorWindow(), nullptr);
+    EXPECT_NE(tray->editorWindow(), nullptr);
     EXPECT_EQ(tool.runs, 2);
 }
 
 TEST_F(TrayProgramTest, ACancelledCaptureOpensNothing) {
     tool.writes = false;
-    auto delegate = makeDelegate();
-    captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
-    EXPECT_EQ(delegate->editorWindow(), nullptr);
+    auto tray = makeTrayProgram();
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    EXPECT_EQ(tray->editorWindow(), nullptr);
 }
 
 TEST_F(TrayProgramTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
@@ -285,10 +285,9 @@ TEST_F(TrayProgramTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
         {picture, std::nullopt},
     };
     for (const auto& c : cases) {
-        auto delegate = makeDelegate();
+        auto tray = makeTrayProgram();
         std::optional<std::optional<QString>> answer;
-        delegate->editFile(c.path,
-                           [&](const std::optional<QString>& refusal) { answer = refusal; });
+        tray->editFile(c.path, [&](const std::optional<QString>& refusal) { answer = refusal; });
         EXPECT_FALSE(answer.has_value())
             << "answered before the file was loaded: " << c.path.toStdString();
         // Loading runs off the GUI thread; a busy machine may take a while to get to it.
@@ -296,7 +295,7 @@ TEST_F(TrayProgramTest, EditingOpensARegularPictureAndSaysWhyForAnythingElse) {
                                                      std::chrono::seconds(30)))
             << c.path.toStdString();
         EXPECT_EQ(*answer, c.refusal) << c.path.toStdString();
-        EXPECT_EQ(delegate->editorWindow() != nullptr, !c.refusal.has_value());
+        EXPECT_EQ(tray->editorWindow() != nullptr, !c.refusal.has_value());
     }
 }
 
@@ -317,13 +316,13 @@ TEST_F(TrayProgramTest, CloseAfterHooksFollowTheSettingsAndDragAlwaysCloses) {
     for (const auto& c : cases) {
         store.setBool("closeOnSaveEnabled", c.closeOnSave);
         store.setBool("closeOnCopyEnabled", c.closeOnCopy);
-        auto delegate = makeDelegate();
-        captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
-        ASSERT_NE(delegate->editorWindow(), nullptr);
-        c.hook(delegate->editorWindow()->model());
-        EXPECT_NE(delegate->editorWindow(), nullptr) << c.name << ": closed only on a later turn";
+        auto tray = makeTrayProgram();
+        captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+        ASSERT_NE(tray->editorWindow(), nullptr);
+        c.hook(tray->editorWindow()->model());
+        EXPECT_NE(tray->editorWindow(), nullptr) << c.name << ": closed only on a later turn";
         settle();
-        EXPECT_EQ(delegate->editorWindow() == nullptr, c.closes) << c.name;
+        EXPECT_EQ(tray->editorWindow() == nullptr, c.closes) << c.name;
     }
 }
 
@@ -331,9 +330,9 @@ TEST_F(TrayProgramTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
     store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
     for (bool closeOnSave : {true, false}) {
         store.setBool("closeOnSaveEnabled", closeOnSave);
-        auto delegate = makeDelegate();
-        captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
-        QPointer<tavelo::editor::EditorWindow> window = delegate->editorWindow();
+        auto tray = makeTrayProgram();
+        captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<tavelo::editor::EditorWindow> window = tray->editorWindow();
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         const auto before = QDir(dir.filePath("Styled")).entryList(QDir::Files).size();
@@ -344,7 +343,7 @@ TEST_F(TrayProgramTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
         const QStringList files =
             QDir(dir.filePath("Styled")).entryList({"Styled Screenshot *.png"}, QDir::Files);
         EXPECT_EQ(files.size(), before + 1) << closeOnSave;
-        EXPECT_EQ(delegate->editorWindow() == nullptr, closeOnSave);
+        EXPECT_EQ(tray->editorWindow() == nullptr, closeOnSave);
         if (!closeOnSave) {
             ASSERT_TRUE(window);
             EXPECT_EQ(window->editor().card().kind(),
@@ -354,12 +353,12 @@ TEST_F(TrayProgramTest, CtrlSInTheEditorSavesThenClosesItOnlyWhenTheSettingSaysS
 }
 
 TEST_F(TrayProgramTest, TheEditorWindowNeverOpensLargerThanTheScreen) {
-    auto delegate = makeDelegate();
+    auto tray = makeTrayProgram();
     QImage huge(5120, 2880, QImage::Format_RGB32);
     huge.fill(Qt::darkGreen);
-    delegate->showEditorWindow(huge);
+    tray->showEditorWindow(huge);
     settle();
-    tavelo::editor::EditorWindow* window = delegate->editorWindow();
+    tavelo::editor::EditorWindow* window = tray->editorWindow();
     ASSERT_NE(window, nullptr);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(window->frameGeometry().width(), available.width());
@@ -369,13 +368,13 @@ TEST_F(TrayProgramTest, TheEditorWindowNeverOpensLargerThanTheScreen) {
 }
 
 TEST_F(TrayProgramTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
-    auto delegate = makeDelegate();
-    delegate->showHomeWindow();
+    auto tray = makeTrayProgram();
+    tray->showHomeWindow();
     LogCapture log;
-    delegate->showHomeWindow();
+    tray->showHomeWindow();
     EXPECT_EQ(log.lines(), QStringList({"🏠 Home window opened"}));
-    delegate->homeWindow()->close();
-    EXPECT_EQ(delegate->homeWindow(), nullptr);
+    tray->homeWindow()->close();
+    EXPECT_EQ(tray->homeWindow(), nullptr);
     EXPECT_EQ(log.lines().size(), 1);
     settle();
     EXPECT_EQ(log.lines().last(), "🏁 Home window closed");
@@ -398,16 +397,16 @@ TEST_F(TrayProgramTest, TheEditorWindowFitsOnTheScreen) {
 // The floating editor never hides the home window the user brings forward: it floats only while
 // the home window is not the active one.
 TEST_F(TrayProgramTest, TheFloatingEditorStepsBackWhileTheHomeWindowIsActive) {
-    auto delegate = makeDelegate();
-    captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
-    QPointer<tavelo::editor::EditorWindow> editor = delegate->editorWindow();
+    auto tray = makeTrayProgram();
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    QPointer<tavelo::editor::EditorWindow> editor = tray->editorWindow();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     EXPECT_TRUE(editor->isFloating());
 
-    delegate->showHomeWindow();
-    ASSERT_NE(delegate->homeWindow(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->homeWindow()));
+    tray->showHomeWindow();
+    ASSERT_NE(tray->homeWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tray->homeWindow()));
     EXPECT_FALSE(editor->isFloating());
     EXPECT_TRUE(editor->isVisible());
 
@@ -419,14 +418,14 @@ TEST_F(TrayProgramTest, TheFloatingEditorStepsBackWhileTheHomeWindowIsActive) {
 TEST_F(TrayProgramTest, EscapeAndCtrlWCloseTheEditor) {
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
-        auto delegate = makeDelegate();
-        captureAndWait(*delegate, &TrayProgram::captureScreenshotAndEdit);
-        QPointer<tavelo::editor::EditorWindow> window = delegate->editorWindow();
+        auto tray = makeTrayProgram();
+        captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<tavelo::editor::EditorWindow> window = tray->editorWindow();
         ASSERT_NE(window, nullptr);
         QApplication::setActiveWindow(window);
         QTest::keySequence(window, keys);
         settle();
-        EXPECT_EQ(delegate->editorWindow(), nullptr) << keys.toString().toStdString();
+        EXPECT_EQ(tray->editorWindow(), nullptr) << keys.toString().toStdString();
     }
 }
 
