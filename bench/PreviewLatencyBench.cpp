@@ -90,8 +90,11 @@ void BM_ModelChangeToRepaintedPreview(benchmark::State& state) {
     Notifier notifier;
     NoTargets targets;
     tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
+    QTemporaryFile settings;
+    settings.open();
+    tavelo::platform::SettingsStore store(settings.fileName());
     EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
-                    host, {clipboard, notifier, targets, tips, QDir::tempPath()});
+                    host, {clipboard, notifier, targets, tips, store, QDir::tempPath()});
     view.resize(EditorView::minimumEditorSize);
     view.show();
     QApplication::processEvents();
@@ -153,8 +156,8 @@ void BM_AnnotationGestureToRepaintedPreview(benchmark::State& state) {
     QTemporaryFile settings;
     settings.open();
     tavelo::platform::SettingsStore store(settings.fileName());
-    tavelo::editor::EditorServices services{clipboard, notifier, targets, tips, QDir::tempPath()};
-    services.annotationStore = &store;
+    tavelo::editor::EditorServices services{clipboard, notifier, targets,
+                                            tips,      store,    QDir::tempPath()};
     EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
                     host, services);
     view.resize(EditorView::minimumEditorSize);

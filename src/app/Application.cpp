@@ -15,7 +15,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include "app/ApplicationId.h"
 #include "app/CaptureOutput.h"
 #include "app/ReadableStyle.h"
 #include "app/ResourceLocator.h"
@@ -27,6 +26,7 @@
 #include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
 #include "intake/ScreenshotCapture.h"
+#include "platform/ApplicationId.h"
 #include "platform/ControlCharacters.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
@@ -71,8 +71,8 @@ struct SessionPlatform {
     std::unique_ptr<platform::ClipboardWriter> clipboard =
         platform::PlatformLoader::createClipboardWriter();
     std::unique_ptr<platform::LoginItemService> autostart =
-        platform::PlatformLoader::createLoginItemService(QString::fromLatin1(applicationId),
-                                                         QCoreApplication::applicationFilePath());
+        platform::PlatformLoader::createLoginItemService(
+            QString::fromLatin1(platform::applicationId), QCoreApplication::applicationFilePath());
     platform::DbusDesktopNotifier notifier;
     std::unique_ptr<platform::ShareTargets> shareTargets = platform::ShareTargets::create();
     editor::TipStore tips{editor::TipStore::defaultPath()};
@@ -108,11 +108,11 @@ struct SessionPlatform {
 void setApplicationIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("Tavelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavelo"));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(platform::applicationId));
     // Outside a desktop session Qt knows no icon theme; the symbols then come from Adwaita.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // The installed icon where the theme has it, else the logo built into the program.
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(applicationId),
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(platform::applicationId),
                                                     QIcon(QStringLiteral(":/tavelo/logo.png"))));
     ReadableStyle::install();
 }

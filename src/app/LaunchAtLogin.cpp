@@ -1,12 +1,13 @@
 #include "app/LaunchAtLogin.h"
 
-#include "app/AppSettings.h"
 #include "platform/LogLine.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/session/LoginItemService.h"
 
 namespace tavelo::app {
 
 using platform::logLine;
+using platform::settings::launchAtLoginEnabled;
 
 bool LaunchAtLogin::isEnabled() const {
     return service_.isEnabled();
@@ -14,7 +15,7 @@ bool LaunchAtLogin::isEnabled() const {
 
 void LaunchAtLogin::syncAtStartup() {
     QString error;
-    if (settings_.launchAtLoginEnabled()) {
+    if (launchAtLoginEnabled.read(settings_)) {
         if (service_.registerItem(&error)) {
             logLine(QStringLiteral("✅ Launch at Login enabled at startup"));
             return;
@@ -39,7 +40,7 @@ std::optional<bool> LaunchAtLogin::toggleFromMenu() {
         logLine(QStringLiteral("❌ Failed to update Launch at Login: ") + error);
         return std::nullopt;
     }
-    settings_.setLaunchAtLoginEnabled(enable);
+    launchAtLoginEnabled.write(settings_, enable);
     logLine(enable ? QStringLiteral("ℹ️ Launch at Login enabled")
                    : QStringLiteral("ℹ️ Launch at Login disabled"));
     return enable;
@@ -59,10 +60,10 @@ void LaunchAtLogin::applyFromHome(bool enabled) {
 void LaunchAtLogin::copyStatusIntoSetting() {
     const bool enabled = service_.isEnabled();
     // Only a difference is written, so an untouched store keeps its defaults unwritten.
-    if (enabled == settings_.launchAtLoginEnabled()) {
+    if (enabled == launchAtLoginEnabled.read(settings_)) {
         return;
     }
-    settings_.setLaunchAtLoginEnabled(enabled);
+    launchAtLoginEnabled.write(settings_, enabled);
     applyFromHome(enabled);
 }
 

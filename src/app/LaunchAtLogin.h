@@ -4,16 +4,15 @@
 
 namespace tavelo::platform {
 class LoginItemService;
-}
+class SettingsStore;
+}  // namespace tavelo::platform
 
 namespace tavelo::app {
-
-class AppSettings;
 
 // Keeps the stored wish to start at login and the desktop's autostart registration in step.
 class LaunchAtLogin {
 public:
-    LaunchAtLogin(AppSettings& settings, platform::LoginItemService& service)
+    LaunchAtLogin(platform::SettingsStore& settings, platform::LoginItemService& service)
         : settings_(settings), service_(service) {}
 
     bool isEnabled() const;
@@ -29,7 +28,7 @@ public:
     void copyStatusIntoSetting();
 
 private:
-    AppSettings& settings_;
+    platform::SettingsStore& settings_;
     platform::LoginItemService& service_;
 };
 

@@ -24,6 +24,7 @@
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/Styling.h"
@@ -41,8 +42,7 @@ using Trigger = intake::ScreenshotCapture::Trigger;
 TrayProgram::TrayProgram(Platform platform, QObject* parent)
     : QObject(parent),
       platform_(std::move(platform)),
-      settings_(platform_.settings),
-      launchAtLogin_(settings_, platform_.loginItems),
+      launchAtLogin_(platform_.settings, platform_.loginItems),
       saveFolder_(platform_.settings, platform_.chooseFolder,
                   [this] {
                       if (homeWindow_) {
@@ -98,7 +98,7 @@ HomeWindow* TrayProgram::homeWindow() const {
 void TrayProgram::start() {
     // The document-store client needs no set-up, and there is no Dock to leave: the first
     // steps of the sequence have nothing to do here.
-    if (settings_.showHomeOnLogin()) {
+    if (platform::settings::showHomeOnLogin.read(platform_.settings)) {
         showHomeWindow();
     }
     logLine(QStringLiteral("🔍 Tavelo is listening for screenshot events"));
@@ -205,7 +205,7 @@ void TrayProgram::showEditorWindow(const QImage& image) {
     auto* window = new EditorWindow(
         image, folder, *this,
         editor::EditorServices{platform_.clipboard, platform_.notifier, platform_.shareTargets,
-                               platform_.tips, platform_.desktopFolder});
+                               platform_.tips, platform_.settings, platform_.desktopFolder});
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     window->setMinimumSize(EditorWindow::minimumSizeFor(available.size()));
@@ -226,14 +226,14 @@ void TrayProgram::showEditorWindow(const QImage& image) {
     styling::StyleModel& model = window->model();
     model.onSave = [this, weak] {
         QTimer::singleShot(0, this, [this, weak] {
-            if (weak && settings_.closeOnSaveEnabled()) {
+            if (weak && closeOnSaveEnabled()) {
                 weak->close();
             }
         });
     };
     model.onCopy = [this, weak] {
         QTimer::singleShot(0, this, [this, weak] {
-            if (weak && settings_.closeOnCopyEnabled()) {
+            if (weak && closeOnCopyEnabled()) {
                 weak->close();
             }
         });
@@ -300,6 +300,14 @@ void TrayProgram::updateTextFromAreaHotkey(quint32 keyCode, quint32 modifierFlag
     hotkeys_->updateHotkey(intake::HotkeyType::textFromArea, keyCode, modifierFlags);
 }
 
+bool TrayProgram::closeOnSaveEnabled() const {
+    return platform::settings::closeOnSaveEnabled.read(platform_.settings);
+}
+
+bool TrayProgram::closeOnCopyEnabled() const {
+    return platform::settings::closeOnCopyEnabled.read(platform_.settings);
+}
+
 void TrayProgram::launchAtLoginChangedFromHome(bool enabled) {
     launchAtLogin_.applyFromHome(enabled);
     // The tray menu's tick follows at once, not at the next rebuild.
@@ -321,8 +329,7 @@ void TrayProgram::copyLaunchAtLoginStatusIntoSetting() {
 }
 
 void TrayProgram::startUpdateCheck(const QString& currentVersion) {
-    if (updateNotice_ && platform_.settings.boolValue(update::checkForUpdatesKey,
-                                                      update::checkForUpdatesByDefault)) {
+    if (updateNotice_ && platform::settings::checkForUpdatesEnabled.read(platform_.settings)) {
         updateNotice_->checkAndNotify(currentVersion);
     }
 }

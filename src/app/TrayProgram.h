@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
 #include "editor/export/EditorHost.h"
 #include "home/HomeActions.h"
@@ -107,8 +106,8 @@ public:
 
     void promptForSaveFolder() override;
     std::optional<QString> resolveSaveFolder() override { return saveFolder_.resolveSaveFolder(); }
-    bool closeOnSaveEnabled() const override { return settings_.closeOnSaveEnabled(); }
-    bool closeOnCopyEnabled() const override { return settings_.closeOnCopyEnabled(); }
+    bool closeOnSaveEnabled() const override;
+    bool closeOnCopyEnabled() const override;
 
     // What the home window asks of the program.
     platform::SettingsStore& settingsStore() override { return platform_.settings; }
@@ -120,7 +119,6 @@ public:
     void copyLaunchAtLoginStatusIntoSetting() override;
     void startUpdateCheck(const QString& currentVersion) override;
 
-    AppSettings& settings() { return settings_; }
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
     intake::HotkeyRegistry& hotkeys() { return *hotkeys_; }
     intake::DesktopWatcher& desktopWatcher() { return *watcher_; }
@@ -146,7 +144,6 @@ private:
     void followFocusForFloating();
 
     Platform platform_;
-    AppSettings settings_;
     LaunchAtLogin launchAtLogin_;
     intake::SaveFolderAccess saveFolder_;
     std::unique_ptr<intake::HotkeyRegistry> hotkeys_;

@@ -19,6 +19,7 @@
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/LogLine.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/Styling.h"
 #include "update/RunningVersion.h"
@@ -29,6 +30,7 @@ namespace tavelo::home {
 namespace {
 
 using intake::HotkeyType;
+namespace settings = platform::settings;
 
 constexpr int logoSize = 70;
 constexpr qreal logoCornerRadius = 18;
@@ -250,29 +252,29 @@ QWidget* HomeView::buildPreferencesCard() {
     rows->addWidget(
         switchRow(QStringLiteral("Launch at Login"),
                   {QStringLiteral("system-shutdown-symbolic"), QStringLiteral("system-shutdown")},
-                  QStringLiteral("launchAtLoginEnabled"), false, {}));
+                  settings::launchAtLoginEnabled, {}));
     rows->addWidget(switchRow(
         QStringLiteral("Show this window after login"),
         {QStringLiteral("focus-windows-symbolic"), QStringLiteral("window-restore-symbolic")},
-        QStringLiteral("showHomeOnLogin"), true,
+        settings::showHomeOnLogin,
         QStringLiteral("If enabled, Tavelo will show this Home window when it starts (e.g., at "
                        "login). If off, it stays in the tray.")));
     rows->addWidget(switchRow(
         QStringLiteral("Close window after Save"),
         {QStringLiteral("document-save-symbolic"), QStringLiteral("document-save")},
-        QStringLiteral("closeOnSaveEnabled"), true,
+        settings::closeOnSaveEnabled,
         QStringLiteral("If enabled, Tavelo will automatically close the window after saving an "
                        "image.")));
     rows->addWidget(switchRow(
         QStringLiteral("Close window after Copy"),
         {QStringLiteral("edit-paste-symbolic"), QStringLiteral("edit-paste")},
-        QStringLiteral("closeOnCopyEnabled"), true,
+        settings::closeOnCopyEnabled,
         QStringLiteral("If enabled, Tavelo will automatically close the window after copying an "
                        "image to the clipboard.")));
     rows->addWidget(switchRow(
         QStringLiteral("Play sound on screenshot"),
         {QStringLiteral("audio-volume-high-symbolic"), QStringLiteral("audio-volume-high")},
-        QStringLiteral("playSoundOnScreenshot"), true,
+        settings::playSoundOnScreenshot,
         QStringLiteral("If enabled, Tavelo will play a sound effect when you take a screenshot via "
                        "its hotkeys.")));
     if (update::updateCheckBuiltIn) {
@@ -280,7 +282,7 @@ QWidget* HomeView::buildPreferencesCard() {
             QStringLiteral("Check for updates"),
             {QStringLiteral("software-update-available-symbolic"),
              QStringLiteral("system-software-update")},
-            update::checkForUpdatesKey, update::checkForUpdatesByDefault,
+            settings::checkForUpdatesEnabled,
             QStringLiteral("If enabled, Tavelo asks its website for the newest version each time "
                            "this window opens, and tells you when there is a newer one. Off, "
                            "Tavelo makes no network connection of its own.")));
@@ -303,22 +305,22 @@ QWidget* HomeView::buildPreferencesCard() {
     return card;
 }
 
-QWidget* HomeView::switchRow(const QString& title, const QStringList& iconNames, const QString& key,
-                             bool defaultValue, const QString& toolTip) {
+QWidget* HomeView::switchRow(const QString& title, const QStringList& iconNames,
+                             const platform::BoolSetting& setting, const QString& toolTip) {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(symbolAndText(title, iconNames, this));
     layout->addStretch();
     auto* toggle = new ToggleSwitch(row);
-    toggle->setObjectName(key);
+    toggle->setObjectName(setting.key);
     toggle->setAccessibleName(title);
     layout->addWidget(toggle);
     if (!toolTip.isEmpty()) {
         row->setToolTip(toolTip);
     }
     const int index = switchCount_++;
-    switches_[index] = SwitchRow{key, defaultValue, toggle};
+    switches_[index] = SwitchRow{setting, toggle};
     connect(toggle, &ToggleSwitch::toggled, this,
             [this, index](bool value) { switchChanged(switches_[index], value); });
     return row;
@@ -411,7 +413,7 @@ HotkeyRecorderField* HomeView::recorderField(HotkeyType type) const {
 
 ToggleSwitch* HomeView::switchFor(const QString& settingsKey) const {
     for (int i = 0; i < switchCount_; ++i) {
-        if (switches_[i].settingsKey == settingsKey) {
+        if (switches_[i].setting.key == settingsKey) {
             return switches_[i].toggle;
         }
     }
@@ -432,16 +434,16 @@ void HomeView::refreshSwitches() {
     for (int i = 0; i < switchCount_; ++i) {
         const SwitchRow& row = switches_[i];
         const QSignalBlocker quiet(row.toggle);
-        row.toggle->setChecked(store.boolValue(row.settingsKey, row.defaultValue));
+        row.toggle->setChecked(row.setting.read(store));
     }
 }
 
 void HomeView::switchChanged(const SwitchRow& row, bool value) {
-    actions_.settingsStore().setBool(row.settingsKey, value);
-    if (row.settingsKey == u"launchAtLoginEnabled") {
+    row.setting.write(actions_.settingsStore(), value);
+    if (row.setting.key == settings::launchAtLoginEnabled.key) {
         actions_.launchAtLoginChangedFromHome(value);
     }
-    if (row.settingsKey == update::checkForUpdatesKey && value) {
+    if (row.setting.key == settings::checkForUpdatesEnabled.key && value) {
         actions_.startUpdateCheck(update::runningVersion());
     }
 }

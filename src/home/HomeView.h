@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "intake/HotkeyType.h"
+#include "platform/files/BoolSetting.h"
 
 class QLabel;
 class QPushButton;
@@ -51,8 +52,7 @@ public:
 
 private:
     struct SwitchRow {
-        QString settingsKey;
-        bool defaultValue;
+        platform::BoolSetting setting;
         ToggleSwitch* toggle;
     };
 
@@ -60,8 +60,8 @@ private:
     QWidget* buildDescriptionCard();
     QWidget* buildPreferencesCard();
     QWidget* buildHotkeysCard();
-    QWidget* switchRow(const QString& title, const QStringList& iconNames, const QString& key,
-                       bool defaultValue, const QString& toolTip);
+    QWidget* switchRow(const QString& title, const QStringList& iconNames,
+                       const platform::BoolSetting& setting, const QString& toolTip);
     QWidget* hotkeyRow(const QString& title, const QStringList& iconNames, const QString& toolTip,
                        intake::HotkeyType type);
     void switchChanged(const SwitchRow& row, bool value);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/LogLine.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 
 namespace tavelo::intake {
@@ -14,7 +15,7 @@ constexpr std::array<HotkeyType, hotkeyTypeCount> hotkeyOrder{
     HotkeyType::textFromArea};
 
 struct HotkeyRow {
-    const char* settingsKey;
+    QLatin1String settingsKey;
     HotkeyConfig defaultConfig;
     char signature[5];
     quint32 id;
@@ -25,22 +26,24 @@ struct HotkeyRow {
 // Ctrl+Shift with the keys labelled 6, 7 and 8 on a US keyboard.
 constexpr quint32 defaultModifiers = commandModifier | shiftModifier;
 
+namespace keys = platform::settings;
+
 constexpr HotkeyRow rowFor(HotkeyType type) {
     switch (type) {
         case HotkeyType::clipboard:
-            return {"clipboardScreenshotHotkey", {26, defaultModifiers}, "VCOP", 2,
-                    CaptureMode::clipboard,      "Copy to Clipboard"};
+            return {keys::clipboardHotkey,  {26, defaultModifiers}, "VCOP", 2,
+                    CaptureMode::clipboard, "Copy to Clipboard"};
         case HotkeyType::selectArea:
-            return {"selectAreaScreenshotHotkey", {28, defaultModifiers}, "VSEL", 3,
-                    CaptureMode::selectArea,      "Select Area"};
+            return {keys::selectAreaHotkey,  {28, defaultModifiers}, "VSEL", 3,
+                    CaptureMode::selectArea, "Select Area"};
         // Not set until the user picks one: every obvious combination is some program's.
         case HotkeyType::textFromArea:
-            return {"copyTextFromAreaHotkey",  HotkeyConfig::unassigned(), "VTXT", 4,
+            return {keys::textFromAreaHotkey,  HotkeyConfig::unassigned(), "VTXT", 4,
                     CaptureMode::textFromArea, "Copy Text from Area"};
         case HotkeyType::screenshot:
         default:
-            return {"customScreenshotHotkey", {22, defaultModifiers},    "VOKS", 1,
-                    CaptureMode::editScreen,  "Take Screenshot and Edit"};
+            return {keys::screenshotHotkey,  {22, defaultModifiers},    "VOKS", 1,
+                    CaptureMode::editScreen, "Take Screenshot and Edit"};
     }
 }
 
@@ -150,7 +153,7 @@ HotkeyConfig HotkeyRegistry::defaultConfig(HotkeyType type) {
 }
 
 QString HotkeyRegistry::settingsKey(HotkeyType type) {
-    return QString::fromLatin1(rowFor(type).settingsKey);
+    return rowFor(type).settingsKey;
 }
 
 quint32 HotkeyRegistry::fourCharCode(const char (&code)[5]) {

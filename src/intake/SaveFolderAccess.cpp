@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "platform/LogLine.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 
 namespace tavelo::intake {
@@ -44,7 +45,7 @@ void SaveFolderAccess::promptForSaveFolder() {
     if (!chosen || chosen->isEmpty()) {
         return;
     }
-    settings_.remove(bookmarkKey);
+    settings_.remove(platform::settings::saveFolderBookmark);
     logLine(QStringLiteral("[Bookmark] Cleared previous bookmark."));
     const QByteArray data = bookmarkData(*chosen);
     QString error;
@@ -53,13 +54,13 @@ void SaveFolderAccess::promptForSaveFolder() {
         return;
     }
     const QString path = QString::fromUtf8(data);
-    settings_.setData(bookmarkKey, data);
+    settings_.setData(platform::settings::saveFolderBookmark, data);
     logLine(QStringLiteral("✅ Saved screenshot folder: ") + path);
     logLine(QStringLiteral("[Bookmark] Updated bookmark for folder: ") + path);
 }
 
 std::optional<QString> SaveFolderAccess::resolveSaveFolder() {
-    const std::optional<QByteArray> data = settings_.data(bookmarkKey);
+    const std::optional<QByteArray> data = settings_.data(platform::settings::saveFolderBookmark);
     if (!data) {
         return std::nullopt;
     }

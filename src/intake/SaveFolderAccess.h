@@ -12,10 +12,10 @@ class SettingsStore;
 namespace tavelo::intake {
 
 // The folder the editor saves into: chosen once by the user, remembered in the settings as
-// the folder's absolute path ("saveFolderBookmark4"), resolved again by each caller.
+// the folder's absolute path (platform::settings::saveFolderBookmark), resolved again by each
+// caller.
 class SaveFolderAccess {
 public:
-    static inline const QString bookmarkKey = QStringLiteral("saveFolderBookmark4");
     static inline const QString chooserMessage =
         QStringLiteral("Choose a folder to save screenshots");
 

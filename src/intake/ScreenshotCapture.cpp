@@ -11,6 +11,7 @@
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/notify/CaptureSound.h"
 
@@ -222,7 +223,7 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
     if (image.isNull()) {
         return;
     }
-    if (!isAreaMode(mode) && settings_.boolValue(QStringLiteral("playSoundOnScreenshot"), true)) {
+    if (!isAreaMode(mode) && platform::settings::playSoundOnScreenshot.read(settings_)) {
         sound_.play();
     }
     if (mode == CaptureMode::textFromArea) {

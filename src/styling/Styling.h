@@ -5,6 +5,7 @@
 // redaction. Everything else under styling/ is its own business.
 
 #include "styling/annotations/Annotation.h"
+#include "styling/annotations/AnnotationFields.h"
 #include "styling/annotations/AnnotationRenderer.h"
 #include "styling/annotations/AnnotationShapes.h"
 #include "styling/model/AppState.h"

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/network/DocumentStoreClient.h"
 #include "platform/network/RestDocumentStoreClient.h"
@@ -20,7 +21,7 @@ class ReleaseDocumentServer : public platform::DocumentStoreClient {
 public:
     ReleaseDocumentServer() {
         QSettings(settings_.fileName(), QSettings::IniFormat)
-            .setValue(platform::RestDocumentStoreClient::endpointKey,
+            .setValue(platform::settings::updateEndpoint,
                       server_.url(QStringLiteral("/v1/documents")));
     }
 

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/model/JsonValues.h"
 
@@ -12,35 +13,39 @@ using styling::JsonValues;
 
 AnnotationChoices AnnotationChoices::load(const platform::SettingsStore& store) {
     AnnotationChoices c;
-    const auto bytes = store.data(QString::fromLatin1(settingsKey));
+    const auto bytes = store.data(platform::settings::annotationStyle);
     if (!bytes) {
         return c;
     }
     const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
-    auto within = [](std::optional<double> v, double lo, double hi, double fallback) {
-        return v && *v >= lo && *v <= hi ? *v : fallback;
+    auto number = [&o](const Fields::Number& field, double fallback) {
+        const std::optional<double> v = JsonValues::number(o.value(field.key));
+        return v && field.admits(*v) ? *v : fallback;
     };
-    c.color = JsonValues::color(o.value("color")).value_or(c.color);
-    c.width = within(JsonValues::number(o.value("width")), 1, 100, c.width);
-    c.filled = JsonValues::boolean(o.value("filled")).value_or(c.filled);
-    c.cornerRadius = within(JsonValues::number(o.value("radius")), 0, 500, c.cornerRadius);
-    c.fontSize = within(JsonValues::number(o.value("size")), 4, 500, c.fontSize);
-    c.bold = JsonValues::boolean(o.value("bold")).value_or(c.bold);
-    c.pill = JsonValues::boolean(o.value("pill")).value_or(c.pill);
+    auto flag = [&o](const Fields::Flag& field, bool fallback) {
+        return JsonValues::boolean(o.value(field.key)).value_or(fallback);
+    };
+    c.color = JsonValues::color(o.value(Fields::colorKey)).value_or(c.color);
+    c.width = number(Fields::width, c.width);
+    c.filled = flag(Fields::filled, c.filled);
+    c.cornerRadius = number(Fields::cornerRadius, c.cornerRadius);
+    c.fontSize = number(Fields::fontSize, c.fontSize);
+    c.bold = flag(Fields::bold, c.bold);
+    c.pill = flag(Fields::pill, c.pill);
     return c;
 }
 
 void AnnotationChoices::save(platform::SettingsStore& store) const {
     const QJsonObject o{
-        {"color", JsonValues::color(color)},
-        {"width", width},
-        {"filled", filled},
-        {"radius", cornerRadius},
-        {"size", fontSize},
-        {"bold", bold},
-        {"pill", pill},
+        {Fields::colorKey, JsonValues::color(color)},
+        {Fields::width.key, width},
+        {Fields::filled.key, filled},
+        {Fields::cornerRadius.key, cornerRadius},
+        {Fields::fontSize.key, fontSize},
+        {Fields::bold.key, bold},
+        {Fields::pill.key, pill},
     };
-    store.setData(QString::fromLatin1(settingsKey),
+    store.setData(platform::settings::annotationStyle,
                   QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

@@ -9,18 +9,21 @@ class SettingsStore;
 namespace tavelo::editor {
 
 // The look the next mark gets: the colour, stroke width and text settings chosen last, kept in
-// the settings ("annotationStyle", a small JSON object) so the next editor starts with them.
+// the settings (platform::settings::annotationStyle, a small JSON object with the document's
+// keys) so the next editor starts with them.
 struct AnnotationChoices {
-    styling::Color color = styling::Color{1, 0.231, 0.188, 1};
-    double width = 4;
-    bool filled = false;
-    double cornerRadius = 8;
-    double fontSize = 28;
-    bool bold = true;
-    bool pill = false;
+    using Fields = styling::AnnotationFields;
 
-    static inline const char* settingsKey = "annotationStyle";
-    // The stored choices; the defaults for anything missing or malformed.
+    styling::Color color = Fields::defaultColor;
+    double width = Fields::width.choiceDefault;
+    bool filled = Fields::filled.choiceDefault;
+    double cornerRadius = Fields::cornerRadius.choiceDefault;
+    double fontSize = Fields::fontSize.choiceDefault;
+    bool bold = Fields::bold.choiceDefault;
+    bool pill = Fields::pill.choiceDefault;
+
+    // The stored choices; the defaults for anything missing, malformed or outside the table's
+    // range.
     static AnnotationChoices load(const platform::SettingsStore& store);
     void save(platform::SettingsStore& store) const;
 

@@ -14,6 +14,7 @@ namespace {
 
 using styling::Annotation;
 using styling::AnnotationShapes;
+using Fields = styling::AnnotationFields;
 using Kind = Annotation::Kind;
 
 // A drag shorter than this draws nothing: it was a click.
@@ -29,13 +30,9 @@ bool isLine(Kind k) {
 
 }  // namespace
 
-AnnotationEditor::AnnotationEditor(styling::StyleModel& model, platform::SettingsStore* store,
+AnnotationEditor::AnnotationEditor(styling::StyleModel& model, platform::SettingsStore& store,
                                    QObject* parent)
-    : QObject(parent),
-      model_(model),
-      ownStore_(store ? nullptr : std::make_unique<platform::SettingsStore>()),
-      store_(store ? *store : *ownStore_),
-      choices_(AnnotationChoices::load(store_)) {
+    : QObject(parent), model_(model), store_(store), choices_(AnnotationChoices::load(store_)) {
     // Undo may take the selected mark away.
     connect(&model_, &styling::StyleModel::changed, this, [this](auto property) {
         if (property == styling::StyleModel::Property::annotations && selection_ &&
@@ -104,6 +101,7 @@ void AnnotationEditor::setColor(styling::Color color) {
 }
 
 void AnnotationEditor::setWidth(double width) {
+    width = std::clamp(width, Fields::width.minimum, Fields::width.maximum);
     changeChoices([&](AnnotationChoices& c) { c.width = width; },
                   [&](Annotation& a) { a.width = width; });
 }
@@ -114,6 +112,7 @@ void AnnotationEditor::setFilled(bool filled) {
 }
 
 void AnnotationEditor::setFontSize(double size) {
+    size = std::clamp(size, Fields::fontSize.minimum, Fields::fontSize.maximum);
     changeChoices([&](AnnotationChoices& c) { c.fontSize = size; },
                   [&](Annotation& a) { a.fontSize = size; });
 }
@@ -170,7 +169,7 @@ int AnnotationEditor::nextStepNumber() const {
             highest = std::max(highest, a.number);
         }
     }
-    return highest + 1;
+    return std::min(highest + 1, int(Fields::number.maximum));
 }
 
 std::optional<std::size_t> AnnotationEditor::hit(QPointF point, double slop) const {

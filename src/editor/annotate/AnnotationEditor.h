@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,8 +29,8 @@ class AnnotationEditor : public QObject {
     Q_OBJECT
 
 public:
-    // The choices are kept in `store`, or in the user's settings when it is null.
-    AnnotationEditor(styling::StyleModel& model, platform::SettingsStore* store = nullptr,
+    // The choices are kept in `store`, which outlives the editor.
+    AnnotationEditor(styling::StyleModel& model, platform::SettingsStore& store,
                      QObject* parent = nullptr);
     ~AnnotationEditor() override;
 
@@ -40,6 +39,7 @@ public:
 
     const AnnotationChoices& choices() const { return choices_; }
     void setColor(styling::Color color);
+    // Numbers are kept within AnnotationFields' ranges, so every mark made can be reopened.
     void setWidth(double width);
     void setFilled(bool filled);
     void setFontSize(double size);
@@ -93,7 +93,6 @@ private:
                         Qt::KeyboardModifiers modifiers) const;
 
     styling::StyleModel& model_;
-    std::unique_ptr<platform::SettingsStore> ownStore_;
     platform::SettingsStore& store_;
     AnnotationTool tool_ = AnnotationTool::select;
     AnnotationChoices choices_;

@@ -11,18 +11,21 @@
 #include "editor/annotate/AnnotationEditor.h"
 #include "editor/annotate/AnnotationIcons.h"
 #include "editor/panel/ColorWell.h"
+#include "styling/annotations/AnnotationFields.h"
 
 namespace tavelo::editor {
 
 namespace {
 
 using Kind = styling::Annotation::Kind;
+using Fields = styling::AnnotationFields;
 
-QSpinBox* spinBox(const QString& name, int minimum, int maximum, const QString& suffix,
+// A control over the whole range of a field; the table's bounds are whole numbers.
+QSpinBox* spinBox(const QString& name, const Fields::Number& field, const QString& suffix,
                   const QString& tip, QWidget* parent) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(minimum, maximum);
+    box->setRange(int(field.minimum), int(field.maximum));
     box->setSuffix(suffix);
     box->setToolTip(tip);
     box->setKeyboardTracking(false);
@@ -75,7 +78,7 @@ AnnotationToolBar::AnnotationToolBar(AnnotationEditor& editor, QWidget* parent)
     row->addWidget(color_);
     row->addSpacing(4);
 
-    width_ = spinBox(QStringLiteral("annotationWidth"), 1, 40, QStringLiteral(" px"),
+    width_ = spinBox(QStringLiteral("annotationWidth"), Fields::width, QStringLiteral(" px"),
                      QStringLiteral("Stroke width"), this);
     row->addWidget(width_);
     connect(width_, &QSpinBox::valueChanged, this, [this](int v) {
@@ -92,8 +95,8 @@ AnnotationToolBar::AnnotationToolBar(AnnotationEditor& editor, QWidget* parent)
         }
     });
     row->addSpacing(6);
-    fontSize_ = spinBox(QStringLiteral("annotationFontSize"), 8, 300, QStringLiteral(" pt"),
-                        QStringLiteral("Text size"), this);
+    fontSize_ = spinBox(QStringLiteral("annotationFontSize"), Fields::fontSize,
+                        QStringLiteral(" pt"), QStringLiteral("Text size"), this);
     row->addWidget(fontSize_);
     connect(fontSize_, &QSpinBox::valueChanged, this, [this](int v) {
         if (!refreshing_) {

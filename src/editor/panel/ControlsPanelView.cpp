@@ -41,13 +41,12 @@ QHBoxLayout* flatRow(QWidget* owner) {
 ControlsPanelView::ControlsPanelView(styling::StyleModel& model,
                                      styling::ScreenshotRedaction& redaction,
                                      styling::AppState& appState,
-                                     std::unique_ptr<platform::SettingsStore> presetStore,
-                                     QWidget* parent)
+                                     platform::SettingsStore& presetStore, QWidget* parent)
     : QWidget(parent),
       model_(model),
       redaction_(redaction),
       appState_(appState),
-      presets_(std::make_unique<styling::UserPresets>(std::move(presetStore))) {
+      presets_(std::make_unique<styling::UserPresets>(presetStore)) {
     setObjectName(QStringLiteral("controlsPanel"));
     setFixedWidth(columnWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

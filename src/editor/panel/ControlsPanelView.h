@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include "platform/files/SettingsStore.h"
-
 #include "editor/panel/GradientType.h"
 #include "editor/panel/StyleMode.h"
 
@@ -13,6 +11,10 @@ class QCheckBox;
 class QLabel;
 class QScrollArea;
 class QToolButton;
+
+namespace tavelo::platform {
+class SettingsStore;
+}
 
 namespace tavelo::styling {
 class AppState;
@@ -47,11 +49,10 @@ public:
         "Automatically covers emails, credit cards, IP addresses, and API keys visible in the "
         "screenshot.");
 
-    // The presets are kept in the given store, or in the user's own when none is given. A new
-    // panel starts at `color` and `linear`, in agreement with a new model.
+    // The presets are kept in `presetStore`, which outlives the panel. A new panel starts at
+    // `color` and `linear`, in agreement with a new model.
     ControlsPanelView(styling::StyleModel& model, styling::ScreenshotRedaction& redaction,
-                      styling::AppState& appState,
-                      std::unique_ptr<platform::SettingsStore> presetStore = {},
+                      styling::AppState& appState, platform::SettingsStore& presetStore,
                       QWidget* parent = nullptr);
     ~ControlsPanelView() override;
 

@@ -22,13 +22,13 @@ struct EditorServices {
     platform::DesktopNotifier& notifier;
     platform::ShareTargets& shareTargets;
     TipStore& tips;
+    // The program's settings: the annotation choices and the user's gradient presets.
+    platform::SettingsStore& settings;
     QString desktopFolder;
     // Finds sensitive lines with text recognition when empty.
     styling::ScreenshotRedaction::Finder redactionFinder = {};
     // Reads the lines of text for "Copy Text"; the shared recogniser when empty.
     std::function<void(const QImage&, ocr::TextLinesCompletion)> textReader = {};
-    // Keeps the annotation choices; the user's settings when null.
-    platform::SettingsStore* annotationStore = nullptr;
 };
 
 }  // namespace tavelo::editor

@@ -77,7 +77,7 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
           {host, services_.clipboard, services_.notifier, services_.desktopFolder}, this)),
       document_(new EditorDocument(*model_, *redaction_, this)),
       gestures_(new GestureTracker(*document_, *this, this)),
-      annotations_(new AnnotationEditor(*model_, services_.annotationStore, this)),
+      annotations_(new AnnotationEditor(*model_, services_.settings, this)),
       saveTip_(services_.tips),
       dragTip_(services_.tips) {
     setObjectName(QStringLiteral("EditorView"));
@@ -286,8 +286,8 @@ QWidget* EditorView::buildContent() {
     row->addLayout(previewColumn, 1);
     row->addWidget(new Divider(content));
 
-    auto* controls =
-        new ControlsPanelView(*model_, *redaction_, styling::AppState::shared(), {}, content);
+    auto* controls = new ControlsPanelView(*model_, *redaction_, styling::AppState::shared(),
+                                           services_.settings, content);
     connect(controls, &ControlsPanelView::drawBoxesToggled, preview_,
             &LivePreview::setDrawingBoxes);
     controlsColumn_ = controls;

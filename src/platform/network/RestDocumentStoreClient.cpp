@@ -7,14 +7,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/network/WebAddress.h"
 
 namespace tavelo::platform {
-
-const QString RestDocumentStoreClient::endpointKey = QStringLiteral("updateEndpoint");
-const QString RestDocumentStoreClient::defaultEndpoint = QStringLiteral(
-    "https://firestore.googleapis.com/v1/projects/tavelo-app/databases/(default)/documents");
 
 namespace {
 
@@ -50,7 +47,8 @@ RestDocumentStoreClient::~RestDocumentStoreClient() = default;
 
 std::optional<QUrl> RestDocumentStoreClient::documentUrl(const QString& collection,
                                                          const QString& documentId) const {
-    QUrl url(settings_.string(endpointKey).value_or(defaultEndpoint), QUrl::StrictMode);
+    QUrl url(settings_.string(settings::updateEndpoint).value_or(settings::defaultUpdateEndpoint),
+             QUrl::StrictMode);
     if (!isWebAddress(url)) {
         return std::nullopt;
     }
@@ -73,7 +71,7 @@ void RestDocumentStoreClient::readDocument(const QString& collection, const QStr
             [completion = std::move(completion)] {
                 completion(std::nullopt, QStringLiteral("The setting \"%1\" is not an http or "
                                                         "https address")
-                                             .arg(endpointKey));
+                                             .arg(settings::updateEndpoint));
             },
             Qt::QueuedConnection);
         return;

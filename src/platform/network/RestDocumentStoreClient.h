@@ -16,13 +16,10 @@ namespace tavelo::platform {
 
 // A document store spoken to through the Firestore REST form: GET <endpoint>/<collection>/<id>
 // answers {"fields": {"name": {"stringValue": "..."}, ...}}, or 404 when there is no such
-// document. Only http and https endpoints are used, with the system's certificate checks.
+// document. Only http and https endpoints are used, with the system's certificate checks. The
+// endpoint is the setting settings::updateEndpoint, read at each request.
 class RestDocumentStoreClient : public DocumentStoreClient {
 public:
-    // The settings key that holds the endpoint, and the endpoint used while it is absent.
-    static const QString endpointKey;
-    static const QString defaultEndpoint;
-
     explicit RestDocumentStoreClient(const SettingsStore& settings,
                                      std::chrono::milliseconds timeout = std::chrono::seconds(15));
     ~RestDocumentStoreClient() override;

@@ -9,7 +9,8 @@ namespace tavelo::platform {
 
 namespace {
 
-constexpr const char* interfaceName = "dev.tavelo.Tavelo";
+// The one interface the object exports, named as the program.
+constexpr const char* interfaceName = applicationId;
 constexpr int callTimeoutMs = 10000;
 
 }  // namespace

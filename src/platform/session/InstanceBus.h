@@ -7,15 +7,17 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/ApplicationId.h"
+
 namespace tavelo::platform {
 
 // The running program's presence on the session bus: one instance owns the well-known name,
 // and later starts of the program hand their request to it instead of starting again.
 class InstanceBus : public QObject, protected QDBusContext {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "dev.tavelo.Tavelo")
+    Q_CLASSINFO("D-Bus Interface", TAVELO_APPLICATION_ID)
 public:
-    static constexpr const char* serviceName = "dev.tavelo.Tavelo";
+    static constexpr const char* serviceName = applicationId;
     static constexpr const char* objectPath = "/dev/tavelo/Tavelo";
 
     enum class Claim { claimed, alreadyRunning, noBus };

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "styling/annotations/AnnotationFields.h"
 #include "styling/presets/Color.h"
 
 namespace tavelo::styling {
@@ -37,15 +38,16 @@ struct Annotation {
     QPointF end;
     // The path of a pen or highlighter stroke.
     std::vector<QPointF> points;
-    Color color = Color{1, 0.231, 0.188, 1};
-    double width = 4;
-    bool filled = false;
-    double cornerRadius = 0;
+    // What a document that leaves a field out gets.
+    Color color = AnnotationFields::defaultColor;
+    double width = AnnotationFields::width.documentDefault;
+    bool filled = AnnotationFields::filled.documentDefault;
+    double cornerRadius = AnnotationFields::cornerRadius.documentDefault;
     QString text;
-    double fontSize = 28;
-    bool bold = false;
-    bool pill = false;
-    int number = 1;
+    double fontSize = AnnotationFields::fontSize.documentDefault;
+    bool bold = AnnotationFields::bold.documentDefault;
+    bool pill = AnnotationFields::pill.documentDefault;
+    int number = int(AnnotationFields::number.documentDefault);
     // Fields a newer Tavelo wrote and this one does not know, kept so a re-save returns them.
     QJsonObject unknownFields;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "styling/annotations/AnnotationFields.h"
 #include "styling/model/JsonValues.h"
 
 namespace tavelo::styling {
@@ -26,16 +27,44 @@ constexpr std::array<std::pair<Kind, const char*>, 11> kKindNames{{
     {Kind::redact, "redact"},
 }};
 
-// Longer strokes than this are not something a hand draws; a document holding one is damaged.
-constexpr qsizetype kMaxPoints = 1'000'000;
-constexpr qsizetype kMaxTextLength = 100'000;
+using Fields = AnnotationFields;
 
 const QStringList& knownKeys() {
     static const QStringList keys{
-        "kind",   "start", "end",  "points", "color", "width",  "filled",
-        "radius", "text",  "size", "bold",   "pill",  "number",
+        Fields::kindKey,    Fields::startKey,     Fields::endKey,     Fields::pointsKey,
+        Fields::colorKey,   Fields::width.key,    Fields::filled.key, Fields::cornerRadius.key,
+        Fields::textKey,    Fields::fontSize.key, Fields::bold.key,   Fields::pill.key,
+        Fields::number.key,
     };
     return keys;
+}
+
+QString wrongKind(QLatin1String key) {
+    return QStringLiteral("%1 has a value of the wrong kind").arg(key);
+}
+
+QString numberText(double value) {
+    return QString::number(value, 'g', 12);
+}
+
+// A number field: absent keeps the default; present, it must be a number the table admits.
+template <typename Target>
+std::optional<QString> readNumber(const QJsonObject& o, const Fields::Number& field,
+                                  Target& target) {
+    const QJsonValue v = o.value(field.key);
+    if (v.isUndefined()) {
+        return std::nullopt;
+    }
+    const std::optional<double> n = JsonValues::number(v);
+    if (!n || (field.wholeOnly && *n != std::floor(*n))) {
+        return wrongKind(field.key);
+    }
+    if (!field.admits(*n)) {
+        return QStringLiteral("%1 must be from %2 to %3, not %4")
+            .arg(field.key, numberText(field.minimum), numberText(field.maximum), numberText(*n));
+    }
+    target = Target(*n);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -62,25 +91,25 @@ QJsonObject AnnotationCodec::encode(const Annotation& a) {
     // Every field, used by the kind or not, so a mark reopens exactly as it was (a shape keeps
     // the text settings it was drawn with, and a later change of its kind would show them).
     QJsonObject o = a.unknownFields;
-    o.insert(QStringLiteral("kind"), kindName(a.kind));
-    o.insert(QStringLiteral("color"), JsonValues::color(a.color));
-    o.insert(QStringLiteral("start"), JsonValues::point(a.start));
-    o.insert(QStringLiteral("end"), JsonValues::point(a.end));
+    o.insert(Fields::kindKey, kindName(a.kind));
+    o.insert(Fields::colorKey, JsonValues::color(a.color));
+    o.insert(Fields::startKey, JsonValues::point(a.start));
+    o.insert(Fields::endKey, JsonValues::point(a.end));
     if (!a.points.empty()) {
         QJsonArray points;
         for (const QPointF& p : a.points) {
             points.append(JsonValues::point(p));
         }
-        o.insert(QStringLiteral("points"), points);
+        o.insert(Fields::pointsKey, points);
     }
-    o.insert(QStringLiteral("width"), a.width);
-    o.insert(QStringLiteral("filled"), a.filled);
-    o.insert(QStringLiteral("radius"), a.cornerRadius);
-    o.insert(QStringLiteral("text"), a.text);
-    o.insert(QStringLiteral("size"), a.fontSize);
-    o.insert(QStringLiteral("bold"), a.bold);
-    o.insert(QStringLiteral("pill"), a.pill);
-    o.insert(QStringLiteral("number"), a.number);
+    o.insert(Fields::width.key, a.width);
+    o.insert(Fields::filled.key, a.filled);
+    o.insert(Fields::cornerRadius.key, a.cornerRadius);
+    o.insert(Fields::textKey, a.text);
+    o.insert(Fields::fontSize.key, a.fontSize);
+    o.insert(Fields::bold.key, a.bold);
+    o.insert(Fields::pill.key, a.pill);
+    o.insert(Fields::number.key, a.number);
     return o;
 }
 
@@ -94,73 +123,55 @@ QJsonArray AnnotationCodec::encode(const std::vector<Annotation>& items) {
 
 AnnotationCodec::Decoded AnnotationCodec::decode(const QJsonObject& o) {
     auto fail = [](const QString& why) { return Decoded{std::nullopt, why}; };
-    const auto kind = kindNamed(o.value(QStringLiteral("kind")).toString());
+    const auto kind = kindNamed(o.value(Fields::kindKey).toString());
     if (!kind) {
-        return fail(
-            QStringLiteral("unknown kind '%1'").arg(o.value(QStringLiteral("kind")).toString()));
+        return fail(QStringLiteral("unknown kind '%1'").arg(o.value(Fields::kindKey).toString()));
     }
     Annotation a;
     a.kind = *kind;
     // Each present field must have its shape; absent ones keep the defaults.
-    auto read = [&o](const char* key, auto reader, auto& target) {
-        const QJsonValue v = o.value(QLatin1String(key));
+    auto read = [&o](QLatin1String key, auto reader, auto& target) -> std::optional<QString> {
+        const QJsonValue v = o.value(key);
         if (v.isUndefined()) {
-            return true;
+            return std::nullopt;
         }
         const auto value = reader(v);
         if (!value) {
-            return false;
+            return wrongKind(key);
         }
         target = *value;
-        return true;
+        return std::nullopt;
     };
     const auto point = [](const QJsonValue& v) { return JsonValues::point(v); };
     const auto boolean = [](const QJsonValue& v) { return JsonValues::boolean(v); };
     const auto color = [](const QJsonValue& v) { return JsonValues::color(v); };
     const auto text = [](const QJsonValue& v) -> std::optional<QString> {
-        if (!v.isString() || v.toString().size() > kMaxTextLength) {
+        if (!v.isString() || v.toString().size() > Fields::maxTextLength) {
             return std::nullopt;
         }
         return v.toString();
     };
-    const auto whole = [](const QJsonValue& v) -> std::optional<int> {
-        const auto n = JsonValues::number(v);
-        if (!n || *n != std::floor(*n) || *n < 0 || *n > 1e6) {
-            return std::nullopt;
-        }
-        return int(*n);
+    const std::optional<QString> problems[] = {
+        read(Fields::startKey, point, a.start),
+        read(Fields::endKey, point, a.end),
+        read(Fields::colorKey, color, a.color),
+        readNumber(o, Fields::width, a.width),
+        read(Fields::filled.key, boolean, a.filled),
+        readNumber(o, Fields::cornerRadius, a.cornerRadius),
+        read(Fields::textKey, text, a.text),
+        readNumber(o, Fields::fontSize, a.fontSize),
+        read(Fields::bold.key, boolean, a.bold),
+        read(Fields::pill.key, boolean, a.pill),
+        readNumber(o, Fields::number, a.number),
     };
-    const auto positive = [](const QJsonValue& v) -> std::optional<double> {
-        const auto n = JsonValues::number(v);
-        if (!n || *n < 0 || *n > 10000) {
-            return std::nullopt;
-        }
-        return n;
-    };
-    const struct {
-        const char* key;
-        bool ok;
-    } checks[] = {
-        {"start", read("start", point, a.start)},
-        {"end", read("end", point, a.end)},
-        {"color", read("color", color, a.color)},
-        {"width", read("width", positive, a.width)},
-        {"filled", read("filled", boolean, a.filled)},
-        {"radius", read("radius", positive, a.cornerRadius)},
-        {"text", read("text", text, a.text)},
-        {"size", read("size", positive, a.fontSize)},
-        {"bold", read("bold", boolean, a.bold)},
-        {"pill", read("pill", boolean, a.pill)},
-        {"number", read("number", whole, a.number)},
-    };
-    for (const auto& check : checks) {
-        if (!check.ok) {
-            return fail(QStringLiteral("%1 has a value of the wrong kind").arg(check.key));
+    for (const std::optional<QString>& problem : problems) {
+        if (problem) {
+            return fail(*problem);
         }
     }
-    const QJsonValue points = o.value(QStringLiteral("points"));
+    const QJsonValue points = o.value(Fields::pointsKey);
     if (!points.isUndefined()) {
-        if (!points.isArray() || points.toArray().size() > kMaxPoints) {
+        if (!points.isArray() || points.toArray().size() > Fields::maxPoints) {
             return fail(QStringLiteral("points is not a list of points"));
         }
         for (const QJsonValue& p : points.toArray()) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "platform/LogLine.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/model/StyleModel.h"
 #include "styling/presets/GradientPresets.h"
@@ -14,13 +15,17 @@ namespace tavelo::styling {
 
 namespace {
 
+// The stored lists' keys.
+constexpr QLatin1String linearKey = platform::settings::userLinearPresets;
+constexpr QLatin1String meshKey = platform::settings::userMeshPresets;
+
 std::vector<LinearPreset> storedLinear(const platform::SettingsStore& store) {
-    return decodeLinearPresets(store.data(UserPresets::linearKey).value_or(QByteArray()))
+    return decodeLinearPresets(store.data(linearKey).value_or(QByteArray()))
         .value_or(std::vector<LinearPreset>{});
 }
 
 std::vector<MeshPreset> storedMesh(const platform::SettingsStore& store) {
-    return decodeMeshPresets(store.data(UserPresets::meshKey).value_or(QByteArray()))
+    return decodeMeshPresets(store.data(meshKey).value_or(QByteArray()))
         .value_or(std::vector<MeshPreset>{});
 }
 
@@ -50,38 +55,37 @@ void logIfUnreadable(const platform::SettingsStore& store, const QString& key, D
 
 }  // namespace
 
-UserPresets::UserPresets(std::unique_ptr<platform::SettingsStore> store, QObject* parent)
-    : QObject(parent),
-      store_(store ? std::move(store) : std::make_unique<platform::SettingsStore>()) {}
+UserPresets::UserPresets(platform::SettingsStore& store, QObject* parent)
+    : QObject(parent), store_(store) {}
 
 UserPresets::~UserPresets() = default;
 
 void UserPresets::loadUserLinearPresets() {
-    if (auto presets = decodeLinearPresets(store_->data(linearKey).value_or(QByteArray()))) {
+    if (auto presets = decodeLinearPresets(store_.data(linearKey).value_or(QByteArray()))) {
         linear_ = std::move(*presets);
         emit linearPresetsChanged();
         return;
     }
-    logIfUnreadable(*store_, linearKey, decodeLinearPresets);
+    logIfUnreadable(store_, linearKey, decodeLinearPresets);
 }
 
 void UserPresets::loadUserMeshPresets() {
-    if (auto presets = decodeMeshPresets(store_->data(meshKey).value_or(QByteArray()))) {
+    if (auto presets = decodeMeshPresets(store_.data(meshKey).value_or(QByteArray()))) {
         mesh_ = std::move(*presets);
         emit meshPresetsChanged();
         return;
     }
-    logIfUnreadable(*store_, meshKey, decodeMeshPresets);
+    logIfUnreadable(store_, meshKey, decodeMeshPresets);
 }
 
 void UserPresets::saveUserLinearPresets() {
-    setAsideUnreadable(*store_, linearKey, decodeLinearPresets);
-    store_->setData(linearKey, encodeLinearPresets(linear_));
+    setAsideUnreadable(store_, linearKey, decodeLinearPresets);
+    store_.setData(linearKey, encodeLinearPresets(linear_));
 }
 
 void UserPresets::saveUserMeshPresets() {
-    setAsideUnreadable(*store_, meshKey, decodeMeshPresets);
-    store_->setData(meshKey, encodeMeshPresets(mesh_));
+    setAsideUnreadable(store_, meshKey, decodeMeshPresets);
+    store_.setData(meshKey, encodeMeshPresets(mesh_));
 }
 
 void UserPresets::addUserLinearPreset(const styling::StyleModel& model) {

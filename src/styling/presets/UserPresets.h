@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -18,18 +17,14 @@ class StyleModel;
 namespace tavelo::styling {
 
 // The user's own gradient presets while an editor is open, and their stored form under
-// "userLinearPresets" and "userMeshPresets". Every add and delete writes the whole list back at
-// once, so the store always matches the last editor that changed it.
+// platform::settings::userLinearPresets and userMeshPresets. Every add and delete writes the whole
+// list back at once, so the store always matches the last editor that changed it.
 class UserPresets : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString linearKey = QStringLiteral("userLinearPresets");
-    static inline const QString meshKey = QStringLiteral("userMeshPresets");
-
-    // Keeps the lists in the given store; the user's own store when none is given.
-    explicit UserPresets(std::unique_ptr<platform::SettingsStore> store = {},
-                         QObject* parent = nullptr);
+    // Keeps the lists in `store`, which outlives this.
+    explicit UserPresets(platform::SettingsStore& store, QObject* parent = nullptr);
     ~UserPresets() override;
 
     const std::vector<LinearPreset>& userLinearPresets() const { return linear_; }
@@ -61,7 +56,7 @@ signals:
     void meshPresetsChanged();
 
 private:
-    std::unique_ptr<platform::SettingsStore> store_;
+    platform::SettingsStore& store_;
     std::vector<LinearPreset> linear_;
     std::vector<MeshPreset> mesh_;
 };

@@ -2,17 +2,18 @@
 
 #include <QTemporaryDir>
 
-#include "app/AppSettings.h"
 #include "app/LaunchAtLogin.h"
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/session/LoginItemService.h"
 #include "support/LogCapture.h"
 
 namespace {
 
-using tavelo::app::AppSettings;
 using tavelo::app::LaunchAtLogin;
 using tavelo::test::LogCapture;
+
+const tavelo::platform::BoolSetting& wish = tavelo::platform::settings::launchAtLoginEnabled;
 
 // A login-item service whose calls succeed or fail on demand.
 class FakeLoginItems : public tavelo::platform::LoginItemService {
@@ -39,13 +40,12 @@ private:
 
 class LaunchAtLoginTest : public ::testing::Test {
 protected:
-    LaunchAtLoginTest() : store(dir.filePath("Tavelo.conf")), settings(store) {}
+    LaunchAtLoginTest() : store(dir.filePath("Tavelo.conf")) {}
 
     QTemporaryDir dir;
     tavelo::platform::SettingsStore store;
-    AppSettings settings;
     FakeLoginItems service;
-    LaunchAtLogin launch{settings, service};
+    LaunchAtLogin launch{store, service};
 };
 
 TEST_F(LaunchAtLoginTest, StartupSync) {
@@ -80,9 +80,9 @@ TEST_F(LaunchAtLoginTest, StartupSync) {
          {"❌ Failed to sync Launch at Login at startup: The operation couldn’t be completed."}},
     };
     for (const auto& c : cases) {
-        store.remove(AppSettings::launchAtLoginEnabledKey);
+        store.remove(wish.key);
         if (c.wish) {
-            settings.setLaunchAtLoginEnabled(*c.wish);
+            wish.write(store, *c.wish);
         }
         service.enabled = c.registered;
         service.fail = c.fail;
@@ -90,23 +90,23 @@ TEST_F(LaunchAtLoginTest, StartupSync) {
         launch.syncAtStartup();
         EXPECT_EQ(log.lines(), c.lines) << c.name;
         EXPECT_EQ(service.enabled, c.registeredAfter) << c.name;
-        EXPECT_EQ(settings.launchAtLoginEnabled(), c.wish.value_or(false)) << c.name;
+        EXPECT_EQ(wish.read(store), c.wish.value_or(false)) << c.name;
     }
 }
 
 TEST_F(LaunchAtLoginTest, MenuToggleFlipsTheRegistrationAndRecordsIt) {
     LogCapture log;
     EXPECT_EQ(launch.toggleFromMenu(), true);
-    EXPECT_TRUE(settings.launchAtLoginEnabled());
+    EXPECT_TRUE(wish.read(store));
     EXPECT_EQ(launch.toggleFromMenu(), false);
-    EXPECT_FALSE(settings.launchAtLoginEnabled());
+    EXPECT_FALSE(wish.read(store));
     EXPECT_EQ(log.lines(),
               QStringList({"ℹ️ Launch at Login enabled", "ℹ️ Launch at Login disabled"}));
 
     service.fail = true;
     log.clear();
     EXPECT_EQ(launch.toggleFromMenu(), std::nullopt);
-    EXPECT_FALSE(settings.launchAtLoginEnabled());
+    EXPECT_FALSE(wish.read(store));
     EXPECT_EQ(log.lines(), QStringList({"❌ Failed to update Launch at Login: The operation "
                                         "couldn’t be completed."}));
 }
@@ -114,12 +114,12 @@ TEST_F(LaunchAtLoginTest, MenuToggleFlipsTheRegistrationAndRecordsIt) {
 TEST_F(LaunchAtLoginTest, HomeAppearanceCopiesTheRegistrationIntoTheSetting) {
     LogCapture log;
     launch.copyStatusIntoSetting();
-    EXPECT_FALSE(store.contains(AppSettings::launchAtLoginEnabledKey)) << "no difference, no write";
+    EXPECT_FALSE(store.contains(wish.key)) << "no difference, no write";
     EXPECT_EQ(service.calls, 0);
 
     service.enabled = true;
     launch.copyStatusIntoSetting();
-    EXPECT_TRUE(settings.launchAtLoginEnabled());
+    EXPECT_TRUE(wish.read(store));
     EXPECT_EQ(log.lines(), QStringList({"ℹ️ Launch at Login enabled from HomeView"}));
 }
 

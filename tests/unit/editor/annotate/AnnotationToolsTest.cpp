@@ -64,8 +64,7 @@ protected:
             QPainter(&shot).fillRect(x, 0, 3, shot.height(), QColor(30, 30, 40));
         }
         tavelo::editor::EditorServices services{
-            clipboard, notifier, share, tips, dir.filePath("Desktop"), held.finder()};
-        services.annotationStore = &store;
+            clipboard, notifier, share, tips, store, dir.filePath("Desktop"), held.finder()};
         auto view =
             std::make_unique<EditorView>(std::make_unique<tavelo::styling::StyleModel>(shot),
                                          dir.filePath("Styled"), host, services);

@@ -72,9 +72,8 @@ protected:
     void build(QSize image = {480, 300}) {
         model = std::make_unique<StyleModel>(screenshot(image));
         redaction = std::make_unique<ScreenshotRedaction>(*model, noRedaction);
-        panel = std::make_unique<ControlsPanelView>(
-            *model, *redaction, AppState::shared(),
-            std::make_unique<tavelo::platform::SettingsStore>(dir.filePath("Tavelo.conf")));
+        panel = std::make_unique<ControlsPanelView>(*model, *redaction, AppState::shared(),
+                                                    presetStore);
         panel->resize(ControlsPanelView::columnWidth, 800);
         panel->show();
         panel->loadUserPresets();
@@ -89,6 +88,7 @@ protected:
 
     QApplication app{argc, argv};
     QTemporaryDir dir;
+    tavelo::platform::SettingsStore presetStore{dir.filePath("Tavelo.conf")};
     std::unique_ptr<StyleModel> model;
     std::unique_ptr<ScreenshotRedaction> redaction;
     std::unique_ptr<ControlsPanelView> panel;
@@ -502,9 +502,10 @@ TEST(ControlsPanelInEditor, movingASliderChangesTheModelAndThePreview) {
     tavelo::test::RecordingShareTargets share;
     tavelo::test::HeldRedactor held;
     TipStore tips{dir.filePath("tips.json")};
-    EditorView view(
-        std::make_unique<StyleModel>(screenshot()), std::nullopt, host,
-        EditorServices{clipboard, notifier, share, tips, dir.filePath("Desktop"), held.finder()});
+    tavelo::platform::SettingsStore settings{dir.filePath("Tavelo.conf")};
+    EditorView view(std::make_unique<StyleModel>(screenshot()), std::nullopt, host,
+                    EditorServices{clipboard, notifier, share, tips, settings,
+                                   dir.filePath("Desktop"), held.finder()});
     view.resize(EditorView::minimumEditorSize);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

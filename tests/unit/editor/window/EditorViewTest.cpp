@@ -23,6 +23,7 @@
 #include "editor/window/ConfirmationCard.h"
 #include "editor/window/EditorView.h"
 #include "imageio/ImageFile.h"
+#include "platform/files/SettingsStore.h"
 #include "styling/model/AppState.h"
 #include "styling/model/StyleModel.h"
 #include "styling/redaction/ScreenshotRedaction.h"
@@ -70,7 +71,7 @@ protected:
         auto view = std::make_unique<EditorView>(
             std::make_unique<tavelo::styling::StyleModel>(screenshot()), folder(), host,
             tavelo::editor::EditorServices{
-                clipboard, notifier, share, tips, dir.filePath("Desktop"), held.finder(),
+                clipboard, notifier, share, tips, settings, dir.filePath("Desktop"), held.finder(),
                 [this](const QImage& image, tavelo::ocr::TextLinesCompletion done) {
                     textRequests.push_back(image);
                     done(textAnswer);
@@ -97,6 +98,7 @@ protected:
     std::vector<QImage> textRequests;
     std::optional<QStringList> textAnswer;
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
+    tavelo::platform::SettingsStore settings{dir.filePath("Tavelo.conf")};
 };
 
 TEST_F(EditorViewTest, TheToolbarHoldsCropUndoRedoShareCopySaveAndMoreInOrder) {

@@ -13,6 +13,7 @@
 #include <QSslKey>
 #include <QTemporaryDir>
 
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 
 TAVELO_TEST_WITH_APPLICATION(QCoreApplication);
@@ -42,7 +43,7 @@ protected:
     // Written as text, as a user or installer would; the store sees the change at once.
     void setEndpoint(const QString& endpoint) {
         QSettings(settings_.fileName(), QSettings::IniFormat)
-            .setValue(RestDocumentStoreClient::endpointKey, endpoint);
+            .setValue(settings::updateEndpoint, endpoint);
     }
 
     ReadResult read(std::chrono::milliseconds timeout = 15s) {
@@ -244,13 +245,13 @@ TEST_F(RestDocumentStoreClientTest, OnlyReadsFromWebEndpoints) {
 }
 
 TEST_F(RestDocumentStoreClientTest, UsesTheBuiltInStoreWhileNoEndpointIsSet) {
-    settings_.remove(RestDocumentStoreClient::endpointKey);
+    settings_.remove(settings::updateEndpoint);
     RestDocumentStoreClient client(settings_);
 
     EXPECT_EQ(
         client.documentUrl(QStringLiteral("taveloMeta"), QStringLiteral("tavelo")),
-        QUrl(RestDocumentStoreClient::defaultEndpoint + QStringLiteral("/taveloMeta/tavelo")));
-    EXPECT_TRUE(RestDocumentStoreClient::defaultEndpoint.startsWith(u"https://"));
+        QUrl(QString(settings::defaultUpdateEndpoint) + QStringLiteral("/taveloMeta/tavelo")));
+    EXPECT_TRUE(settings::defaultUpdateEndpoint.startsWith(QLatin1String("https://")));
 }
 
 }  // namespace

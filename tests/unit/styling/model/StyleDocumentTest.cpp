@@ -214,6 +214,9 @@ TEST(StyleDocumentTest, ABadDocumentChangesNothing) {
         {"an unknown kind", withAnnotation("kind", "sparkle")},
         {"a point of three numbers", withAnnotation("start", QJsonArray{1, 2, 3})},
         {"a negative width", withAnnotation("width", -2)},
+        // Qt's one-device-pixel pen: thinner in an export than in the preview.
+        {"a width of zero", withAnnotation("width", 0)},
+        {"a text size beyond the editor's", withAnnotation("size", 301)},
         {"a step number with a fraction", withAnnotation("number", 1.5)},
     };
     for (const auto& c : cases) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/model/StyleModel.h"
 #include "styling/presets/CanvasLook.h"
@@ -22,6 +26,9 @@ using tavelo::styling::systemColor;
 
 namespace {
 
+const QString linearKey = tavelo::platform::settings::userLinearPresets;
+const QString meshKey = tavelo::platform::settings::userMeshPresets;
+
 QImage screenshot() {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::darkGray);
@@ -32,24 +39,29 @@ class UserPresetsTest : public ::testing::Test {
 protected:
     QString ini() const { return dir.filePath("Tavelo.conf"); }
     std::unique_ptr<SettingsStore> store() const { return std::make_unique<SettingsStore>(ini()); }
+    // A store of the file's own for each editor, as each editor window had.
+    SettingsStore& editorStore() { return *editorStores_.emplace_back(store()); }
     QByteArray stored(const QString& key) const { return store()->data(key).value_or("<absent>"); }
 
     QTemporaryDir dir;
     StyleModel model{screenshot()};
+
+private:
+    std::vector<std::unique_ptr<SettingsStore>> editorStores_;
 };
 
 TEST_F(UserPresetsTest, firstRunHasEmptyListsAndStoresNothing) {
-    UserPresets presets(store());
+    UserPresets presets(editorStore());
     presets.loadUserLinearPresets();
     presets.loadUserMeshPresets();
     EXPECT_TRUE(presets.userLinearPresets().empty());
     EXPECT_TRUE(presets.userMeshPresets().empty());
-    EXPECT_FALSE(store()->contains(UserPresets::linearKey));
+    EXPECT_FALSE(store()->contains(linearKey));
 }
 
 TEST_F(UserPresetsTest, savedPresetsComeBackInANewEditorWithSixOrEightDigitColours) {
     {
-        UserPresets presets(store());
+        UserPresets presets(editorStore());
         model.setStartColor(Color::fromRgb8(0x12, 0x34, 0x56));
         model.setEndColor(Color::fromRgb8(0xFF, 0xFF, 0xFF, 0.5));  // stores alpha first
         model.setAccentColor(systemColor(SystemColor::teal));
@@ -57,12 +69,12 @@ TEST_F(UserPresetsTest, savedPresetsComeBackInANewEditorWithSixOrEightDigitColou
         applyBuiltInMeshPreset(model, meshGradientPresets()[0]);  // holds blue at 0.7
         presets.addUserMeshPreset(model);
     }
-    EXPECT_EQ(stored(UserPresets::linearKey),
+    EXPECT_EQ(stored(linearKey),
               R"([{"accent":"#30B0C7","canvas":{"align":"center","noise":0,"offset":[0,0]},)"
               R"("end":"#7FFFFFFF","name":"Custom 1","start":"#123456"}])");
-    EXPECT_TRUE(stored(UserPresets::meshKey).contains(R"("#B2007AFF")"));
+    EXPECT_TRUE(stored(meshKey).contains(R"("#B2007AFF")"));
 
-    UserPresets reopened(store());
+    UserPresets reopened(editorStore());
     reopened.loadUserLinearPresets();
     reopened.loadUserMeshPresets();
     ASSERT_EQ(reopened.userLinearPresets().size(), 1u);
@@ -76,7 +88,7 @@ TEST_F(UserPresetsTest, savedPresetsComeBackInANewEditorWithSixOrEightDigitColou
 }
 
 TEST_F(UserPresetsTest, undecodableStoredDataLeavesTheListAsItIs) {
-    UserPresets presets(store());
+    UserPresets presets(editorStore());
     presets.addUserLinearPreset(model);
     presets.addUserMeshPreset(model);
     const auto linearBefore = presets.userLinearPresets();
@@ -93,7 +105,7 @@ TEST_F(UserPresetsTest, undecodableStoredDataLeavesTheListAsItIs) {
         {"wrong type", QByteArray(R"([{"name":"A","colors":"#000000","accent":"#000000"}])")},
     };
     for (const auto& c : cases) {
-        for (const QString& key : {UserPresets::linearKey, UserPresets::meshKey}) {
+        for (const QString& key : {linearKey, meshKey}) {
             if (c.data) {
                 store()->setData(key, *c.data);
             } else {
@@ -112,15 +124,15 @@ TEST_F(UserPresetsTest, anUnreadableStoredListIsKeptAsideBeforeASaveReplacesIt) 
     const QByteArray readable =
         R"([{"accent":"#000000","end":"#FFFFFF","name":"Old","start":"#000000"}])";
     for (const QByteArray& data : {broken, readable}) {
-        store()->setData(UserPresets::linearKey, data);
+        store()->setData(linearKey, data);
         tavelo::test::LogCapture log;
-        UserPresets presets(store());
+        UserPresets presets(editorStore());
         presets.loadUserLinearPresets();
         presets.addUserLinearPreset(model);
 
         std::optional<QString> aside;
         for (const QString& key : QSettings(ini(), QSettings::IniFormat).allKeys()) {
-            if (key.startsWith(UserPresets::linearKey + "Unreadable")) {
+            if (key.startsWith(linearKey + "Unreadable")) {
                 aside = key;
             }
         }
@@ -144,7 +156,7 @@ TEST_F(UserPresetsTest, anUnreadableStoredListIsKeptAsideBeforeASaveReplacesIt) 
 }
 
 TEST_F(UserPresetsTest, deletingActsOnThePositionAndTheLastDeletionStoresAnEmptyArray) {
-    UserPresets presets(store());
+    UserPresets presets(editorStore());
     for (int i = 0; i < 2; ++i) {
         presets.addUserLinearPreset(model);
     }
@@ -158,21 +170,21 @@ TEST_F(UserPresetsTest, deletingActsOnThePositionAndTheLastDeletionStoresAnEmpty
     EXPECT_EQ(presets.userLinearPresets().size(), 2u);
     presets.deleteUserLinearPreset(1);
     presets.deleteUserLinearPreset(0);
-    EXPECT_EQ(stored(UserPresets::linearKey), "[]");
+    EXPECT_EQ(stored(linearKey), "[]");
 
     presets.addUserMeshPreset(model);
     presets.deleteUserMeshPreset(0);
-    EXPECT_EQ(stored(UserPresets::meshKey), "[]");
+    EXPECT_EQ(stored(meshKey), "[]");
 }
 
 TEST_F(UserPresetsTest, aPresetByNameIsLookedUpAmongBuiltInsFirstThenTheUsersInOrder) {
     const Color red = systemColor(SystemColor::red);
     const Color pink = systemColor(SystemColor::pink);
-    store()->setData(UserPresets::linearKey,
+    store()->setData(linearKey,
                      R"([{"name":"Ocean","start":"#FF0000","end":"#FF0000","accent":"#FF0000"},)"
                      R"({"name":"Mine","start":"#FF3B30","end":"#FF2D55","accent":"#FF2D55"},)"
                      R"({"name":"Mine","start":"#000000","end":"#000000","accent":"#000000"}])");
-    store()->setData(UserPresets::meshKey,
+    store()->setData(meshKey,
                      R"([{"name":"Mesh","colors":["#FF3B30","#FF3B30","#FF3B30","#FF3B30",)"
                      R"("#FF3B30","#FF3B30","#FF3B30","#FF3B30","#FF3B30"],"accent":"#FF2D55"}])");
 
@@ -212,17 +224,16 @@ TEST_F(UserPresetsTest, presetsKeepTheCanvasAndOlderOnesLeaveItAsItIs) {
     model.setPlacementOffset(QPointF(10, -5));
     model.setOutputSize(QSize(1200, 675));
     {
-        UserPresets presets(store());
+        UserPresets presets(editorStore());
         presets.addUserLinearPreset(model);
         presets.addUserMeshPreset(model);
     }
-    const QByteArray mine = stored(UserPresets::linearKey);
+    const QByteArray mine = stored(linearKey);
     store()->setData(
-        UserPresets::linearKey,
-        mine.chopped(1) +
-            R"(,{"name":"Old","start":"#FF3B30","end":"#FF2D55","accent":"#FF2D55"},)"
-            R"({"name":"Damaged","start":"#000000","end":"#000000","accent":"#000000",)"
-            R"("canvas":{"noise":7,"align":"top","offset":[0,0]}}])");
+        linearKey, mine.chopped(1) +
+                       R"(,{"name":"Old","start":"#FF3B30","end":"#FF2D55","accent":"#FF2D55"},)"
+                       R"({"name":"Damaged","start":"#000000","end":"#000000","accent":"#000000",)"
+                       R"("canvas":{"noise":7,"align":"top","offset":[0,0]}}])");
     const CanvasLook saved = CanvasLook::of(model);
     const CanvasLook untouched{0.5, QSizeF(1, 1), CanvasAlignment::left, QPointF(3, 4), QSize()};
     const struct {
