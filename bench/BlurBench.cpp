@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "raster/BlurredBackground.h"
+#include "raster/RegionEffects.h"
 
 namespace {
 
@@ -61,6 +62,42 @@ BENCHMARK(BM_BlurredBackground)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// A blurred or pixelated annotation mark, at the editor's deviation 12 and block 14: a box
+// around a few lines of text, and a whole 1920x1080 screenshot. The reference path is shown on
+// the small box only; on the screenshot it takes seconds.
+using RegionEffect = QImage (*)(const QImage&, const QRect&, double);
+
+constexpr QRect kRegions[] = {{600, 400, 400, 120}, {0, 0, 1920, 1080}};
+
+void regionEffect(benchmark::State& state, RegionEffect effect, double amount) {
+    const QImage src = screenshot(1920, 1080);
+    const QRect area = kRegions[state.range(0)];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(effect(src, area, amount));
+    }
+    state.SetLabel(std::to_string(area.width()) + "x" + std::to_string(area.height()));
+}
+
+void BM_RegionBlur(benchmark::State& state) {
+    regionEffect(state, &tavelo::raster::blurredRegion, 12);
+}
+BENCHMARK(BM_RegionBlur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RegionBlurReference(benchmark::State& state) {
+    regionEffect(state, &tavelo::raster::blurredRegionReference, 12);
+}
+BENCHMARK(BM_RegionBlurReference)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_RegionPixelate(benchmark::State& state) {
+    regionEffect(state, &tavelo::raster::pixelatedRegion, 14);
+}
+BENCHMARK(BM_RegionPixelate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RegionPixelateReference(benchmark::State& state) {
+    regionEffect(state, &tavelo::raster::pixelatedRegionReference, 14);
+}
+BENCHMARK(BM_RegionPixelateReference)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The yardstick: clearing the same canvas.
 void BM_MemsetCanvas(benchmark::State& state) {

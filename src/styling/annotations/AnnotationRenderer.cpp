@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "styling/RegionEffects.h"
+#include "raster/RegionEffects.h"
 #include "styling/annotations/AnnotationShapes.h"
 
 namespace tavelo::styling {
@@ -136,17 +136,17 @@ void drawRegion(QPainter& p, const Annotation& a, const AnnotationRenderer::Sour
     QImage patch;
     QRectF target(area);
     if (a.kind == Kind::pixelate) {
-        patch = RegionEffects::pixelated(sources.full, area, AnnotationRenderer::pixelBlock);
+        patch = raster::pixelatedRegion(sources.full, area, AnnotationRenderer::pixelBlock);
     } else if (scale.width() >= 1 && scale.height() >= 1) {
-        patch = RegionEffects::blurred(sources.full, area, AnnotationRenderer::blurSigma);
+        patch = raster::blurredRegion(sources.full, area, AnnotationRenderer::blurSigma);
     } else {
         // A preview blurs its own smaller copy: a blur looks the same either way, at a fraction
         // of the cost.
         const QRect layerArea = QRectF(area.x() * scale.width(), area.y() * scale.height(),
                                        area.width() * scale.width(), area.height() * scale.height())
                                     .toAlignedRect();
-        patch = RegionEffects::blurred(sources.layer, layerArea,
-                                       AnnotationRenderer::blurSigma * scale.width());
+        patch = raster::blurredRegion(sources.layer, layerArea,
+                                      AnnotationRenderer::blurSigma * scale.width());
         target = QRectF(layerArea.x() / scale.width(), layerArea.y() / scale.height(),
                         layerArea.width() / scale.width(), layerArea.height() / scale.height());
     }
