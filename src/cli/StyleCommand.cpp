@@ -67,9 +67,8 @@ int StyleCommand::run(const QStringList& arguments) {
         // QString formats the scale with a point whatever the C locale says.
         const QString scale =
             QString::number(double(out.width()) / geometry.canvas.width(), 'g', 6);
-        std::printf("{\"canvas\":[%d,%d],\"screenshot\":[%d,%d,%d,%d],\"scale\":%s}\n",
-                    out.width(), out.height(), s.x(), s.y(), s.width(), s.height(),
-                    qUtf8Printable(scale));
+        std::printf("{\"canvas\":[%d,%d],\"screenshot\":[%d,%d,%d,%d],\"scale\":%s}\n", out.width(),
+                    out.height(), s.x(), s.y(), s.width(), s.height(), qUtf8Printable(scale));
     }
     return 0;
 }

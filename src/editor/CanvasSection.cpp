@@ -86,19 +86,19 @@ void CanvasSection::returnToStyle(styling::PreviewViewModel::Property property) 
     // A gradient or blur the user picks is meant to be seen, so it takes the canvas back from a
     // colour, a picture or nothing.
     switch (property) {
-    case Property::startColor:
-    case Property::endColor:
-    case Property::gradientAngle:
-    case Property::useMeshGradient:
-    case Property::meshGradientColors:
-    case Property::useBlurredBackground:
-    case Property::blurRadius:
-        if (model_.backgroundFill() != BackgroundFill::gradient) {
-            model_.setBackgroundFill(BackgroundFill::gradient);
-        }
-        return;
-    default:
-        return;
+        case Property::startColor:
+        case Property::endColor:
+        case Property::gradientAngle:
+        case Property::useMeshGradient:
+        case Property::meshGradientColors:
+        case Property::useBlurredBackground:
+        case Property::blurRadius:
+            if (model_.backgroundFill() != BackgroundFill::gradient) {
+                model_.setBackgroundFill(BackgroundFill::gradient);
+            }
+            return;
+        default:
+            return;
     }
 }
 

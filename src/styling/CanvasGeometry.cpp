@@ -56,29 +56,30 @@ CanvasGeometry CanvasGeometry::of(QSize screenshotSize, double padding, double v
     // How much of the added room lies before the screenshot on each axis.
     double before[2] = {0.5, 0.5};
     switch (placement.alignment) {
-    case CanvasAlignment::left:
-        before[0] = 0;
-        break;
-    case CanvasAlignment::right:
-        before[0] = 1;
-        break;
-    case CanvasAlignment::top:
-        before[1] = 0;
-        break;
-    case CanvasAlignment::bottom:
-        before[1] = 1;
-        break;
-    case CanvasAlignment::center:
-        break;
+        case CanvasAlignment::left:
+            before[0] = 0;
+            break;
+        case CanvasAlignment::right:
+            before[0] = 1;
+            break;
+        case CanvasAlignment::top:
+            before[1] = 0;
+            break;
+        case CanvasAlignment::bottom:
+            before[1] = 1;
+            break;
+        case CanvasAlignment::center:
+            break;
     }
     CanvasGeometry g;
     g.canvas = QSize(wholePixels(width), wholePixels(height));
     g.output = g.canvas;
-    const double x = padding + insetWidth + (width - naturalWidth) * before[0] + placement.offset.x();
+    const double x =
+        padding + insetWidth + (width - naturalWidth) * before[0] + placement.offset.x();
     const double y =
         verticalPadding + insetWidth + (height - naturalHeight) * before[1] + placement.offset.y();
-    g.screenshot = QRect(wholePixels(x), wholePixels(y), screenshotSize.width(),
-                         screenshotSize.height());
+    g.screenshot =
+        QRect(wholePixels(x), wholePixels(y), screenshotSize.width(), screenshotSize.height());
     g.insetFrame = QRectF(g.screenshot).adjusted(-insetWidth, -insetWidth, insetWidth, insetWidth);
     return g;
 }

@@ -51,7 +51,6 @@ struct WatermarkMetrics {
     double cornerRadius = 0;
 
     static WatermarkMetrics forScreenshot(QSize screenshotSize);
-
 };
 
 }  // namespace tavelo::styling

@@ -6,8 +6,8 @@
 #include <QtGlobal>
 
 #include "ocr/Greyscale.h"
-#include "ocr/TextRecognizerModule.h"
 #include "ocr/TextLineFinder.h"
+#include "ocr/TextRecognizerModule.h"
 #include "styling/RedactionBoxes.h"
 #include "styling/SensitivePatterns.h"
 #include "styling/VisualRow.h"

@@ -92,9 +92,8 @@ void UserPresets::addUserLinearPreset(const styling::PreviewViewModel& model) {
 }
 
 void UserPresets::addUserMeshPreset(const styling::PreviewViewModel& model) {
-    mesh_.push_back(
-        {userMeshPresetName(mesh_.size()), model.meshGradientColors(), model.tintColor(),
-         CanvasLook::of(model)});
+    mesh_.push_back({userMeshPresetName(mesh_.size()), model.meshGradientColors(),
+                     model.tintColor(), CanvasLook::of(model)});
     saveUserMeshPresets();
     emit meshPresetsChanged();
 }

@@ -144,9 +144,9 @@ TEST_F(StyleCommand, backgroundOptionsPickTheFill) {
     EXPECT_EQ(QImage(onPicture).pixelColor(0, 0), QColor(0, 200, 0));
 
     const QString grainy = dir.filePath("grainy.png");
-    ASSERT_EQ(tavelo({input, "-o", grainy, "--background-color", "#FF8000", "--noise", "50"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        tavelo({input, "-o", grainy, "--background-color", "#FF8000", "--noise", "50"}).exitCode,
+        0);
     const QImage grain(grainy);
     bool varies = false;
     for (int x = 1; x < 40 && !varies; ++x) {
@@ -516,10 +516,9 @@ TEST_F(StyleCommand, redactBoxRefusesAnythingButAnAreaOnTheScreenshot) {
 // A crop styles only that part, 1:1, with margins that follow its size; redaction boxes stay in the
 // whole screenshot's pixels and are cut to the part shown.
 TEST_F(StyleCommand, cropStylesOnlyThatPartAndKeepsBoxesInScreenshotPixels) {
-    const ProcessResult r =
-        tavelo({input, "-o", output, "--inset-width", "0", "--corner-radius", "0", "--crop",
-                "100,50,140,70", "--redact-box", "90,40,20,20", "--redaction-color", "#0000FF",
-                "--json"});
+    const ProcessResult r = tavelo({input, "-o", output, "--inset-width", "0", "--corner-radius",
+                                    "0", "--crop", "100,50,140,70", "--redact-box", "90,40,20,20",
+                                    "--redaction-color", "#0000FF", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
     // Margins of a seventh of the crop's width and height.
@@ -652,22 +651,23 @@ TEST_F(StyleCommand, aBadDocumentFailsWithOneLineAndWritesNothing) {
 TEST(StyleCommandHelp, listsEveryOption) {
     const ProcessResult r = tavelo({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* option : {"--padding",     "--vertical-padding",
-                               "--inset-width", "--corner-radius",
-                               "--shadow-blur", "--shadow-offset",
-                               "--start",       "--end",
-                               "--angle",       "--mesh",
-                               "--mesh-colors", "--preset",
-                               "--blur",        "--blur-radius",
-                               "--inset",       "--inset-color",
-                               "--watermark",   "--json",
-                               "--redact",      "--redaction-color",
-                               "--overwrite",   "--background-color", "--crop",
-                               "--background-image", "--background-fit",
-                               "--background-blur", "--transparent",
-                               "--noise",       "--aspect",
-                               "--size",        "--align",
-                               "--offset",      "--document"}) {
+    for (const char* option : {"--padding",        "--vertical-padding",
+                               "--inset-width",    "--corner-radius",
+                               "--shadow-blur",    "--shadow-offset",
+                               "--start",          "--end",
+                               "--angle",          "--mesh",
+                               "--mesh-colors",    "--preset",
+                               "--blur",           "--blur-radius",
+                               "--inset",          "--inset-color",
+                               "--watermark",      "--json",
+                               "--redact",         "--redaction-color",
+                               "--overwrite",      "--background-color",
+                               "--crop",           "--background-image",
+                               "--background-fit", "--background-blur",
+                               "--transparent",    "--noise",
+                               "--aspect",         "--size",
+                               "--align",          "--offset",
+                               "--document"}) {
         EXPECT_TRUE(r.out.contains(QString(option) + " ")) << option;
     }
 }

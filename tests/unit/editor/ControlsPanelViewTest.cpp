@@ -367,11 +367,10 @@ TEST_F(ControlsPanelViewTest, sectionsStandInTheirOrderWithTheirTitles) {
     for (PanelSection* section : panel->findChildren<PanelSection*>()) {
         titles << section->title();
     }
-    EXPECT_EQ(titles,
-              QStringList({"Style", "Gradient", "Linear Gradients", "Colors", "Gradient Direction",
-                           "Mesh Gradients", "Colors", "Blur", "Canvas", "Canvas Size",
-                           "Shape & Shadow", "Shadow Offset", "Inset", "Padding", "Redact",
-                           "Watermark"}));
+    EXPECT_EQ(titles, QStringList({"Style", "Gradient", "Linear Gradients", "Colors",
+                                   "Gradient Direction", "Mesh Gradients", "Colors", "Blur",
+                                   "Canvas", "Canvas Size", "Shape & Shadow", "Shadow Offset",
+                                   "Inset", "Padding", "Redact", "Watermark"}));
     EXPECT_EQ(panel->width(), 400);
     for (const char* caption : {"Corner Radius", "Horizontal", "Vertical", "Inset Width"}) {
         EXPECT_EQ(panel->slider(caption).width(), ControlsPanelView::controlsWidth);

@@ -118,8 +118,7 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropUndoRedoShareCopySaveAndMor
     EXPECT_EQ(named("saveStyledImage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(named("saveStyledImage")->toolTip(), "Ctrl+S");
     EXPECT_TRUE(named("shareStyledImage")->shortcut().isEmpty());
-    EXPECT_EQ(named("cropScreenshot")->shortcut(),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+    EXPECT_EQ(named("cropScreenshot")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
     // Every button says what it does when the pointer rests on it.
     EXPECT_FALSE(named("shareStyledImage")->toolTip().isEmpty());
     EXPECT_FALSE(view->findChild<QToolButton*>("moreActions")->toolTip().isEmpty());
@@ -127,9 +126,8 @@ TEST_F(ScreenshotPreviewViewTest, TheToolbarHoldsCropUndoRedoShareCopySaveAndMor
     for (QAction* action : view->moreMenu().actions()) {
         more << action->text();
     }
-    EXPECT_EQ(more,
-              QStringList({"Save Original Screenshot", "Copy Original Screenshot",
-                           "Save Project…", "Copy Text"}));
+    EXPECT_EQ(more, QStringList({"Save Original Screenshot", "Copy Original Screenshot",
+                                 "Save Project…", "Copy Text"}));
     EXPECT_EQ(view->controlsColumn().width(), 400);
 }
 

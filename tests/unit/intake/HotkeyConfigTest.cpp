@@ -31,7 +31,8 @@ TEST(HotkeyConfig, textsAndKeySequencesOfCombinations) {
         {122, 0x100, "Ctrl+F1", QKeySequence(Qt::CTRL | Qt::Key_F1)},
         {116, 0x800, "Alt+PgUp", QKeySequence(Qt::ALT | Qt::Key_PageUp)},
         {27, 0x100, "Ctrl+-", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {82, 0x100, "Ctrl+Num+0", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0))},
+        {82, 0x100, "Ctrl+Num+0",
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0))},
         // A position no keyboard names, and bits that are no modifier.
         {200, 0x100, "Ctrl+Key 200", QKeySequence()},
         {1, 0x400, "S", QKeySequence(Qt::Key_S)},

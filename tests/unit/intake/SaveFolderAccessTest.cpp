@@ -38,10 +38,9 @@ TEST_F(SaveFolderAccessTest, ChoosingAFolderStoresItsPathAndLogsInOrder) {
 
     log.clear();
     EXPECT_EQ(access(std::nullopt).resolveSaveFolderURL(), folder);
-    EXPECT_EQ(log.lines(),
-              QStringList({"[Bookmark] Loaded bookmark data, attempting to resolve.",
-                           "[Bookmark] Resolved URL: file://" + folder + "/",
-                           "[Bookmark] Using folder: " + folder}));
+    EXPECT_EQ(log.lines(), QStringList({"[Bookmark] Loaded bookmark data, attempting to resolve.",
+                                        "[Bookmark] Resolved URL: file://" + folder + "/",
+                                        "[Bookmark] Using folder: " + folder}));
 }
 
 TEST_F(SaveFolderAccessTest, CancellingTheChooserKeepsTheEarlierFolderSilently) {

@@ -60,9 +60,8 @@ TEST(DrawRedactionBoxes, fillsExactlyTheBoxesOfACopy) {
 }
 
 TEST(DrawRedactionBoxes, aTranslucentColourLetsTheImageShowThrough) {
-    const QImage boxed =
-        drawRedactionBoxes(grey({10, 10}), std::vector<QRect>{QRect(0, 0, 10, 10)},
-                           Color::fromRgb8(0xFF, 0xFF, 0xFF, 0.5));
+    const QImage boxed = drawRedactionBoxes(grey({10, 10}), std::vector<QRect>{QRect(0, 0, 10, 10)},
+                                            Color::fromRgb8(0xFF, 0xFF, 0xFF, 0.5));
     const QColor c = boxed.pixelColor(5, 5);
     EXPECT_NEAR(c.red(), 0xC0, 1);
     EXPECT_NEAR(c.green(), 0xC0, 1);
@@ -70,7 +69,8 @@ TEST(DrawRedactionBoxes, aTranslucentColourLetsTheImageShowThrough) {
 
 TEST(DrawRedactionBoxes, noBoxesGiveAnEqualCopy) {
     const QImage original = grey({30, 20});
-    EXPECT_TRUE(tavelo::test::identicalPixels(original, drawRedactionBoxes(original, std::vector<QRect>{}, {})));
+    EXPECT_TRUE(tavelo::test::identicalPixels(
+        original, drawRedactionBoxes(original, std::vector<QRect>{}, {})));
     EXPECT_TRUE(drawRedactionBoxes(QImage(), std::vector<QRect>{QRect(0, 0, 1, 1)}, {}).isNull());
 }
 
