@@ -65,14 +65,14 @@ void BM_LinearGradientDithered(benchmark::State& state) {
 void BM_MeshGradient(benchmark::State& state) {
     QImage image = canvas(state);
     MeshGradient mesh{{{{1, 0.3f, 0.3f, 1},
-                              {1, 0.7f, 0.2f, 1},
-                              {1, 0.9f, 0.3f, 1},
-                              {0.8f, 0.2f, 0.6f, 1},
-                              {0.5f, 0.4f, 0.9f, 0.9f},
-                              {0.3f, 0.8f, 0.6f, 1},
-                              {0.2f, 0.2f, 0.7f, 1},
-                              {0.1f, 0.6f, 0.9f, 1},
-                              {0.2f, 0.9f, 0.5f, 1}}}};
+                        {1, 0.7f, 0.2f, 1},
+                        {1, 0.9f, 0.3f, 1},
+                        {0.8f, 0.2f, 0.6f, 1},
+                        {0.5f, 0.4f, 0.9f, 0.9f},
+                        {0.3f, 0.8f, 0.6f, 1},
+                        {0.2f, 0.2f, 0.7f, 1},
+                        {0.1f, 0.6f, 0.9f, 1},
+                        {0.2f, 0.9f, 0.5f, 1}}}};
     mesh.dithered = state.range(2) != 0;
     for (auto _ : state) {
         fillMeshGradient(image, image.rect(), mesh);

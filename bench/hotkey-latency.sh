@@ -2,7 +2,8 @@
 # Times the tray program from a hot key to the editor window mapped and to image/png offered on
 # the clipboard, under Xvfb at 1920 x 1080 with the program already running: once reading the
 # screen in process, once with the capture tool (maim) as before, in the same run.
-# Needs a Release build in build/ (scripts/build).
+# Needs a Release build in build/ with the probe (scripts/build, then
+# cmake --build build --target HotkeyLatencyProbe).
 #
 #   bench/hotkey-latency.sh [RUNS]
 set -euo pipefail

@@ -116,11 +116,9 @@ struct RowTerms {
 // integer-only, so every build of them gives identical pixels; the AVX2 build, picked when the
 // program loads on a CPU that has it, does sixteen pixels a register and fills a mesh about 1.7
 // times as fast.
-__attribute__((target_clones("avx2", "default"))) void meshBlock(const std::int16_t* __restrict w0,
-                                                                 const std::int16_t* __restrict w2,
-                                                                 const std::int16_t* __restrict rounding,
-                                                                 const RowTerms& terms,
-                                                                 std::uint32_t* __restrict out) {
+__attribute__((target_clones("avx2", "default"))) void meshBlock(
+    const std::int16_t* __restrict w0, const std::int16_t* __restrict w2,
+    const std::int16_t* __restrict rounding, const RowTerms& terms, std::uint32_t* __restrict out) {
     std::int16_t v[4][kBlock];
     for (int ch = 0; ch < 4; ++ch) {
         const std::int16_t base = terms.base[ch];

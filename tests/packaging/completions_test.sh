@@ -50,7 +50,8 @@ check fish "capture options" "$capture_options" \
     "$(fish_complete 'tavelo capture edit -')"$'\n'"$(fish_complete 'tavelo capture edit --')"
 
 # zsh: every word appears in the completion's specifications.
-zsh -n "$dir/_tavelo" || fail "zsh: syntax"
+# -f: no startup files; zsh looks for them in the password entry's home, not in $HOME.
+zsh -f -n "$dir/_tavelo" || fail "zsh: syntax"
 zsh_words=$(grep -oE "(^|[^a-z-])--?[a-z][a-z-]*|'[a-z]+[:[]" "$dir/_tavelo" | tr -d "'\"*[:{ " | sort -u)
 check zsh commands "$commands" "$zsh_words"
 check zsh "capture modes" "$modes" "$zsh_words"

@@ -13,9 +13,9 @@
 #include "ocr/Greyscale.h"
 #include "ocr/LineCrop.h"
 #include "ocr/LineText.h"
-#include "ocr/tesseract/TesseractEnginePool.h"
 #include "ocr/TextLineFinder.h"
 #include "ocr/WordGaps.h"
+#include "ocr/tesseract/TesseractEnginePool.h"
 
 namespace tavelo::ocr {
 

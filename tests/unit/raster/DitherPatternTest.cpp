@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <iostream>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -87,8 +87,8 @@ int longestRun(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         int run = 1;
         for (int x = 1; x < image.width(); ++x) {
-            run = channel(pixel(image, x, y), 8) == channel(pixel(image, x - 1, y), 8) ? run + 1
-                                                                                       : 1;
+            run =
+                channel(pixel(image, x, y), 8) == channel(pixel(image, x - 1, y), 8) ? run + 1 : 1;
             longest = std::max(longest, run);
         }
     }
@@ -172,8 +172,7 @@ TEST(DitheringValidityTest, ChannelsStayWithinAlpha) {
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 300; ++x) {
                 const std::uint32_t p = pixel(image, x, y);
-                ASSERT_LE(std::max({channel(p, 16), channel(p, 8), channel(p, 0)}),
-                          channel(p, 24))
+                ASSERT_LE(std::max({channel(p, 16), channel(p, 8), channel(p, 0)}), channel(p, 24))
                     << "pixel (" << x << ", " << y << ")";
             }
         }
