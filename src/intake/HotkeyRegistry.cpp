@@ -17,7 +17,7 @@ constexpr std::array<HotkeyType, hotkeyTypeCount> hotkeyOrder{
 struct HotkeyRow {
     QLatin1String settingsKey;
     HotkeyConfig defaultConfig;
-    char signature[5];
+    const char* name;  // by role; the portal backend passes it on as the shortcut id
     quint32 id;
     CaptureMode mode;
     const char* description;  // the status menu's title of the capture mode
@@ -31,19 +31,20 @@ namespace keys = platform::settings;
 constexpr HotkeyRow rowFor(HotkeyType type) {
     switch (type) {
         case HotkeyType::clipboard:
-            return {keys::clipboardHotkey,  {26, defaultModifiers}, "VCOP", 2,
+            return {keys::clipboardHotkey,  {26, defaultModifiers}, "copy-screenshot", 2,
                     CaptureMode::clipboard, "Copy to Clipboard"};
         case HotkeyType::selectArea:
-            return {keys::selectAreaHotkey,  {28, defaultModifiers}, "VSEL", 3,
+            return {keys::selectAreaHotkey,  {28, defaultModifiers}, "select-area", 3,
                     CaptureMode::selectArea, "Select Area"};
         // Not set until the user picks one: every obvious combination is some program's.
         case HotkeyType::textFromArea:
-            return {keys::textFromAreaHotkey,  HotkeyConfig::unassigned(), "VTXT", 4,
+            return {keys::textFromAreaHotkey,  HotkeyConfig::unassigned(), "copy-text-from-area", 4,
                     CaptureMode::textFromArea, "Copy Text from Area"};
         case HotkeyType::screenshot:
         default:
-            return {keys::screenshotHotkey,  {22, defaultModifiers},    "VOKS", 1,
-                    CaptureMode::editScreen, "Take Screenshot and Edit"};
+            return {keys::screenshotHotkey,     {22, defaultModifiers},
+                    "take-screenshot-and-edit", 1,
+                    CaptureMode::editScreen,    "Take Screenshot and Edit"};
     }
 }
 
@@ -62,10 +63,10 @@ HotkeyRegistry::HotkeyRegistry(platform::SettingsStore& settings,
                defaultConfig(HotkeyType::selectArea), defaultConfig(HotkeyType::textFromArea)} {
     // The press handler is installed once; nothing is registered until registerHotkeys.
     connect(&service_, &platform::GlobalHotkeyService::hotkeyPressed, this,
-            [this](quint32 signature, quint32) { hotKeyEventHandler(signature); });
+            [this](const QString& name, quint32) { hotKeyEventHandler(name); });
     for (HotkeyType type : hotkeyOrder) {
         const HotkeyRow row = rowFor(type);
-        service_.describeHotkey(fourCharCode(row.signature), QString::fromLatin1(row.description));
+        service_.describeHotkey(QLatin1String(row.name), QString::fromLatin1(row.description));
     }
 }
 
@@ -103,7 +104,7 @@ void HotkeyRegistry::registerHotkeys() {
             continue;
         }
         handles_[indexOf(type)] = service_.registerHotkey(config.keyCode, config.modifierFlags,
-                                                          fourCharCode(row.signature), row.id);
+                                                          QLatin1String(row.name), row.id);
     }
 }
 
@@ -156,18 +157,10 @@ QString HotkeyRegistry::settingsKey(HotkeyType type) {
     return rowFor(type).settingsKey;
 }
 
-quint32 HotkeyRegistry::fourCharCode(const char (&code)[5]) {
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i) {
-        value = value * 256 + static_cast<unsigned char>(code[i]);
-    }
-    return value;
-}
-
-bool HotkeyRegistry::hotKeyEventHandler(quint32 signature) {
+bool HotkeyRegistry::hotKeyEventHandler(const QString& name) {
     for (HotkeyType type : hotkeyOrder) {
         const HotkeyRow row = rowFor(type);
-        if (signature == fourCharCode(row.signature)) {
+        if (name == QLatin1String(row.name)) {
             // The capture blocks; answer the press now and capture on a later turn.
             QMetaObject::invokeMethod(
                 this, [this, mode = row.mode] { emit captureRequested(mode); },

@@ -45,11 +45,11 @@ public:
 
     static HotkeyConfig defaultConfig(HotkeyType type);
     static QString settingsKey(HotkeyType type);
-    static quint32 fourCharCode(const char (&code)[5]);
 
-    // A press: matches "VOKS", "VCOP", "VSEL" and queues the capture on the main thread.
-    // Returns whether the signature was one of ours.
-    bool hotKeyEventHandler(quint32 signature);
+    // A press: matches the name of one of our hot keys ("take-screenshot-and-edit",
+    // "copy-screenshot", "select-area", "copy-text-from-area") and queues the capture on the
+    // main thread. Returns whether the name was one of ours.
+    bool hotKeyEventHandler(const QString& name);
 
 signals:
     // Queued: emitted on a later turn of the event loop, never inside the press handler.

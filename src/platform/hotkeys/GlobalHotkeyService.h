@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QString>
 
 namespace tavelo::platform {
 
@@ -16,19 +17,21 @@ public:
 
     ~GlobalHotkeyService() override = default;
 
-    // Registers one combination under a four-character signature and a number. Always returns a
-    // handle; a combination the system refuses never fires and is logged by the backend.
-    virtual Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, quint32 signature,
+    // Registers one combination under a name by role ("copy-screenshot") and a number. Always
+    // returns a handle; a combination the system refuses never fires and is logged by the backend.
+    // The portal backend hands the name to the desktop as its shortcut id, so it is printable
+    // ASCII without spaces.
+    virtual Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, const QString& name,
                                   quint32 id) = 0;
     virtual void unregisterHotkey(Handle handle) = 0;
-    // What pressing a signature's combination does, for backends that show it to the user.
-    virtual void describeHotkey(quint32 signature, const QString& description) {
-        Q_UNUSED(signature);
+    // What pressing a name's combination does, for backends that show it to the user.
+    virtual void describeHotkey(const QString& name, const QString& description) {
+        Q_UNUSED(name);
         Q_UNUSED(description);
     }
 
 signals:
-    void hotkeyPressed(quint32 signature, quint32 id);
+    void hotkeyPressed(const QString& name, quint32 id);
 };
 
 }  // namespace tavelo::platform

@@ -8,7 +8,9 @@ namespace tavelo::platform {
 class NullHotkeyService : public GlobalHotkeyService {
     Q_OBJECT
 public:
-    Handle registerHotkey(quint32, quint32, quint32, quint32) override { return nextHandle_++; }
+    Handle registerHotkey(quint32, quint32, const QString&, quint32) override {
+        return nextHandle_++;
+    }
     void unregisterHotkey(Handle) override {}
 
 private:

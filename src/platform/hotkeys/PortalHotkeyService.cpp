@@ -50,6 +50,13 @@ QDBusMessage portalCall(const QString& method) {
                                           portal::globalShortcutsInterface, method);
 }
 
+// Desktops show and store the id as text; keep it to printable ASCII without spaces.
+bool isShortcutId(const QString& name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() >= 0x21 && c.unicode() <= 0x7E;
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<PortalHotkeyService> PortalHotkeyService::forSessionBus() {
@@ -89,9 +96,15 @@ PortalHotkeyService::~PortalHotkeyService() {
 
 GlobalHotkeyService::Handle PortalHotkeyService::registerHotkey(quint32 keyCode,
                                                                 quint32 modifierFlags,
-                                                                quint32 signature, quint32 id) {
+                                                                const QString& name, quint32 id) {
     const Handle handle = nextHandle_++;
-    registrations_.emplace(handle, Registration{keyCode, modifierFlags, signature, id});
+    if (!isShortcutId(name)) {
+        logLine(
+            QStringLiteral("⚠️ Hot key \"%1\" cannot be registered: not a valid shortcut id")
+                .arg(name));
+        return handle;
+    }
+    registrations_.emplace(handle, Registration{keyCode, modifierFlags, name, id});
     scheduleSync();
     return handle;
 }
@@ -102,8 +115,8 @@ void PortalHotkeyService::unregisterHotkey(Handle handle) {
     }
 }
 
-void PortalHotkeyService::describeHotkey(quint32 signature, const QString& description) {
-    descriptions_[signature] = description;
+void PortalHotkeyService::describeHotkey(const QString& name, const QString& description) {
+    descriptions_[name] = description;
 }
 
 QString PortalHotkeyService::preferredTrigger(quint32 keyCode, quint32 modifierFlags) {
@@ -121,28 +134,15 @@ QString PortalHotkeyService::preferredTrigger(quint32 keyCode, quint32 modifierF
     return parts.join(QLatin1Char('+'));
 }
 
-QString PortalHotkeyService::shortcutId(quint32 signature) {
-    QByteArray text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        text.append(static_cast<char>((signature >> shift) & 0xFF));
-    }
-    for (char c : text) {
-        if (c < 0x21 || c > 0x7E) {
-            return QString::number(signature, 16);
-        }
-    }
-    return QString::fromLatin1(text);
-}
-
 QList<PortalHotkeyService::Shortcut> PortalHotkeyService::wantedShortcuts() const {
     QList<Shortcut> shortcuts;
     for (const auto& [handle, registration] : registrations_) {
-        const QString id = shortcutId(registration.signature);
+        const QString& id = registration.name;
         if (std::any_of(shortcuts.begin(), shortcuts.end(),
                         [&](const Shortcut& s) { return s.id == id; })) {
-            continue;  // the first registration of a signature is the one that fires
+            continue;  // the first registration of a name is the one that fires
         }
-        const auto description = descriptions_.find(registration.signature);
+        const auto description = descriptions_.find(id);
         shortcuts << Shortcut{id,
                               description != descriptions_.end()
                                   ? description->second
@@ -258,8 +258,8 @@ void PortalHotkeyService::onActivated(const QDBusMessage& message) {
     }
     const QString shortcutId = arguments[1].toString();
     for (const auto& [handle, registration] : registrations_) {
-        if (PortalHotkeyService::shortcutId(registration.signature) == shortcutId) {
-            emit hotkeyPressed(registration.signature, registration.id);
+        if (registration.name == shortcutId) {
+            emit hotkeyPressed(registration.name, registration.id);
             return;
         }
     }

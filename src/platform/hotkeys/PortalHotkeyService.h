@@ -32,12 +32,13 @@ public:
     explicit PortalHotkeyService(const QDBusConnection& bus);
     ~PortalHotkeyService() override;
 
-    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, quint32 signature,
+    // A name that is not a valid shortcut id is logged and never fires.
+    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, const QString& name,
                           quint32 id) override;
     void unregisterHotkey(Handle handle) override;
-    void describeHotkey(quint32 signature, const QString& description) override;
+    void describeHotkey(const QString& name, const QString& description) override;
 
-    // "CTRL+SHIFT+6": a combination in the trigger form of the XDG shortcuts specification.
+    // "CTRL+SHIFT+6": a combination in the trigger form of the XDG shortcuts standard.
     static QString preferredTrigger(quint32 keyCode, quint32 modifierFlags);
 
 private slots:
@@ -49,7 +50,7 @@ private:
     struct Registration {
         quint32 keyCode;
         quint32 modifierFlags;
-        quint32 signature;
+        QString name;
         quint32 id;
     };
     struct Shortcut {
@@ -64,11 +65,10 @@ private:
     QList<Shortcut> wantedShortcuts() const;
     // Listens for the Response of the next call made with this token; returns the token.
     QString expectResponse(const char* slot);
-    static QString shortcutId(quint32 signature);
 
     QDBusConnection bus_;
     std::map<Handle, Registration> registrations_;
-    std::map<quint32, QString> descriptions_;
+    std::map<QString, QString> descriptions_;
     Handle nextHandle_ = 1;
     QString sessionHandle_;
     QList<Shortcut> boundShortcuts_;

@@ -44,9 +44,9 @@ X11HotkeyService::~X11HotkeyService() {
 }
 
 GlobalHotkeyService::Handle X11HotkeyService::registerHotkey(quint32 keyCode, quint32 modifierFlags,
-                                                             quint32 signature, quint32 id) {
+                                                             const QString& name, quint32 id) {
     const Handle handle = nextHandle_++;
-    Registration registration{std::nullopt, signature, id};
+    Registration registration{std::nullopt, name, id};
     const std::optional<quint8> xKeycode = keyboard_.keyCodes().xKeycode(keyCode);
     if (!xKeycode) {
         logLine(
@@ -149,7 +149,7 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     for (const auto& [handle, registration] : registrations_) {
         if (registration.grab == pressed) {
             heldKey_ = HeldKey{key->detail, std::nullopt};
-            emit hotkeyPressed(registration.signature, registration.id);
+            emit hotkeyPressed(registration.name, registration.id);
             return true;
         }
     }

@@ -25,7 +25,7 @@ public:
     X11HotkeyService(xcb_connection_t* connection, quint32 rootWindow);
     ~X11HotkeyService() override;
 
-    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, quint32 signature,
+    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, const QString& name,
                           quint32 id) override;
     void unregisterHotkey(Handle handle) override;
 
@@ -37,7 +37,7 @@ private:
     };
     struct Registration {
         std::optional<Grab> grab;  // none when the key has no keycode on this server
-        quint32 signature;
+        QString name;
         quint32 id;
     };
 

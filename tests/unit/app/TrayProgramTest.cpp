@@ -49,7 +49,7 @@ char* argv[] = {arg0};
 
 class FakeHotkeys : public tavelo::platform::GlobalHotkeyService {
 public:
-    Handle registerHotkey(quint32, quint32, quint32, quint32) override { return ++next; }
+    Handle registerHotkey(quint32, quint32, const QString&, quint32) override { return ++next; }
     void unregisterHotkey(Handle) override {}
     Handle next = 0;
 };

@@ -156,7 +156,8 @@ TEST_F(HomeViewTest, aRecordedCombinationIsAppliedThroughTheRowsUpdate) {
 // Registers for real through the registry, with the hot-key service recording.
 class RecordingHotkeys : public tavelo::platform::GlobalHotkeyService {
 public:
-    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, quint32, quint32) override {
+    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, const QString&,
+                          quint32) override {
         live[next] = HotkeyConfig{keyCode, modifierFlags};
         ++registrations;
         return next++;

@@ -15,9 +15,10 @@ using tavelo::platform::SettingsStore;
 
 namespace {
 
-constexpr quint32 VOKS = 0x564F4B53;
-constexpr quint32 VCOP = 0x56434F50;
-constexpr quint32 VSEL = 0x5653454C;
+const QString takeAndEdit = QStringLiteral("take-screenshot-and-edit");
+const QString copyScreenshot = QStringLiteral("copy-screenshot");
+const QString selectArea = QStringLiteral("select-area");
+const QString copyText = QStringLiteral("copy-text-from-area");
 
 // Records what is registered; a press is simulated by emitting hotkeyPressed.
 class FakeHotkeyService : public GlobalHotkeyService {
@@ -25,16 +26,16 @@ public:
     struct Registration {
         quint32 keyCode;
         quint32 modifierFlags;
-        quint32 signature;
+        QString name;
         quint32 id;
         friend bool operator==(const Registration&, const Registration&) = default;
     };
 
-    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, quint32 signature,
+    Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, const QString& name,
                           quint32 id) override {
         const Handle handle = nextHandle++;
-        live.emplace(handle, Registration{keyCode, modifierFlags, signature, id});
-        calls.push_back(QStringLiteral("register %1").arg(signature, 0, 16));
+        live.emplace(handle, Registration{keyCode, modifierFlags, name, id});
+        calls.push_back(QStringLiteral("register %1").arg(name));
         return handle;
     }
     void unregisterHotkey(Handle handle) override {
@@ -78,7 +79,7 @@ protected:
 };
 
 const std::vector<FakeHotkeyService::Registration> defaults{
-    {22, 0x300, VOKS, 1}, {26, 0x300, VCOP, 2}, {28, 0x300, VSEL, 3}};
+    {22, 0x300, takeAndEdit, 1}, {26, 0x300, copyScreenshot, 2}, {28, 0x300, selectArea, 3}};
 
 TEST_F(HotkeyRegistryTest, emptyStoreRegistersTheDefaultsInOrder) {
     HotkeyRegistry registry(settings, service);
@@ -86,8 +87,8 @@ TEST_F(HotkeyRegistryTest, emptyStoreRegistersTheDefaultsInOrder) {
 
     registry.registerHotkeys();
     EXPECT_EQ(service.registered(), defaults);
-    EXPECT_EQ(service.calls,
-              QStringList({"register 564f4b53", "register 56434f50", "register 5653454c"}));
+    EXPECT_EQ(service.calls, QStringList({"register take-screenshot-and-edit",
+                                          "register copy-screenshot", "register select-area"}));
     EXPECT_EQ(hotkeyText(registry.hotkeyConfig()), QStringLiteral("Ctrl+Shift+6"));
     EXPECT_EQ(hotkeyText(registry.clipboardHotkeyConfig()), QStringLiteral("Ctrl+Shift+7"));
     EXPECT_EQ(hotkeyText(registry.selectHotkeyConfig()), QStringLiteral("Ctrl+Shift+8"));
@@ -100,9 +101,9 @@ TEST_F(HotkeyRegistryTest, registeringAgainUnregistersAllThreeFirst) {
     registry.registerHotkeys();
     service.calls.clear();
     registry.registerHotkeys();
-    EXPECT_EQ(service.calls,
-              QStringList({"unregister 1", "unregister 2", "unregister 3", "register 564f4b53",
-                           "register 56434f50", "register 5653454c"}));
+    EXPECT_EQ(service.calls, QStringList({"unregister 1", "unregister 2", "unregister 3",
+                                          "register take-screenshot-and-edit",
+                                          "register copy-screenshot", "register select-area"}));
     EXPECT_EQ(service.registered(), defaults);
 }
 
@@ -115,17 +116,17 @@ TEST_F(HotkeyRegistryTest, eachUpdateStoresItsCombinationAndReRegistersAllThree)
 
     service.calls.clear();
     registry.updateClipboardHotkey(49, 0);  // a bare key is allowed
-    EXPECT_EQ(service.calls,
-              QStringList({"unregister 1", "unregister 2", "unregister 3", "register 564f4b53",
-                           "register 56434f50", "register 5653454c"}));
+    EXPECT_EQ(service.calls, QStringList({"unregister 1", "unregister 2", "unregister 3",
+                                          "register take-screenshot-and-edit",
+                                          "register copy-screenshot", "register select-area"}));
     registry.updateSelectAreaHotkey(0, 0x1100);
     registry.updateScreenshotHotkey(18, 0x800);
 
     const std::vector<FakeHotkeyService::Registration> expected{
-        {18, 0x800, VOKS, 1}, {49, 0, VCOP, 2}, {0, 0x1100, VSEL, 3}};
+        {18, 0x800, takeAndEdit, 1}, {49, 0, copyScreenshot, 2}, {0, 0x1100, selectArea, 3}};
     EXPECT_EQ(service.registered(), expected);
     ASSERT_EQ(seenOnChange.size(), 3u) << "one announcement per update, after registering";
-    EXPECT_EQ(seenOnChange[0][1], (FakeHotkeyService::Registration{49, 0, VCOP, 2}));
+    EXPECT_EQ(seenOnChange[0][1], (FakeHotkeyService::Registration{49, 0, copyScreenshot, 2}));
     EXPECT_EQ(seenOnChange[2], expected);
     EXPECT_EQ(hotkeyText(registry.selectHotkeyConfig()), QStringLiteral("Ctrl+Super+A"));
 
@@ -169,12 +170,12 @@ TEST_F(HotkeyRegistryTest, theTextCaptureRegistersOnceSetAndFiresItsMode) {
 
     registry.updateHotkey(HotkeyType::textFromArea, 17, 0x900);  // Ctrl+Alt+T
     std::vector<FakeHotkeyService::Registration> withText = defaults;
-    withText.push_back({17, 0x900, 0x56545854, 4});  // "VTXT"
+    withText.push_back({17, 0x900, copyText, 4});
     EXPECT_EQ(service.registered(), withText);
     std::vector<CaptureMode> requested;
     QObject::connect(&registry, &HotkeyRegistry::captureRequested,
                      [&](CaptureMode mode) { requested.push_back(mode); });
-    EXPECT_TRUE(registry.hotKeyEventHandler(HotkeyRegistry::fourCharCode("VTXT")));
+    EXPECT_TRUE(registry.hotKeyEventHandler(copyText));
     QCoreApplication::processEvents();
     EXPECT_EQ(requested, std::vector<CaptureMode>{CaptureMode::textFromArea});
 
@@ -205,7 +206,7 @@ TEST_F(HotkeyRegistryTest, undecodableStoredValuesFallBackToTheirDefaultAndStayS
                   QStringList{"⚠️ The stored hot key customScreenshotHotkey cannot be "
                               "read; using the default"});
         const std::vector<FakeHotkeyService::Registration> expected{
-            {22, 0x300, VOKS, 1}, {1, 0x100, VCOP, 2}, {28, 0x300, VSEL, 3}};
+            {22, 0x300, takeAndEdit, 1}, {1, 0x100, copyScreenshot, 2}, {28, 0x300, selectArea, 3}};
         EXPECT_EQ(fresh.registered(), expected);
         EXPECT_EQ(registry.hotkeyConfig(), (HotkeyConfig{22, 0x300}));
         EXPECT_EQ(SettingsStore(iniPath()).data(QStringLiteral("customScreenshotHotkey")), c.bytes);
@@ -217,30 +218,24 @@ TEST_F(HotkeyRegistryTest, undecodableStoredValuesFallBackToTheirDefaultAndStayS
     EXPECT_EQ(registry.selectHotkeyConfig(), (HotkeyConfig{28, 0x300}));
 }
 
-TEST_F(HotkeyRegistryTest, aPressQueuesItsCaptureModeByTheSignature) {
+TEST_F(HotkeyRegistryTest, aPressQueuesItsCaptureModeByTheName) {
     HotkeyRegistry registry(settings, service);
     registry.registerHotkeys();
     std::vector<CaptureMode> requested;
     QObject::connect(&registry, &HotkeyRegistry::captureRequested,
                      [&](CaptureMode mode) { requested.push_back(mode); });
 
-    EXPECT_TRUE(registry.hotKeyEventHandler(VCOP));
-    emit service.hotkeyPressed(VSEL, 99);  // the number is never examined
-    emit service.hotkeyPressed(VOKS, 1);
-    EXPECT_FALSE(registry.hotKeyEventHandler(HotkeyRegistry::fourCharCode("VOKT")));
-    EXPECT_FALSE(registry.hotKeyEventHandler(0));
+    EXPECT_TRUE(registry.hotKeyEventHandler(copyScreenshot));
+    emit service.hotkeyPressed(selectArea, 99);  // the number is never examined
+    emit service.hotkeyPressed(takeAndEdit, 1);
+    EXPECT_FALSE(registry.hotKeyEventHandler(QStringLiteral("take-screenshot-and-edi")));
+    EXPECT_FALSE(registry.hotKeyEventHandler(QStringLiteral("Copy-Screenshot")));
+    EXPECT_FALSE(registry.hotKeyEventHandler(QString()));
     EXPECT_TRUE(requested.empty()) << "nothing is captured inside the press handler";
 
     QCoreApplication::processEvents();
     EXPECT_EQ(requested, (std::vector<CaptureMode>{CaptureMode::clipboard, CaptureMode::selectArea,
                                                    CaptureMode::editScreen}));
-}
-
-TEST_F(HotkeyRegistryTest, fourCharCodePutsTheFirstByteHighest) {
-    EXPECT_EQ(HotkeyRegistry::fourCharCode("VOKS"), VOKS);
-    EXPECT_EQ(HotkeyRegistry::fourCharCode("VCOP"), VCOP);
-    EXPECT_EQ(HotkeyRegistry::fourCharCode("VSEL"), VSEL);
-    EXPECT_EQ(HotkeyRegistry::fourCharCode("\xff\x01\x02\x03"), 0xFF010203u);
 }
 
 TEST_F(HotkeyRegistryTest, destructionUnregistersWhatIsRegistered) {

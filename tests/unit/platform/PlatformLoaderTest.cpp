@@ -108,8 +108,9 @@ TEST(PlatformLoader, withoutXOrPortalHotKeysSayHowToBindTheCaptureCommands) {
     EXPECT_TRUE(log.lines().value(0).contains(u"`tavelo capture edit`"));
 
     // Registrations are accepted and told apart, and never fire.
-    const auto first = service->registerHotkey(22, 0x300, 1, 1);
-    const auto second = service->registerHotkey(26, 0x300, 2, 2);
+    const auto first =
+        service->registerHotkey(22, 0x300, QStringLiteral("take-screenshot-and-edit"), 1);
+    const auto second = service->registerHotkey(26, 0x300, QStringLiteral("copy-screenshot"), 2);
     EXPECT_NE(first, second);
     service->unregisterHotkey(first);
 

@@ -21,9 +21,9 @@ using tavelo::platform::PortalHotkeyService;
 
 namespace {
 
-constexpr quint32 VOKS = 0x564F4B53;
-constexpr quint32 VCOP = 0x56434F50;
-constexpr quint32 VSEL = 0x5653454C;
+const QString takeAndEdit = QStringLiteral("take-screenshot-and-edit");
+const QString copyScreenshot = QStringLiteral("copy-screenshot");
+const QString selectArea = QStringLiteral("select-area");
 
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
@@ -174,12 +174,12 @@ protected:
     void makeService() {
         service = std::make_unique<PortalHotkeyService>(*client);
         QObject::connect(service.get(), &GlobalHotkeyService::hotkeyPressed,
-                         [this](quint32 signature, quint32 id) {
-                             presses.push_back({signature, id});
+                         [this](const QString& name, quint32 id) {
+                             presses.push_back({name, id});
                          });
-        service->describeHotkey(VOKS, QStringLiteral("Take Screenshot and Edit"));
-        service->describeHotkey(VCOP, QStringLiteral("Copy to Clipboard"));
-        service->describeHotkey(VSEL, QStringLiteral("Select Area"));
+        service->describeHotkey(takeAndEdit, QStringLiteral("Take Screenshot and Edit"));
+        service->describeHotkey(copyScreenshot, QStringLiteral("Copy to Clipboard"));
+        service->describeHotkey(selectArea, QStringLiteral("Select Area"));
     }
 
     template <typename Condition>
@@ -191,9 +191,9 @@ protected:
     static void settle() { QTest::qWait(300); }
 
     std::vector<GlobalHotkeyService::Handle> registerDefaults() {
-        return {service->registerHotkey(22, 0x300, VOKS, 1),
-                service->registerHotkey(26, 0x300, VCOP, 2),
-                service->registerHotkey(28, 0x300, VSEL, 3)};
+        return {service->registerHotkey(22, 0x300, takeAndEdit, 1),
+                service->registerHotkey(26, 0x300, copyScreenshot, 2),
+                service->registerHotkey(28, 0x300, selectArea, 3)};
     }
 
     static inline int counter = 0;
@@ -203,7 +203,7 @@ protected:
     QThread portalThread;
     FakePortal* portal = nullptr;
     std::unique_ptr<PortalHotkeyService> service;
-    std::vector<std::pair<quint32, quint32>> presses;
+    std::vector<std::pair<QString, quint32>> presses;
 };
 
 TEST_F(PortalHotkeyServiceTest, bindsAllThreeInOneSessionAndDeliversActivations) {
@@ -213,16 +213,18 @@ TEST_F(PortalHotkeyServiceTest, bindsAllThreeInOneSessionAndDeliversActivations)
     ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 1; }));
     const FakePortal::Bound bound = portal->bound()[0];
     EXPECT_EQ(portal->sessions(), QStringList{bound.session});
-    EXPECT_EQ(bound.shortcuts, QStringList({"VOKS|Take Screenshot and Edit|CTRL+SHIFT+6",
-                                            "VCOP|Copy to Clipboard|CTRL+SHIFT+7",
-                                            "VSEL|Select Area|CTRL+SHIFT+8"}));
+    EXPECT_EQ(bound.shortcuts,
+              QStringList({"take-screenshot-and-edit|Take Screenshot and Edit|CTRL+SHIFT+6",
+                           "copy-screenshot|Copy to Clipboard|CTRL+SHIFT+7",
+                           "select-area|Select Area|CTRL+SHIFT+8"}));
 
-    portal->activate(bound.session, QStringLiteral("VCOP"));
-    portal->activate(bound.session + QStringLiteral("x"), QStringLiteral("VOKS"));  // not ours
-    portal->activate(bound.session, QStringLiteral("VSEL"));
+    portal->activate(bound.session, copyScreenshot);
+    portal->activate(bound.session + QStringLiteral("x"), takeAndEdit);  // not ours
+    portal->activate(bound.session, selectArea);
     ASSERT_TRUE(waitUntil([&] { return presses.size() >= 2; }));
     settle();
-    EXPECT_EQ(presses, (std::vector<std::pair<quint32, quint32>>{{VCOP, 2}, {VSEL, 3}}));
+    EXPECT_EQ(presses,
+              (std::vector<std::pair<QString, quint32>>{{copyScreenshot, 2}, {selectArea, 3}}));
 }
 
 TEST_F(PortalHotkeyServiceTest, reRegisteringTheSameSetBindsNothingNewAndAChangeBindsAfresh) {
@@ -241,16 +243,52 @@ TEST_F(PortalHotkeyServiceTest, reRegisteringTheSameSetBindsNothingNewAndAChange
     for (auto handle : handles) {
         service->unregisterHotkey(handle);
     }
-    service->registerHotkey(49, 0x1800, VOKS, 1);
-    service->registerHotkey(26, 0x300, VCOP, 2);
-    service->registerHotkey(200, 0, VSEL, 3);  // no known key: the desktop picks one
+    service->registerHotkey(49, 0x1800, takeAndEdit, 1);
+    service->registerHotkey(26, 0x300, copyScreenshot, 2);
+    service->registerHotkey(200, 0, selectArea, 3);  // no known key: the desktop picks one
     ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 2; }));
     const auto bound = portal->bound();
     EXPECT_EQ(portal->closed(), QStringList{bound[0].session});
     EXPECT_NE(bound[1].session, bound[0].session);
     EXPECT_EQ(bound[1].shortcuts,
-              QStringList({"VOKS|Take Screenshot and Edit|ALT+LOGO+space",
-                           "VCOP|Copy to Clipboard|CTRL+SHIFT+7", "VSEL|Select Area|"}));
+              QStringList({"take-screenshot-and-edit|Take Screenshot and Edit|ALT+LOGO+space",
+                           "copy-screenshot|Copy to Clipboard|CTRL+SHIFT+7",
+                           "select-area|Select Area|"}));
+}
+
+TEST_F(PortalHotkeyServiceTest, aNameThatIsNoShortcutIdIsLoggedAndNeverOffered) {
+    const struct {
+        QString name;
+        const char* logged;  // as the log line shows it, control characters escaped
+    } invalid[] = {
+        {QString(), ""},
+        {QStringLiteral("copy screenshot"), "copy screenshot"},
+        {QStringLiteral("select\tarea"), "select\\x09area"},
+        {QStringLiteral("område-velg"), "område-velg"},
+    };
+    makeService();
+    tavelo::test::LogCapture log;
+    QStringList expectedLog;
+    quint32 id = 10;
+    for (const auto& c : invalid) {
+        service->registerHotkey(22, 0x300, c.name, id++);
+        expectedLog << QStringLiteral(
+                           "⚠️ Hot key \"%1\" cannot be registered: not a valid shortcut id")
+                           .arg(QString::fromUtf8(c.logged));
+    }
+    service->registerHotkey(26, 0x300, copyScreenshot, 2);
+    ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 1; }));
+    const FakePortal::Bound bound = portal->bound()[0];
+    EXPECT_EQ(bound.shortcuts, QStringList{"copy-screenshot|Copy to Clipboard|CTRL+SHIFT+7"});
+    EXPECT_EQ(log.lines(), expectedLog);
+
+    for (const auto& c : invalid) {
+        portal->activate(bound.session, c.name);
+    }
+    portal->activate(bound.session, copyScreenshot);
+    ASSERT_TRUE(waitUntil([&] { return !presses.empty(); }));
+    settle();
+    EXPECT_EQ(presses, (std::vector<std::pair<QString, quint32>>{{copyScreenshot, 2}}));
 }
 
 TEST_F(PortalHotkeyServiceTest, aRefusedSessionIsLoggedWithTheBindingHint) {

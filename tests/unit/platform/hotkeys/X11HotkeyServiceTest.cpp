@@ -22,11 +22,11 @@ using namespace tavelo::platform;
 
 namespace {
 
-constexpr quint32 VOKS = 0x564F4B53;
-constexpr quint32 VCOP = 0x56434F50;
+const QString takeAndEdit = QStringLiteral("take-screenshot-and-edit");
+const QString copyScreenshot = QStringLiteral("copy-screenshot");
 
 struct Press {
-    quint32 signature;
+    QString name;
     quint32 id;
 };
 
@@ -85,8 +85,8 @@ protected:
         service = X11HotkeyService::forConnection(PlatformLoader::x11Connection());
         ASSERT_NE(service, nullptr);
         QObject::connect(service.get(), &GlobalHotkeyService::hotkeyPressed,
-                         [this](quint32 signature, quint32 id) {
-                             presses.push_back({signature, id});
+                         [this](const QString& name, quint32 id) {
+                             presses.push_back({name, id});
                          });
     }
 
@@ -138,11 +138,11 @@ TEST_F(X11HotkeyServiceTest, throughXWaylandInAWaylandSessionNoX11GrabsAreMade) 
 }
 
 TEST_F(X11HotkeyServiceTest, ctrlShift6FiresWhateverTheLockKeys) {
-    service->registerHotkey(22, 0x300, VOKS, 1);
+    service->registerHotkey(22, 0x300, takeAndEdit, 1);
 
     xdotool({"key", "ctrl+shift+6"});
     ASSERT_TRUE(waitForPresses(1));
-    EXPECT_EQ(presses[0].signature, VOKS);
+    EXPECT_EQ(presses[0].name, takeAndEdit);
     EXPECT_EQ(presses[0].id, 1u);
 
     xdotool({"key", "Num_Lock"});
@@ -165,7 +165,7 @@ TEST_F(X11HotkeyServiceTest, ctrlShift6FiresWhateverTheLockKeys) {
 }
 
 TEST_F(X11HotkeyServiceTest, holdingTheCombinationFiresOnce) {
-    service->registerHotkey(28, 0x300, VOKS, 3);
+    service->registerHotkey(28, 0x300, takeAndEdit, 3);
     xdotool({"keydown", "ctrl+shift+8"});
     // The hold is what is tested: longer than the server's auto-repeat delay, so repeats come.
     QThread::msleep(1200);
@@ -176,13 +176,13 @@ TEST_F(X11HotkeyServiceTest, holdingTheCombinationFiresOnce) {
 }
 
 TEST_F(X11HotkeyServiceTest, unregisteredCombinationsNoLongerFire) {
-    const auto first = service->registerHotkey(22, 0x300, VOKS, 1);
+    const auto first = service->registerHotkey(22, 0x300, takeAndEdit, 1);
     // The same combination twice: one grab, kept until both are gone.
-    const auto second = service->registerHotkey(22, 0x300, VCOP, 2);
+    const auto second = service->registerHotkey(22, 0x300, copyScreenshot, 2);
     service->unregisterHotkey(first);
     xdotool({"key", "ctrl+shift+6"});
     ASSERT_TRUE(waitForPresses(1));
-    EXPECT_EQ(presses[0].signature, VCOP);
+    EXPECT_EQ(presses[0].name, copyScreenshot);
 
     service->unregisterHotkey(second);
     xdotool({"key", "ctrl+shift+6"});
@@ -202,8 +202,8 @@ TEST_F(X11HotkeyServiceTest, aCombinationAnotherProgramHoldsIsLogged) {
     ASSERT_EQ(error, nullptr);
 
     tavelo::test::LogCapture log;
-    service->registerHotkey(26, 0x300, VCOP, 2);
-    service->registerHotkey(22, 0x300, VOKS, 1);
+    service->registerHotkey(26, 0x300, copyScreenshot, 2);
+    service->registerHotkey(22, 0x300, takeAndEdit, 1);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral(
                                "⚠️ Hot key Ctrl+Shift+7 is already taken by another program")});
 
