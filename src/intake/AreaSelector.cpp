@@ -32,6 +32,7 @@ QPoint pointerPixel(const std::vector<platform::ScreenPixels>& screens) {
 
 std::vector<QRect> screenRects(const std::vector<platform::ScreenPixels>& screens) {
     std::vector<QRect> rects;
+    rects.reserve(screens.size());
     for (const platform::ScreenPixels& screen : screens) {
         rects.push_back(screen.screen.pixels);
     }

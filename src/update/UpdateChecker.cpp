@@ -30,7 +30,7 @@ void UpdateChecker::checkForUpdate(const QString& currentVersion, Completion com
     store_.readDocument(
         releaseCollection, releaseDocument,
         [currentVersion, completion = std::move(completion)](
-            std::optional<platform::DocumentFields> fields, std::optional<QString> error) {
+            std::optional<platform::DocumentFields> fields, const std::optional<QString>& error) {
             if (!fields) {
                 platform::logLine(QStringLiteral("❌ Failed to fetch version info: ") +
                                   error.value_or(QStringLiteral("Unknown error")));
