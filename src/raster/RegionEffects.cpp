@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -84,43 +85,119 @@ std::uint32_t clampedToAlpha(std::uint32_t p) {
            std::min(p & 0xFF, a);
 }
 
-// The pixels of `read` as 4 floats each (the pixel's bytes in memory order), transposed: row x
-// of `out` holds column x of `read`, its height() pixels. Done in tiles so that both sides stay
-// in cache.
-void loadTransposed(const QImage& source, const QRect& read, float* out) {
-    constexpr int kTile = 16;
-    const int w = read.width();
-    const int h = read.height();
-    for (int y0 = 0; y0 < h; y0 += kTile) {
-        for (int x0 = 0; x0 < w; x0 += kTile) {
-            for (int y = y0; y < std::min(h, y0 + kTile); ++y) {
-                const std::uint32_t* line = sourceLine(source, read.top() + y) + read.left();
-                for (int x = x0; x < std::min(w, x0 + kTile); ++x) {
-                    float* p = out + (std::size_t(x) * h + y) * 4;
-                    for (int c = 0; c < 4; ++c) {
-                        p[c] = float(byteAt(line[x], c));
-                    }
-                }
-            }
+// Pixels of one row as 4 floats each, the pixel's bytes in memory order.
+void loadRow(const std::uint32_t* line, int w, float* out) {
+    int x = 0;
+#ifdef TAVELO_RASTER_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= w; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        float* o = out + std::size_t(x) * 4;
+        _mm_storeu_ps(o, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+        _mm_storeu_ps(o + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+        _mm_storeu_ps(o + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+        _mm_storeu_ps(o + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+    }
+#endif
+    for (; x < w; ++x) {
+        for (int c = 0; c < 4; ++c) {
+            out[std::size_t(x) * 4 + c] = float(byteAt(line[x], c));
         }
     }
 }
 
-// Rows [first, first + count) of `in` (rows of `length` pixels of 4 floats) transposed into
-// `out`: row y of `out` holds pixel y of each of those rows.
-void transposeRows(const float* in, int first, int count, int length, float* out) {
-    constexpr int kTile = 16;
-    for (int i0 = 0; i0 < count; i0 += kTile) {
-        for (int j0 = 0; j0 < length; j0 += kTile) {
-            for (int i = i0; i < std::min(count, i0 + kTile); ++i) {
-                const float* row = in + std::size_t(first + i) * length * 4;
-                for (int j = j0; j < std::min(length, j0 + kTile); ++j) {
-                    std::copy_n(row + std::size_t(j) * 4, 4,
-                                out + (std::size_t(j) * count + i) * 4);
-                }
+#ifdef TAVELO_RASTER_SSE2
+// roundedByte() of one pixel's 4 floats, as 4 int32: through double, as there.
+inline __m128i roundedPixel(const float* p) {
+    const __m128 v = _mm_loadu_ps(p);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i low = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(v), half));
+    const __m128i high = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), half));
+    return _mm_unpacklo_epi64(low, high);
+}
+#endif
+
+// Rounds w pixels of 4 floats into bytes; a premultiplied result has no colour above its alpha.
+void storeRow(const float* in, int w, bool premultiplied, std::uint32_t* line) {
+    int x = 0;
+#ifdef TAVELO_RASTER_SSE2
+    for (; x + 4 <= w; x += 4) {
+        const float* p = in + std::size_t(x) * 4;
+        // Truncation is the floor for what is positive; the saturating packs clamp to 0…255.
+        const __m128i words = _mm_packs_epi32(roundedPixel(p), roundedPixel(p + 4));
+        const __m128i moreWords = _mm_packs_epi32(roundedPixel(p + 8), roundedPixel(p + 12));
+        __m128i bytes = _mm_packus_epi16(words, moreWords);
+        if (premultiplied) {
+            __m128i alpha = _mm_srli_epi32(bytes, 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            bytes = _mm_min_epu8(bytes, alpha);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), bytes);
+    }
+#endif
+    for (; x < w; ++x) {
+        std::uint32_t value = 0;
+        for (int c = 0; c < 4; ++c) {
+            value |= std::uint32_t(roundedByte(in[std::size_t(x) * 4 + c])) << (8 * c);
+        }
+        line[x] = premultiplied ? clampedToAlpha(value) : value;
+    }
+}
+
+// One box pass of radius r along each of `Rows` rows of w pixels (4 floats each; the rows w·4
+// floats apart) into `out`, with pixels beyond the ends read as the end ones. Each row keeps one
+// running sum: the window's initial sum added in order, then one pixel entering and one leaving
+// per step. Each step waits for the sum's last add; several rows at once fill that wait.
+template <int Rows>
+void boxPassAlong(const float* in, float* out, int w, int r) {
+    const std::size_t stride = std::size_t(w) * 4;
+    const float scale = 1.0f / float(2 * r + 1);
+    const auto at = [&](int x) { return std::size_t(std::clamp(x, 0, w - 1)) * 4; };
+#ifdef TAVELO_RASTER_SSE2
+    __m128 sum[Rows];
+    for (int j = 0; j < Rows; ++j) {
+        sum[j] = _mm_setzero_ps();
+    }
+    for (int k = -r; k <= r; ++k) {
+        for (int j = 0; j < Rows; ++j) {
+            sum[j] = _mm_add_ps(sum[j], _mm_loadu_ps(in + j * stride + at(k)));
+        }
+    }
+    const __m128 k = _mm_set1_ps(scale);
+    for (int x = 0; x < w; ++x) {
+        const std::size_t entering = at(x + r + 1);
+        const std::size_t leaving = at(x - r);
+        for (int j = 0; j < Rows; ++j) {
+            const float* row = in + j * stride;
+            _mm_storeu_ps(out + j * stride + std::size_t(x) * 4, _mm_mul_ps(sum[j], k));
+            sum[j] = _mm_add_ps(
+                sum[j], _mm_sub_ps(_mm_loadu_ps(row + entering), _mm_loadu_ps(row + leaving)));
+        }
+    }
+#else
+    float sum[Rows][4] = {};
+    for (int k = -r; k <= r; ++k) {
+        for (int j = 0; j < Rows; ++j) {
+            for (int c = 0; c < 4; ++c) {
+                sum[j][c] += in[j * stride + at(k) + c];
             }
         }
     }
+    for (int x = 0; x < w; ++x) {
+        const std::size_t entering = at(x + r + 1);
+        const std::size_t leaving = at(x - r);
+        for (int j = 0; j < Rows; ++j) {
+            const float* row = in + j * stride;
+            for (int c = 0; c < 4; ++c) {
+                out[j * stride + std::size_t(x) * 4 + c] = sum[j][c] * scale;
+                sum[j][c] += row[entering + c] - row[leaving + c];
+            }
+        }
+    }
+#endif
 }
 
 // sum[i] += row[i] for i < n (n a multiple of 4).
@@ -184,36 +261,38 @@ QImage pixelatedRegion(const QImage& source, const QRect& requested, double bloc
         }
         const std::vector<int> xs = divisions(area->width(), blockSize(block));
         const std::vector<int> ys = divisions(area->height(), blockSize(block));
-        const std::size_t across = xs.size() - 1;
-        std::vector<std::uint64_t> sums(across * 4);
-        std::vector<std::uint32_t> means(across);
+        // Rows by address: a scanLine() call per row of every block costs more than the sums.
+        const uchar* sourceBits = source.constBits();
+        uchar* outBits = out.bits();
+        const auto sourceRow = [&](int y) {
+            return reinterpret_cast<const std::uint32_t*>(sourceBits + (area->top() + y) *
+                                                                           source.bytesPerLine()) +
+                   area->left();
+        };
+        const auto outRow = [&](int y) {
+            return reinterpret_cast<std::uint32_t*>(outBits + y * out.bytesPerLine());
+        };
         for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
-            // One band of blocks, its rows read whole and in order.
-            std::fill(sums.begin(), sums.end(), 0);
-            for (int y = ys[j]; y < ys[j + 1]; ++y) {
-                const std::uint32_t* line = sourceLine(source, area->top() + y) + area->left();
-                for (std::size_t i = 0; i < across; ++i) {
-                    std::uint64_t* sum = &sums[i * 4];
+            for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+                std::uint64_t sum[4] = {0, 0, 0, 0};
+                for (int y = ys[j]; y < ys[j + 1]; ++y) {
+                    const std::uint32_t* line = sourceRow(y);
                     for (int x = xs[i]; x < xs[i + 1]; ++x) {
-                        for (int c = 0; c < 4; ++c) {
-                            sum[c] += byteAt(line[x], c);
-                        }
+                        const std::uint32_t p = line[x];
+                        sum[0] += p & 0xFF;
+                        sum[1] += (p >> 8) & 0xFF;
+                        sum[2] += (p >> 16) & 0xFF;
+                        sum[3] += p >> 24;
                     }
                 }
-            }
-            const std::uint64_t height = std::uint64_t(ys[j + 1] - ys[j]);
-            for (std::size_t i = 0; i < across; ++i) {
-                const std::uint64_t n = std::uint64_t(xs[i + 1] - xs[i]) * height;
-                std::uint32_t value = 0;
+                const std::uint64_t n =
+                    std::uint64_t(xs[i + 1] - xs[i]) * std::uint64_t(ys[j + 1] - ys[j]);
+                std::uint32_t mean = 0;
                 for (int c = 0; c < 4; ++c) {
-                    value |= std::uint32_t((sums[i * 4 + c] + n / 2) / n) << (8 * c);
+                    mean |= std::uint32_t((sum[c] + n / 2) / n) << (8 * c);
                 }
-                means[i] = value;
-            }
-            for (int y = ys[j]; y < ys[j + 1]; ++y) {
-                auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-                for (std::size_t i = 0; i < across; ++i) {
-                    std::fill(line + xs[i], line + xs[i + 1], means[i]);
+                for (int y = ys[j]; y < ys[j + 1]; ++y) {
+                    std::fill(outRow(y) + xs[i], outRow(y) + xs[i + 1], mean);
                 }
             }
         }
@@ -282,38 +361,62 @@ QImage blurredRegion(const QImage& source, const QRect& requested, double sigma)
         }
         const int w = g->read.width();
         const int h = g->read.height();
-        const int aw = g->area.width();
-        const int ah = g->area.height();
+        const int r = g->radius;
         const int left = g->area.left() - g->read.left();
         const int top = g->area.top() - g->read.top();
-        std::vector<float> a(std::size_t(w) * h * 4);
+        // The columns go down in strips this many pixels wide, so that a strip's three passes
+        // work in cache instead of streaming the whole area through memory three times.
+        constexpr int kStrip = 16;
+        const int strips = (g->area.width() + kStrip - 1) / kStrip;
+        const auto stripWidth = [&](int s) {
+            return std::min(kStrip, g->area.width() - s * kStrip);
+        };
+        // The rows blurred, the area's columns only, strip after strip: strip s holds h rows of
+        // stripWidth(s) pixels of 4 floats. Left uninitialised, as every value is written first.
+        const std::unique_ptr<float[]> columns(new float[std::size_t(strips) * kStrip * h * 4]);
+        const auto strip = [&](int s) { return columns.get() + std::size_t(s) * kStrip * h * 4; };
+
+        // Along the rows: three passes over a few rows at a time, in two buffers of such rows.
+        constexpr int kRows = 4;
+        std::vector<float> a(std::size_t(w) * 4 * kRows);
         std::vector<float> b(a.size());
-        std::vector<float> sum(std::size_t(std::max(w, h)) * 4);
-
-        // Along the rows: on the transposed pixels, three passes down w rows of h pixels.
-        loadTransposed(source, g->read, a.data());
-        const std::size_t column = std::size_t(h) * 4;
-        boxPassDown(a.data(), b.data(), w, column, g->radius, sum.data());
-        boxPassDown(b.data(), a.data(), w, column, g->radius, sum.data());
-        boxPassDown(a.data(), b.data(), w, column, g->radius, sum.data());
-
-        // Down the columns: only the area's columns are wanted from here on.
-        transposeRows(b.data(), left, aw, h, a.data());
-        const std::size_t row = std::size_t(aw) * 4;
-        boxPassDown(a.data(), b.data(), h, row, g->radius, sum.data());
-        boxPassDown(b.data(), a.data(), h, row, g->radius, sum.data());
-        boxPassDown(a.data(), b.data(), h, row, g->radius, sum.data());
-
-        const bool premultiplied = out.format() == QImage::Format_ARGB32_Premultiplied;
-        for (int y = 0; y < ah; ++y) {
-            const float* p = b.data() + std::size_t(top + y) * row;
-            auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
-            for (int x = 0; x < aw; ++x, p += 4) {
-                std::uint32_t value = 0;
-                for (int c = 0; c < 4; ++c) {
-                    value |= std::uint32_t(roundedByte(p[c])) << (8 * c);
+        const auto blurRows = [&]<int Rows>(int first) {
+            for (int j = 0; j < Rows; ++j) {
+                loadRow(sourceLine(source, g->read.top() + first + j) + g->read.left(), w,
+                        a.data() + std::size_t(j) * w * 4);
+            }
+            boxPassAlong<Rows>(a.data(), b.data(), w, r);
+            boxPassAlong<Rows>(b.data(), a.data(), w, r);
+            boxPassAlong<Rows>(a.data(), b.data(), w, r);
+            for (int j = 0; j < Rows; ++j) {
+                const float* row = b.data() + (std::size_t(j) * w + left) * 4;
+                for (int s = 0; s < strips; ++s) {
+                    std::copy_n(row + std::size_t(s) * kStrip * 4, stripWidth(s) * 4,
+                                strip(s) + std::size_t(first + j) * stripWidth(s) * 4);
                 }
-                line[x] = premultiplied ? clampedToAlpha(value) : value;
+            }
+        };
+        int first = 0;
+        for (; first + kRows <= h; first += kRows) {
+            blurRows.operator()<kRows>(first);
+        }
+        for (; first < h; ++first) {
+            blurRows.operator()<1>(first);
+        }
+
+        // Down the columns, strip by strip, then rounded into the result.
+        const bool premultiplied = out.format() == QImage::Format_ARGB32_Premultiplied;
+        std::vector<float> c(std::size_t(kStrip) * h * 4);
+        std::vector<float> d(c.size());
+        std::vector<float> sum(std::size_t(kStrip) * 4);
+        for (int s = 0; s < strips; ++s) {
+            const std::size_t n = std::size_t(stripWidth(s)) * 4;
+            boxPassDown(strip(s), c.data(), h, n, r, sum.data());
+            boxPassDown(c.data(), d.data(), h, n, r, sum.data());
+            boxPassDown(d.data(), c.data(), h, n, r, sum.data());
+            for (int y = 0; y < out.height(); ++y) {
+                storeRow(c.data() + std::size_t(top + y) * n, stripWidth(s), premultiplied,
+                         reinterpret_cast<std::uint32_t*>(out.scanLine(y)) + s * kStrip);
             }
         }
         return out;

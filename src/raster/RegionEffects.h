@@ -24,14 +24,16 @@ QImage pixelatedRegionReference(const QImage& source, const QRect& area, double 
 // Sigma is capped here; the blur reads 3·r pixels around the area, r ≈ sigma.
 inline constexpr double kMaxRegionBlurSigma = 512.0;
 
-// Three box blurs of radius r = max(1, round(sqrt(4·sigma² + 1) / 2)) along the rows, then three
-// down the columns, which comes close to a Gaussian of deviation `sigma`. The blur reads the
-// source 3·r pixels around the area as well, so the area's edges blend with what surrounds
-// them; each pass clamps at the edges of that wider rectangle (cut to the source). Channels are
-// rounded to the nearest step, and in a premultiplied result no colour exceeds its alpha.
+// Three box blurs of radius r = max(1, round(sqrt(4·sigma² + 1) / 2)) (sigma <= 0 counting as 0)
+// along the rows, then three down the columns, which comes close to a Gaussian of deviation
+// `sigma`. The blur reads the source 3·r pixels around the area as well, so the area's edges blend
+// with what surrounds them; each pass clamps at the edges of that wider rectangle (cut to the
+// source). Channels are rounded to the nearest step, and in a premultiplied result no colour
+// exceeds its alpha.
 //
-// The passes keep running sums in float, and the rows are blurred on a transposed copy so that
-// every pass runs down whole rows of pixels at once.
+// The passes keep running sums in float, a few rows at a time along the rows, then down the
+// columns in narrow strips that stay in cache. Not threaded: callers that style several
+// pictures already keep the cores busy.
 QImage blurredRegion(const QImage& source, const QRect& area, double sigma);
 
 // The plain path: each pass averages the 2r + 1 neighbours of every pixel afresh, in double.

@@ -230,6 +230,10 @@ struct Paths {
     Effect blurred;
 };
 
+void PrintTo(const Paths& paths, std::ostream* os) {
+    *os << paths.name;
+}
+
 class RegionEffectPaths : public testing::TestWithParam<Paths> {};
 
 // A 21-pixel run with block 14 makes two blocks, split at round(10.5) = 11; a 20-pixel run makes
