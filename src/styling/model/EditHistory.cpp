@@ -6,7 +6,6 @@
 
 namespace tavelo::styling {
 
-
 EditHistory::EditHistory(StyleModel& model, QObject* parent) : QObject(parent), model_(model) {
     connect(&model_, &StyleModel::willChange, this, &EditHistory::onWillChange);
     connect(&model_, &StyleModel::changed, this, &EditHistory::onChanged);
