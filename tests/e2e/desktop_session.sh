@@ -7,7 +7,9 @@
 private_bus_config=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../support/private-session-bus.conf")
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -32,6 +34,21 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# A window manager on that server, for what only shows with one: stacking, transient dialogs,
+# focus given on map. Call before starting the program; openbox is ready once it holds the
+# selection WM_S0.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: openbox did not start" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+}
 
 # Checks the editor scripts share, exported so that the `bash -c` they run under
 # dbus-run-session has them too. `fail` shows the program's output ($log and $WORK/tavelo.err).
