@@ -8,6 +8,7 @@
 #include "styling/annotations/AnnotationFields.h"
 #include "styling/annotations/AnnotationRenderer.h"
 #include "styling/annotations/AnnotationShapes.h"
+#include "styling/annotations/StepNumbering.h"
 #include "styling/model/AppState.h"
 #include "styling/model/EditHistory.h"
 #include "styling/model/ProjectFile.h"

@@ -19,6 +19,9 @@ using Kind = Annotation::Kind;
 
 // A drag shorter than this draws nothing: it was a click.
 constexpr double kMinimumExtent = 3;
+// How far a duplicate lies from its original, in screenshot pixels.
+constexpr double kDuplicateGap = 8;
+constexpr double kDuplicateShift = 16;
 
 bool hasHandles(Kind k) {
     return k != Kind::pen && k != Kind::highlighter && k != Kind::text && k != Kind::step;
@@ -132,7 +135,11 @@ void AnnotationEditor::deleteSelection() {
         return;
     }
     std::vector<Annotation> all = items();
+    const bool step = all[*selection_].kind == Kind::step;
     all.erase(all.begin() + std::ptrdiff_t(*selection_));
+    if (step) {
+        styling::StepNumbering::renumber(all);
+    }
     select(std::nullopt);
     write(std::move(all));
 }
@@ -143,15 +150,29 @@ void AnnotationEditor::duplicateSelection() {
         return;
     }
     Annotation copy = *current;
-    // A little down and to the right, so the copy shows as one.
-    copy.translate(QPointF(16, 16));
-    if (copy.kind == Kind::step) {
-        copy.number = nextStepNumber();
-    }
+    copy.translate(duplicateOffset(copy));
     std::vector<Annotation> all = items();
     all.push_back(copy);
+    if (copy.kind == Kind::step) {
+        styling::StepNumbering::renumber(all);
+    }
     write(std::move(all));
     select(model_.annotations().size() - 1);
+}
+
+QPointF AnnotationEditor::duplicateOffset(const Annotation& a) {
+    // A badge goes beside the original and a text below it, clear of it, as the next step or
+    // line would; anything else a little down and to the right, its outline apart from the
+    // original's.
+    const QRectF bounds = AnnotationShapes::bounds(a);
+    switch (a.kind) {
+        case Kind::step:
+            return {bounds.width() + kDuplicateGap, 0};
+        case Kind::text:
+            return {0, bounds.height() + kDuplicateGap};
+        default:
+            return {kDuplicateShift, kDuplicateShift};
+    }
 }
 
 std::vector<QPointF> AnnotationEditor::handles() const {
@@ -160,16 +181,6 @@ std::vector<QPointF> AnnotationEditor::handles() const {
         return {};
     }
     return {a->start, a->end};
-}
-
-int AnnotationEditor::nextStepNumber() const {
-    int highest = 0;
-    for (const Annotation& a : model_.annotations()) {
-        if (a.kind == Kind::step) {
-            highest = std::max(highest, a.number);
-        }
-    }
-    return std::min(highest + 1, int(Fields::number.maximum));
 }
 
 std::optional<std::size_t> AnnotationEditor::hit(QPointF point, double slop) const {
@@ -201,11 +212,12 @@ bool AnnotationEditor::press(QPointF point, Qt::KeyboardModifiers, double slop) 
         if (*kind == Kind::pen || *kind == Kind::highlighter) {
             a.points = {point};
         }
-        if (*kind == Kind::step) {
-            a.number = nextStepNumber();
-        }
         std::vector<Annotation> all = items();
         all.push_back(a);
+        if (*kind == Kind::step) {
+            styling::StepNumbering::renumber(all);
+            a = all.back();
+        }
         write(std::move(all));
         select(model_.annotations().size() - 1);
         original_ = a;

@@ -70,8 +70,8 @@ public:
     void setText(std::size_t index, const QString& text);
     void finishText(std::size_t index);
 
-    // The number the next step badge gets: one more than the highest there is.
-    int nextStepNumber() const;
+    // How far a duplicate of `a` is moved so that it does not cover the original.
+    static QPointF duplicateOffset(const styling::Annotation& a);
 
 signals:
     void toolChanged();

@@ -19,6 +19,7 @@
 #include "editor/panel/PanelSymbols.h"
 #include "editor/panel/SegmentedControl.h"
 #include "editor/panel/SliderRow.h"
+#include "editor/panel/WheelGuard.h"
 #include "editor/window/FadeTransition.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/Styling.h"
@@ -144,6 +145,9 @@ ControlsPanelView::ControlsPanelView(styling::StyleModel& model,
             &ControlsPanelView::updateBelowHint);
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &ControlsPanelView::updateBelowHint);
+
+    // Scrolling the panel never changes a setting the pointer passes over.
+    new WheelGuard(this);
 
     connect(&model_, &styling::StyleModel::changed, this, &ControlsPanelView::refresh);
     connect(&redaction_, &styling::ScreenshotRedaction::changed, this, &ControlsPanelView::refresh);

@@ -5,13 +5,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 
 #include "editor/annotate/AnnotationEditor.h"
+#include "editor/annotate/TextMarkField.h"
 #include "raster/DropShadow.h"
 #include "styling/Styling.h"
 
@@ -32,6 +32,9 @@ LivePreview::LivePreview(styling::StyleModel& model, styling::ScreenshotRedactio
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(Qt::OpenHandCursor);
     setToolTip(QString());
+    // A click on the preview gives the keyboard back to the canvas (tool keys, Delete, undo),
+    // whatever field had it before.
+    setFocusPolicy(Qt::ClickFocus);
     spin_->setInterval(80);
     connect(spin_, &QTimer::timeout, this, [this] {
         spinStep_ = (spinStep_ + 1) % kSpinnerSpokes;
@@ -230,18 +233,14 @@ void LivePreview::updateCursor() {
 
 void LivePreview::setAnnotationEditor(AnnotationEditor* editor) {
     annotations_ = editor;
-    textEditor_ = new QLineEdit(this);
-    textEditor_->setObjectName(QStringLiteral("annotationTextEditor"));
-    textEditor_->setFrame(false);
-    textEditor_->hide();
-    textEditor_->installEventFilter(this);
-    connect(textEditor_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    textEditor_ = new TextMarkField(this);
+    connect(textEditor_, &TextMarkField::edited, this, [this](const QString& text) {
         if (editingText_) {
             annotations_->setText(*editingText_, text);
             placeTextEditor();
         }
     });
-    connect(textEditor_, &QLineEdit::editingFinished, this, &LivePreview::closeTextEditor);
+    connect(textEditor_, &TextMarkField::finished, this, &LivePreview::closeTextEditor);
     connect(editor, &AnnotationEditor::textEditRequested, this, &LivePreview::openTextEditor);
     connect(editor, &AnnotationEditor::selectionChanged, this, qOverload<>(&QWidget::update));
     connect(editor, &AnnotationEditor::toolChanged, this, [this] {
@@ -287,12 +286,9 @@ void LivePreview::openTextEditor(std::size_t index) {
     if (index >= all.size()) {
         return;
     }
-    textEditor_->setText(all[index].text);
     placeTextEditor();
     emit typingChanged(true);
-    textEditor_->show();
-    textEditor_->setFocus(Qt::OtherFocusReason);
-    textEditor_->selectAll();
+    textEditor_->open(all[index].text);
 }
 
 void LivePreview::placeTextEditor() {
@@ -306,18 +302,13 @@ void LivePreview::placeTextEditor() {
     }
     const styling::Annotation& a = all[*editingText_];
     QFont font = styling::AnnotationShapes::textFont(a);
-    const double k = 1.0 / screenshotPixelsPerPoint();
+    // Screenshot pixels map to the widget by a scale and a shift; the field's text starts where
+    // the mark's first line does, in a font of the size shown.
+    const QRectF unit = fromScreenshot(QRect(0, 0, 1000, 1000));
+    const double k = unit.width() / 1000;
     font.setPixelSize(std::max(6, int(std::lround(a.fontSize * k))));
-    textEditor_->setFont(font);
-    QPalette colours = textEditor_->palette();
-    colours.setColor(QPalette::Base, QColor(255, 255, 255, 235));
-    colours.setColor(QPalette::Text, QColor(20, 20, 20));
-    textEditor_->setPalette(colours);
-    const QRectF box = fromScreenshot(styling::AnnotationShapes::textBox(a).toAlignedRect());
-    const int width = std::max(int(box.width()) + 24,
-                               QFontMetrics(font).horizontalAdvance(textEditor_->text()) + 24);
-    textEditor_->setGeometry(int(box.x()), int(box.y()), std::max(width, 80),
-                             std::max(int(box.height()), QFontMetrics(font).height() + 4));
+    const QPointF origin = styling::AnnotationShapes::textLineRects(a).front().topLeft();
+    textEditor_->place(font, unit.topLeft() + origin * k);
 }
 
 void LivePreview::closeTextEditor() {
@@ -427,7 +418,17 @@ bool LivePreview::clickBoxAt(QPointF point) {
 
 void LivePreview::mousePressEvent(QMouseEvent* event) {
     if (editingText_) {
+        // A click outside the field ends the typing, and with the text tool does only that
+        // rather than start another text.
         closeTextEditor();
+        if (annotations_->tool() == AnnotationTool::text) {
+            return;
+        }
+    }
+    if (annotations_ && event->button() == Qt::LeftButton &&
+        !imageRect().contains(event->position().toPoint())) {
+        // A click beside the canvas lets go of the selected mark.
+        annotations_->select(std::nullopt);
     }
     if (annotations_ && event->button() == Qt::LeftButton &&
         imageRect().contains(event->position().toPoint())) {
@@ -487,21 +488,6 @@ void LivePreview::mouseReleaseEvent(QMouseEvent* event) {
     }
     pressed_ = false;
     QWidget::mouseReleaseEvent(event);
-}
-
-bool LivePreview::eventFilter(QObject* watched, QEvent* event) {
-    // Esc ends typing a text, as Return does; it must not reach the window's Esc, which closes
-    // the editor.
-    if (watched == textEditor_ &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        if (event->type() == QEvent::KeyPress) {
-            closeTextEditor();
-        }
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void LivePreview::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -8,7 +8,6 @@
 
 #include "editor/preview/PreviewRenderer.h"
 
-class QLineEdit;
 class QTimer;
 
 namespace tavelo::styling {
@@ -19,6 +18,7 @@ class ScreenshotRedaction;
 namespace tavelo::editor {
 
 class AnnotationEditor;
+class TextMarkField;
 
 // The live preview: the image the editor exports, scaled to fit with its aspect kept, clipped to
 // rounded corners of radius 12 over a soft shadow, with a spinner while a redaction is pending.
@@ -62,7 +62,7 @@ public:
     // Hands the pointer to the annotation tools first.
     void setAnnotationEditor(AnnotationEditor* editor);
     // The field a text mark is typed into, over the mark; hidden when none is being edited.
-    QLineEdit* textEditor() const { return textEditor_; }
+    TextMarkField* textEditor() const { return textEditor_; }
     // Screenshot pixels per widget pixel, at the present size.
     double screenshotPixelsPerPoint() const;
 
@@ -82,7 +82,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QImage currentImage(QSize pixels);
@@ -118,7 +117,7 @@ private:
     QPoint drawEnd_;
     AnnotationEditor* annotations_ = nullptr;
     bool annotating_ = false;
-    QLineEdit* textEditor_ = nullptr;
+    TextMarkField* textEditor_ = nullptr;
     std::optional<std::size_t> editingText_;
 };
 

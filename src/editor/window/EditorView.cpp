@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QToolBar>
@@ -24,10 +25,12 @@
 #include "editor/export/ImageDragData.h"
 #include "editor/panel/ControlsPanelView.h"
 #include "editor/panel/SymbolArt.h"
+#include "editor/panel/WheelGuard.h"
 #include "editor/preview/LivePreview.h"
 #include "editor/tips/TipBubble.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/ConfirmationCard.h"
+#include "editor/window/FieldKeyRouter.h"
 #include "editor/window/GestureTracker.h"
 #include "platform/LogLine.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -93,6 +96,10 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
     buildToolbar();
     layout->addWidget(toolbar_);
     layout->addWidget(buildContent(), 1);
+    // The keys and the wheel go where the user looks: to the canvas unless a field was clicked
+    // into. (The panel guards its own wheel.)
+    new WheelGuard(toolbar_);
+    new FieldKeyRouter(preview_, {toolbar_, controlsColumn_}, this);
 
     card_ = new ConfirmationCard(this);
     connect(exports_, &ExportActions::cardsChanged, this, [this] {
@@ -387,6 +394,21 @@ void EditorView::paintEvent(QPaintEvent*) {
     backdrop.setColorAt(0, base.lighter(104));
     backdrop.setColorAt(1, base.darker(103));
     painter.fillRect(rect(), backdrop);
+}
+
+void EditorView::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    preview_->setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    const auto inside = [this, at](const QWidget* w) {
+        return w->rect().contains(w->mapFrom(this, at));
+    };
+    if (!inside(controlsColumn_) && !inside(toolbar_)) {
+        annotations_->select(std::nullopt);
+    }
 }
 
 void EditorView::fillShareMenu() {

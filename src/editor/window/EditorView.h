@@ -101,6 +101,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A click on the window's background (one no control takes) gives the keyboard back to the
+    // canvas, and outside the controls lets go of the selected mark.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void buildToolbar();

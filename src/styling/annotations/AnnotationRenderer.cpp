@@ -90,10 +90,12 @@ void drawText(QPainter& p, const Annotation& a) {
     }
     p.setFont(AnnotationShapes::textFont(a));
     p.setPen(ink);
-    const QRectF inner = a.pill ? box.adjusted(AnnotationShapes::pillPadding(a.fontSize),
-                                               AnnotationShapes::pillPadding(a.fontSize) / 2, 0, 0)
-                                : box;
-    p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, a.text);
+    // Line by line, where the shapes place them: the same lines at any scale.
+    const QStringList lines = AnnotationShapes::textLines(a.text);
+    const std::vector<QRectF> rects = AnnotationShapes::textLineRects(a);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        p.drawText(rects[i], Qt::AlignLeft | Qt::AlignTop, lines[qsizetype(i)]);
+    }
 }
 
 void drawStep(QPainter& p, const Annotation& a) {

@@ -76,13 +76,48 @@ QFont AnnotationShapes::textFont(const Annotation& a) {
     return font;
 }
 
-QRectF AnnotationShapes::textBox(const Annotation& a) {
+QStringList AnnotationShapes::textLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines.split(QLatin1Char('\n'));
+}
+
+std::vector<QRectF> AnnotationShapes::textLineRects(const Annotation& a) {
+    const QStringList lines = textLines(a.text);
+    std::vector<QRectF> rects;
+    rects.reserve(std::size_t(lines.size()));
     if (qGuiApp == nullptr) {
-        return QRectF(a.start, QSizeF(a.fontSize, a.fontSize));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            rects.emplace_back(a.start + QPointF(0, double(i) * a.fontSize),
+                               QSizeF(a.fontSize, a.fontSize));
+        }
+        return rects;
     }
     const QFontMetricsF metrics(textFont(a));
-    const QString text = a.text.isEmpty() ? QStringLiteral(" ") : a.text;
-    QRectF box = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text);
+    const QPointF origin =
+        a.pill ? a.start + QPointF(pillPadding(a.fontSize), pillPadding(a.fontSize) / 2) : a.start;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // An empty line still takes its height (and a blank's width, so an empty mark can be
+        // clicked).
+        const QString line = lines[i].isEmpty() ? QStringLiteral(" ") : lines[i];
+        QRectF rect =
+            metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, line);
+        rect.moveTopLeft(origin + QPointF(0, double(i) * metrics.lineSpacing()));
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
+QRectF AnnotationShapes::textBox(const Annotation& a) {
+    const std::vector<QRectF> lines = textLineRects(a);
+    QRectF box(lines.front().topLeft(), QSizeF(0, 0));
+    for (const QRectF& line : lines) {
+        box = box.united(line);
+    }
+    if (qGuiApp == nullptr) {
+        return box;
+    }
     box.moveTopLeft(a.start);
     if (a.pill) {
         const double pad = pillPadding(a.fontSize);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include <QFont>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
+#include <QStringList>
 
 #include "styling/annotations/Annotation.h"
 
@@ -26,7 +29,13 @@ public:
 
     static double stepRadius(double width);
     static QFont textFont(const Annotation& a);
-    // The box a text annotation fills, its background pill included when it has one.
+    // The lines of a text annotation as typed: a line ends at "\n", "\r\n" or "\r".
+    static QStringList textLines(const QString& text);
+    // Where each line of a text annotation is drawn (top-left aligned in its rectangle), one
+    // below the other at the font's line spacing. The preview and the export both draw from
+    // this, so their lines fall in the same places.
+    static std::vector<QRectF> textLineRects(const Annotation& a);
+    // The box a text annotation fills, every line and its background pill included.
     static QRectF textBox(const Annotation& a);
     static double pillPadding(double fontSize) { return fontSize * 0.35; }
 

@@ -7,7 +7,6 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -17,6 +16,7 @@
 
 #include "editor/annotate/AnnotationEditor.h"
 #include "editor/annotate/AnnotationToolBar.h"
+#include "editor/annotate/TextMarkField.h"
 #include "editor/export/EditorDocument.h"
 #include "editor/panel/ColorWell.h"
 #include "editor/panel/ControlsPanelView.h"
@@ -28,6 +28,7 @@
 #include "styling/model/EditHistory.h"
 #include "styling/model/ProjectFile.h"
 #include "styling/model/StyleModel.h"
+#include "styling/annotations/AnnotationShapes.h"
 #include "support/EditorDoubles.h"
 
 namespace {
@@ -170,13 +171,13 @@ TEST_F(AnnotationToolsTest, StepsCountUpAndTextIsTypedInPlace) {
     }
     key(*view, Qt::Key_T);
     drag(*view, {{100, 300}});
-    QLineEdit* field = view->preview().textEditor();
+    tavelo::editor::TextMarkField* field = view->preview().textEditor();
     ASSERT_TRUE(field->isVisible());
     QTest::keyClicks(field, "Look");
-    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
     settle();
     drag(*view, {{400, 300}});  // another text, left empty
-    QTest::keyClick(view->preview().textEditor(), Qt::Key_Return);
+    QTest::keyClick(view->preview().textEditor(), Qt::Key_Return, Qt::ControlModifier);
     settle();
     const auto& marks = view->viewModel().annotations();
     ASSERT_EQ(marks.size(), 4u);
@@ -197,7 +198,8 @@ TEST_F(AnnotationToolsTest, StepsCountUpAndTextIsTypedInPlace) {
     QKeyEvent overrideEsc(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(view->preview().textEditor(), &overrideEsc);
     EXPECT_TRUE(overrideEsc.isAccepted());
-    QTest::keyClick(view->preview().textEditor(), Qt::Key_End);  // it opens all selected
+    QTest::keyClick(view->preview().textEditor(), Qt::Key_End,
+                    Qt::ControlModifier);  // it opens all selected
     QTest::keyClicks(view->preview().textEditor(), "!");
     QTest::keyClick(view->preview().textEditor(), Qt::Key_Escape);
     settle();
@@ -210,6 +212,54 @@ TEST_F(AnnotationToolsTest, StepsCountUpAndTextIsTypedInPlace) {
     EXPECT_EQ(view->viewModel().annotations()[3].text, "Look");
     view->undoAction().trigger();
     EXPECT_EQ(view->viewModel().annotations().size(), 3u);
+}
+
+// Enter starts a new line of the text and Ctrl+Enter ends it; while typing, no key reaches the
+// window's shortcuts, so letters that pick tools are just letters. The field sits where the
+// mark's text is drawn and takes the theme's colours.
+TEST_F(AnnotationToolsTest, TextTakesSeveralLinesAndEveryKeyTypedIsText) {
+    auto view = makeView();
+    key(*view, Qt::Key_T);
+    drag(*view, {{100, 300}});
+    tavelo::editor::TextMarkField* field = view->preview().textEditor();
+    ASSERT_TRUE(field->isVisible());
+    for (const auto& [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_A, Qt::NoModifier},
+             {Qt::Key_V, Qt::NoModifier},
+             {Qt::Key_Delete, Qt::NoModifier},
+             {Qt::Key_Escape, Qt::NoModifier},
+             {Qt::Key_S, Qt::ControlModifier},
+             {Qt::Key_D, Qt::ControlModifier},
+             {Qt::Key_Z, Qt::ControlModifier}}) {
+        QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+        QApplication::sendEvent(field, &shortcut);
+        EXPECT_TRUE(shortcut.isAccepted()) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+    QTest::keyClicks(field, "Save");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "drafts");
+    QTest::keyClick(field, Qt::Key_Enter);
+    QTest::keyClicks(field, "daily");
+    settle();
+    EXPECT_TRUE(field->isVisible()) << "Enter ended the typing";
+    EXPECT_EQ(view->annotations().tool(), tavelo::editor::AnnotationTool::text);
+    const Annotation typed = view->viewModel().annotations().back();
+    EXPECT_EQ(typed.text, "Save\ndrafts\ndaily");
+    // The field grows with the lines, and its text starts where the mark's does.
+    EXPECT_GE(field->height(), 3 * field->fontMetrics().height());
+    const QPoint origin =
+        at(*view, tavelo::styling::AnnotationShapes::textLineRects(typed).front().topLeft());
+    EXPECT_LE((field->pos() - origin).manhattanLength(), 2);
+    EXPECT_EQ(field->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(view->viewModel().annotations().back().text, "Save\ndrafts\ndaily");
+    // Once typing has ended the tool keys are tool keys again.
+    key(*view, Qt::Key_A);
+    EXPECT_EQ(view->annotations().tool(), tavelo::editor::AnnotationTool::arrow);
 }
 
 // Shift keeps lines to eighth turns and boxes square.

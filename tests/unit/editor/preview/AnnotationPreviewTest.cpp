@@ -88,7 +88,7 @@ Annotation make(Kind kind, QPointF start, QPointF end, std::function<void(Annota
 // same size, compared on the screenshot's area of each (where a wrong scale or offset would show).
 // The two may differ by resampling: over the annotation's pixels, a mean of at most 6 steps of
 // 255 per channel (text, drawn from outlines at a third of the size, is allowed 10); measured:
-// 0 to 4 for shapes and regions, 7 for plain text.
+// 0 to 4 for shapes and regions, 7 for plain text (one line or several).
 TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
     const QImage shot = panels();
     const struct {
@@ -132,6 +132,21 @@ TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
               [](Annotation& a) {
                   a.text = QStringLiteral("Step two");
                   a.fontSize = 60;
+                  a.pill = true;
+              }),
+         10},
+        {"text in three lines",
+         make(Kind::text, {250, 150}, {},
+              [](Annotation& a) {
+                  a.text = QStringLiteral("First line\nthe second\nand a third");
+                  a.fontSize = 64;
+              }),
+         10},
+        {"two lines on a pill",
+         make(Kind::text, {250, 250}, {},
+              [](Annotation& a) {
+                  a.text = QStringLiteral("Step two\nthen three");
+                  a.fontSize = 56;
                   a.pill = true;
               }),
          10},

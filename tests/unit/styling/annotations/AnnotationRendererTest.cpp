@@ -157,3 +157,94 @@ TEST(AnnotationRendererTest, ShiftConstrainsToEighthTurnsAndSquares) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of `image` that hold ink of the colour `ink` (within 60 per channel), grouped into
+// bands of consecutive rows.
+std::vector<std::pair<int, int>> inkBands(const QImage& image, QColor ink) {
+    std::vector<std::pair<int, int>> bands;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; x < rgb.width() && !inked; ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            inked = std::abs(qRed(p) - ink.red()) < 60 && std::abs(qGreen(p) - ink.green()) < 60 &&
+                    std::abs(qBlue(p) - ink.blue()) < 60;
+        }
+        if (inked) {
+            if (!bands.empty() && bands.back().second == y - 1) {
+                bands.back().second = y;
+            } else {
+                bands.emplace_back(y, y);
+            }
+        }
+    }
+    return bands;
+}
+
+Annotation textMark(const QString& text, bool pill = false) {
+    Annotation a;
+    a.kind = Kind::text;
+    a.start = {40, 30};
+    a.text = text;
+    a.fontSize = 40;
+    a.pill = pill;
+    a.color = {0.9, 0.1, 0.1, 1};
+    return a;
+}
+
+}  // namespace
+
+// A text mark is drawn line by line, each a line spacing below the last; its box (and so its
+// selection frame and what a click hits) covers every line, and a one-line text keeps the box
+// it always had. Line ends typed on any system count alike.
+TEST(AnnotationRendererTest, TextMarksHoldSeveralLinesInsideTheirBox) {
+    const QFontMetricsF metrics(AnnotationShapes::textFont(textMark("x")));
+    const struct {
+        const char* name;
+        QString text;
+        int lines;
+    } cases[] = {
+        {"one line", "Look here", 1},
+        {"two lines", "Look here\nand here", 2},
+        {"three lines, Windows line ends", "one\r\ntwo\r\nthree", 3},
+        {"an empty line between", "top\n\nbottom", 3},
+    };
+    for (const auto& c : cases) {
+        const Annotation a = textMark(c.text);
+        const std::vector<QRectF> rects = AnnotationShapes::textLineRects(a);
+        ASSERT_EQ(int(rects.size()), c.lines) << c.name;
+        const QRectF box = AnnotationShapes::textBox(a);
+        EXPECT_NEAR(box.height(), metrics.height() + (c.lines - 1) * metrics.lineSpacing(), 0.01)
+            << c.name;
+        double widest = 0;
+        for (const QString& line : AnnotationShapes::textLines(c.text)) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        EXPECT_NEAR(box.width(), widest, 1.0) << c.name;
+        EXPECT_TRUE(AnnotationShapes::hits(a, rects.back().center(), 0)) << c.name;
+
+        QImage layer(600, 300, QImage::Format_RGB32);
+        layer.fill(Qt::white);
+        const QImage full = layer;
+        AnnotationRenderer::draw(layer, {full, full}, {a});
+        const auto bands = inkBands(layer, QColor(230, 25, 25));
+        // An empty line draws nothing, so it shows as a gap.
+        const int inked = c.lines - int(AnnotationShapes::textLines(c.text).count(QString()));
+        ASSERT_EQ(int(bands.size()), inked) << c.name;
+        EXPECT_GE(bands.front().first, int(box.top())) << c.name;
+        EXPECT_LE(bands.back().second, int(std::ceil(box.bottom()))) << c.name;
+    }
+    // The box of one line is the text's own bounding box, as before lines were split.
+    const Annotation one = textMark("Look here");
+    const QRectF before =
+        metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, one.text);
+    EXPECT_EQ(AnnotationShapes::textBox(one), before.translated(one.start));
+    // On a pill, every line sits inside the pill.
+    const Annotation pill = textMark("Step\ntwo", true);
+    const QRectF pillBox = AnnotationShapes::textBox(pill);
+    for (const QRectF& line : AnnotationShapes::textLineRects(pill)) {
+        EXPECT_TRUE(pillBox.contains(line)) << "a line outside its pill";
+    }
+}
