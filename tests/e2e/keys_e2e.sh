@@ -32,13 +32,13 @@ green_box() {
 }
 # How many pixels of the marks red (#FF3B30) lie in the box W H X Y of a picture.
 red_pixels() {
-    convert "$1" -alpha off -crop "$2x$3+$4+$5" +repage -fuzz 15% -fill white -opaque "#FF3B30" \
-        -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
+    convert "$1" -alpha off -crop "$2x$3+$4+$5" +repage -fuzz 15% -fill black +opaque "#FF3B30" \
+        -fill white -opaque "#FF3B30" -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 # The runs of rows of the box W H X Y of a picture that hold red, as "first-last" lines.
 red_row_runs() {
-    convert "$1" -alpha off -crop "$2x$3+$4+$5" +repage -fuzz 15% -fill white -opaque "#FF3B30" \
-        -fill black +opaque white -filter box -resize "1x$3!" -depth 8 txt:- |
+    convert "$1" -alpha off -crop "$2x$3+$4+$5" +repage -fuzz 15% -fill black +opaque "#FF3B30" \
+        -fill white -opaque "#FF3B30" -filter box -resize "1x$3!" -depth 8 txt:- |
         awk -F"[,:() ]+" "NR > 1 { inked = \$4 > 0 }
             NR > 1 && inked && !run { run = 1; first = \$2 }
             NR > 1 && !inked && run { run = 0; print first \"-\" \$2 - 1 }
@@ -88,7 +88,7 @@ drawn=$(red_on_screen)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root "$WORK/screen.png"
 read -r ww wh wx wy <<<"$(convert "$WORK/screen.png" -alpha off -crop "${WIDTH}x60+${X}+${Y}" \
-    +repage -fuzz 15% -fill white -opaque "#FF3B30" -fill black +opaque white -trim \
+    +repage -fuzz 15% -fill black +opaque "#FF3B30" -fill white -opaque "#FF3B30" -trim \
     -format "%w %h %X %Y" info: | tr -d +)"
 [ "$ww" -gt 10 ] && [ "$ww" -lt 60 ] || fail "no colour well in the toolbar ($ww x $wh)"
 box_x=$((X + wx + ww + 30))

@@ -401,8 +401,16 @@ void EditorView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    preview_->setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
+    // A press a field let pass on (a spin box's frame) has just given that field the focus: it
+    // keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* hit = childAt(at);
+    if (focus && hit && focus != preview_ &&
+        (focus == hit || focus->isAncestorOf(hit) || hit->isAncestorOf(focus))) {
+        return;
+    }
+    preview_->setFocus(Qt::MouseFocusReason);
     const auto inside = [this, at](const QWidget* w) {
         return w->rect().contains(w->mapFrom(this, at));
     };

@@ -43,8 +43,8 @@ bool FieldKeyRouter::isCanvasKey(const QKeyEvent& key) {
         return true;
     }
     const Qt::KeyboardModifiers modifiers =
-        key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
-                           Qt::MetaModifier);
+        key.modifiers() &
+        (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool letter = key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
     if (letter && modifiers == Qt::NoModifier) {
         return true;  // a tool key

@@ -25,10 +25,10 @@
 #include "editor/tips/TipStore.h"
 #include "editor/window/EditorView.h"
 #include "platform/files/SettingsStore.h"
+#include "styling/annotations/AnnotationShapes.h"
 #include "styling/model/EditHistory.h"
 #include "styling/model/ProjectFile.h"
 #include "styling/model/StyleModel.h"
-#include "styling/annotations/AnnotationShapes.h"
 #include "support/EditorDoubles.h"
 
 namespace {
@@ -223,17 +223,18 @@ TEST_F(AnnotationToolsTest, TextTakesSeveralLinesAndEveryKeyTypedIsText) {
     drag(*view, {{100, 300}});
     tavelo::editor::TextMarkField* field = view->preview().textEditor();
     ASSERT_TRUE(field->isVisible());
-    for (const auto& [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
-             {Qt::Key_A, Qt::NoModifier},
-             {Qt::Key_V, Qt::NoModifier},
-             {Qt::Key_Delete, Qt::NoModifier},
-             {Qt::Key_Escape, Qt::NoModifier},
-             {Qt::Key_S, Qt::ControlModifier},
-             {Qt::Key_D, Qt::ControlModifier},
-             {Qt::Key_Z, Qt::ControlModifier}}) {
+    for (const auto& [key, modifiers] :
+         std::vector<std::pair<int, Qt::KeyboardModifiers>>{{Qt::Key_A, Qt::NoModifier},
+                                                            {Qt::Key_V, Qt::NoModifier},
+                                                            {Qt::Key_Delete, Qt::NoModifier},
+                                                            {Qt::Key_Escape, Qt::NoModifier},
+                                                            {Qt::Key_S, Qt::ControlModifier},
+                                                            {Qt::Key_D, Qt::ControlModifier},
+                                                            {Qt::Key_Z, Qt::ControlModifier}}) {
         QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
         QApplication::sendEvent(field, &shortcut);
-        EXPECT_TRUE(shortcut.isAccepted()) << QKeySequence(key | modifiers).toString().toStdString();
+        EXPECT_TRUE(shortcut.isAccepted())
+            << QKeySequence(key | modifiers).toString().toStdString();
     }
     QTest::keyClicks(field, "Save");
     QTest::keyClick(field, Qt::Key_Return);
@@ -250,8 +251,10 @@ TEST_F(AnnotationToolsTest, TextTakesSeveralLinesAndEveryKeyTypedIsText) {
     const QPoint origin =
         at(*view, tavelo::styling::AnnotationShapes::textLineRects(typed).front().topLeft());
     EXPECT_LE((field->pos() - origin).manhattanLength(), 2);
-    EXPECT_EQ(field->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-    EXPECT_EQ(field->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+    EXPECT_EQ(field->palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(field->palette().color(QPalette::Text),
+              QApplication::palette().color(QPalette::Text));
 
     QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
     settle();

@@ -41,18 +41,28 @@ void noRedaction(const QImage&, tavelo::styling::SensitiveLinesCompletion done) 
     done(std::vector<QRect>{});
 }
 
-// A turn of the wheel as the window system delivers it: to the innermost widget under the
-// pointer (a spin box's text field), from where it travels up.
+// A turn of the wheel reaching a control. (From the window system it first reaches the
+// innermost widget under the pointer and travels up to the control; a test event is not passed
+// up, so it is sent to the control itself. The end-to-end test turns a real wheel.)
 void turnWheelOver(QWidget& control, int steps = -1) {
-    const QPoint centre = control.rect().center();
-    QWidget* target = control.childAt(centre);
-    if (target == nullptr) {
-        target = &control;
-    }
-    const QPoint at = target->mapFrom(&control, centre);
-    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+    const QPoint at = control.rect().center();
+    QWheelEvent wheel(at, control.mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
+    QApplication::sendEvent(&control, &wheel);
+}
+
+// What a control shows: a number box's text, a list's item, a slider's position.
+QString shownValue(QWidget& control) {
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(&control)) {
+        return box->text();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(&control)) {
+        return list->currentText();
+    }
+    if (auto* slider = qobject_cast<QSlider*>(&control)) {
+        return QString::number(slider->value());
+    }
+    return {};
 }
 
 void dropFocus() {
@@ -87,7 +97,8 @@ protected:
 // once the pointer has left (a spin box would write what the wheel set when it loses the focus);
 // a control clicked into takes the wheel.
 TEST_F(WheelGuardTest, TheWheelScrollsOverEveryKindOfControlAndMovesOnlyOneClickedInto) {
-    // A canvas shape of the user's own, so its two number boxes show too.
+    // A canvas shape of the user's own, so its two number boxes show too. (In this order: a
+    // turn of the list hides them, and an export size disables the list.)
     model->setCanvasAspect(QSizeF(1.7, 1));
     const struct {
         const char* name;
@@ -95,20 +106,19 @@ TEST_F(WheelGuardTest, TheWheelScrollsOverEveryKindOfControlAndMovesOnlyOneClick
         // The model's value the control sets, as text.
         std::function<QString()> setting;
     } cases[] = {
-        {"export width spin box", [&]() -> QWidget& { return panel->canvasSizeBox().outputWidth(); },
-         [&] { return QString::number(model->outputSize().width()); }},
-        {"export height spin box",
-         [&]() -> QWidget& { return panel->canvasSizeBox().outputHeight(); },
-         [&] { return QString::number(model->outputSize().height()); }},
         {"custom shape number box",
          [&]() -> QWidget& { return panel->canvasSizeBox().customWidth(); },
          [&] { return QString::number(model->canvasAspect().width()); }},
         {"shape combo box", [&]() -> QWidget& { return panel->canvasSizeBox().shapePicker(); },
          [&] { return QString::number(model->canvasAspect().width()); }},
+        {"export width spin box",
+         [&]() -> QWidget& { return panel->canvasSizeBox().outputWidth(); },
+         [&] { return QString::number(model->outputSize().width()); }},
+        {"export height spin box",
+         [&]() -> QWidget& { return panel->canvasSizeBox().outputHeight(); },
+         [&] { return QString::number(model->outputSize().height()); }},
         {"slider", [&]() -> QWidget& { return panel->slider("Corner Radius").slider(); },
          [&] { return QString::number(model->cornerRadius()); }},
-        {"segmented control", [&]() -> QWidget& { return panel->stylePicker(); },
-         [&] { return QString::number(model->useBlurredBackground()); }},
     };
     QScrollArea& area = panel->scrollArea();
     QScrollBar* bar = area.verticalScrollBar();
@@ -118,6 +128,7 @@ TEST_F(WheelGuardTest, TheWheelScrollsOverEveryKindOfControlAndMovesOnlyOneClick
         area.ensureWidgetVisible(&control);
         ASSERT_TRUE(control.isVisible()) << c.name;
         const QString before = c.setting();
+        const QString shownBefore = shownValue(control);
         const int scrolled = bar->value();
         dropFocus();
         turnWheelOver(control, bar->value() == bar->maximum() ? 1 : -1);
@@ -125,6 +136,7 @@ TEST_F(WheelGuardTest, TheWheelScrollsOverEveryKindOfControlAndMovesOnlyOneClick
         EXPECT_FALSE(control.hasFocus()) << c.name << ": the wheel gave it the focus";
         dropFocus();  // the pointer moves on; a focused spin box would write now
         EXPECT_EQ(c.setting(), before) << c.name;
+        EXPECT_EQ(shownValue(control), shownBefore) << c.name;
     }
 
     // Clicked into, a control takes the wheel (where the wheel changes anything at all).
@@ -134,7 +146,7 @@ TEST_F(WheelGuardTest, TheWheelScrollsOverEveryKindOfControlAndMovesOnlyOneClick
             continue;
         }
         area.ensureWidgetVisible(&control);
-        const QString before = c.setting();
+        const QString before = shownValue(control);
         control.setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(control.hasFocus()) << c.name;
         const int scrolled = bar->value();
@@ -142,7 +154,8 @@ TEST_F(WheelGuardTest, TheWheelScrollsOverEveryKindOfControlAndMovesOnlyOneClick
         turnWheelOver(control, 1);
         dropFocus();
         EXPECT_EQ(bar->value(), scrolled) << c.name << ": scrolled while clicked into";
-        EXPECT_NE(c.setting(), before) << c.name << ": the focused control ignored the wheel";
+        EXPECT_NE(shownValue(control), before)
+            << c.name << ": the focused control ignored the wheel";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,8 +96,19 @@ protected:
         settle();
     }
 
+    // A click into a field. A list would open and hold the pointer: it is given the focus as
+    // the click does.
     static void clickInto(QWidget& field) {
-        QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier, field.rect().center());
+        for (QWidget* w = field.parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(&field);
+            }
+        }
+        if (qobject_cast<QComboBox*>(&field) != nullptr) {
+            field.setFocus(Qt::MouseFocusReason);
+        } else {
+            QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier, field.rect().center());
+        }
         settle();
     }
 
@@ -113,6 +125,8 @@ protected:
 
 // Which keys a spin box leaves to the window: tool letters and undo/redo, not what it types.
 TEST(FieldKeyRouterKeys, ASpinBoxKeepsDigitsAndEditingKeysAndLeavesCanvasKeys) {
+    // The platform's key bindings say what undo and redo are.
+    QApplication app(argc, argv);
     const struct {
         const char* name;
         int key;
@@ -158,7 +172,15 @@ TEST_F(FieldKeyRouterTest, AClickOnThePictureGivesTheKeysBackFromEveryKindOfFiel
              return static_cast<QWidget*>(nullptr);
          }},
         {"canvas shape", [](EditorView& v) { return v.findChild<QComboBox*>("canvasShape"); }},
-        {"a switch", [](EditorView& v) { return v.controlsColumn().findChild<QCheckBox*>(); }},
+        {"a switch",
+         [](EditorView& v) {
+             for (auto* box : v.controlsColumn().findChildren<QCheckBox*>()) {
+                 if (box->text() == "Show Watermark") {
+                     return static_cast<QWidget*>(box);
+                 }
+             }
+             return static_cast<QWidget*>(nullptr);
+         }},
     };
     for (const auto& c : cases) {
         QWidget* field = c.field(*view);
