@@ -99,7 +99,7 @@ xdotool key Delete
 sleep 0.3
 [ "$(red_on_screen)" -gt 200 ] || fail "Delete typed into the width box removed the rectangle"
 
-# A click on the rectangle's left edge selects it and gives the keys back.
+# A click on the left edge of the rectangle selects it and gives the keys back.
 read -r ex ey <<<"$(on_screen 20 45)"
 xdotool mousemove "$ex" "$ey" click 1
 sleep 0.3
