@@ -87,8 +87,10 @@ Annotation make(Kind kind, QPointF start, QPointF end, std::function<void(Annota
 // Every tool drawn by the preview at a third of the size against the export scaled down to the
 // same size, compared on the screenshot's area of each (where a wrong scale or offset would show).
 // The two may differ by resampling: over the annotation's pixels, a mean of at most 6 steps of
-// 255 per channel (text, drawn from outlines at a third of the size, is allowed 10); measured:
-// 0 to 4 for shapes and regions, 7 for plain text (one line or several).
+// 255 per channel (text, drawn from outlines at a third of the size, is allowed 10, and thin
+// unbold text 15); measured: 0 to 4 for shapes and regions, 7 for bold text, 1 to 2 on a pill
+// (one line or two), 13.9 for a line of thin text and 13.0 for three lines of it: the lines
+// fall in the same places, or the error would grow with each line.
 TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
     const QImage shot = panels();
     const struct {
@@ -135,13 +137,20 @@ TEST(AnnotationPreviewTest, ThePreviewDrawsEveryToolAsTheExportDoes) {
                   a.pill = true;
               }),
          10},
+        {"one line of the three",
+         make(Kind::text, {250, 150}, {},
+              [](Annotation& a) {
+                  a.text = QStringLiteral("First line");
+                  a.fontSize = 64;
+              }),
+         15},
         {"text in three lines",
          make(Kind::text, {250, 150}, {},
               [](Annotation& a) {
                   a.text = QStringLiteral("First line\nthe second\nand a third");
                   a.fontSize = 64;
               }),
-         10},
+         15},
         {"two lines on a pill",
          make(Kind::text, {250, 250}, {},
               [](Annotation& a) {

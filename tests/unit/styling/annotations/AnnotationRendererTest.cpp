@@ -228,7 +228,7 @@ TEST(AnnotationRendererTest, TextMarksHoldSeveralLinesInsideTheirBox) {
         QImage layer(600, 300, QImage::Format_RGB32);
         layer.fill(Qt::white);
         const QImage full = layer;
-        AnnotationRenderer::draw(layer, {full, full}, {a});
+        tavelo::styling::AnnotationRenderer::draw(layer, {full, full}, {a});
         const auto bands = inkBands(layer, QColor(230, 25, 25));
         // An empty line draws nothing, so it shows as a gap.
         const int inked = c.lines - int(AnnotationShapes::textLines(c.text).count(QString()));
