@@ -16,9 +16,11 @@ namespace tavelo::editor {
 
 namespace {
 
-// Room past the longest line for the cursor and the next letter, in the field's font heights.
-constexpr double kSlack = 1.0;
-constexpr int kMinimumWidth = 80;
+// Room past the longest line for the cursor and the next letter, and the narrowest the field
+// gets (for an empty text), in the field's font heights: the field stays as close to the mark as
+// the text allows at any size.
+constexpr double kSlack = 0.6;
+constexpr double kMinimumWidth = 2;
 
 }  // namespace
 
@@ -75,7 +77,8 @@ void TextMarkField::fitToText() {
         height += blockBoundingRect(block).height();
     }
     height = std::max(height, metrics.height());
-    resize(std::max(kMinimumWidth, int(std::ceil(widest + kSlack * metrics.height()))),
+    resize(int(std::ceil(
+               std::max(kMinimumWidth * metrics.height(), widest + kSlack * metrics.height()))),
            int(std::ceil(height)) + 2);
     // Resizing may have scrolled the first line out of sight.
     verticalScrollBar()->setValue(0);
