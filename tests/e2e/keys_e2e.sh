@@ -134,16 +134,23 @@ open_editor
 save_and_wait plain
 open_editor
 eval "$(xdotool getwindowgeometry --shell "$window")"
-# The controls column: the right 400 pixels inside the 30 of padding.
+# The controls column: the right 400 pixels inside the 30 of padding, its scroll bar at the
+# right edge. With the pointer resting on the column, the panel scrolls down to the end, so the
+# controls pass under the pointer (as they do under a user scrolling through the panel); over the
+# scroll bar it goes back up. A turn scrolls further than a control is tall: the pointer rests
+# at several heights, so that none is skipped.
 panel_left=$((X + WIDTH - 30 - 400))
-for column in 40 130 220 310 380; do
-    for row in $(seq $((Y + 90)) 45 $((Y + HEIGHT - 40))); do
-        xdotool mousemove $((panel_left + column)) "$row"
-        xdotool click --repeat 3 --delay 10 5
-        xdotool click --repeat 2 --delay 10 4
+for column in 70 150 250 340; do
+    for row in 0 12 24 36 48; do
+        xdotool mousemove $((panel_left + column)) $((Y + HEIGHT / 2 + row))
+        xdotool click --repeat 25 --delay 15 5
+        xdotool mousemove $((panel_left + 392)) $((Y + HEIGHT / 2))
+        xdotool click --repeat 25 --delay 15 4
     done
-    xdotool click --repeat 60 --delay 5 4
 done
+# A number box that took the wheel would write its number once it lost the keys.
+read -r px py <<<"$(on_screen 90 90)"
+xdotool mousemove "$px" "$py" click 1
 sleep 0.3
 kill -0 "$pid" || fail "the editor closed while scrolling"
 save_and_wait wheeled
