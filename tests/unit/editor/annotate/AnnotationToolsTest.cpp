@@ -29,6 +29,7 @@
 #include "styling/model/EditHistory.h"
 #include "styling/model/ProjectFile.h"
 #include "styling/model/StyleModel.h"
+#include "support/DarkPalette.h"
 #include "support/EditorDoubles.h"
 
 namespace {
@@ -263,6 +264,28 @@ TEST_F(AnnotationToolsTest, TextTakesSeveralLinesAndEveryKeyTypedIsText) {
     // Once typing has ended the tool keys are tool keys again.
     key(*view, Qt::Key_A);
     EXPECT_EQ(view->annotations().tool(), tavelo::editor::AnnotationTool::arrow);
+}
+
+// The text field takes the theme's colours, light or dark, also when the theme changes while
+// typing.
+TEST_F(AnnotationToolsTest, TheTextFieldFollowsTheTheme) {
+    const QPalette light = QApplication::palette();
+    const QPalette dark = tavelo::test::darkPalette();
+    auto view = makeView();
+    key(*view, Qt::Key_T);
+    drag(*view, {{100, 300}});
+    tavelo::editor::TextMarkField* field = view->preview().textEditor();
+    ASSERT_TRUE(field->isVisible());
+    QTest::keyClicks(field, "Theme");
+    for (const QPalette& theme : {dark, light}) {
+        QApplication::setPalette(theme);
+        settle();
+        EXPECT_EQ(field->palette().color(QPalette::Base), theme.color(QPalette::Base));
+        EXPECT_EQ(field->palette().color(QPalette::Text), theme.color(QPalette::Text));
+        // What shows: the field's background is the theme's, around text in its colour.
+        const QImage shown = field->grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(shown.width() - 2, 1)), theme.color(QPalette::Base));
+    }
 }
 
 // Shift keeps lines to eighth turns and boxes square.
