@@ -24,7 +24,8 @@ bool isEnter(int key) {
 
 }  // namespace
 
-FieldKeyRouter::FieldKeyRouter(QWidget* canvas, std::vector<QWidget*> fieldAreas, QObject* parent)
+FieldKeyRouter::FieldKeyRouter(QWidget* canvas, const std::vector<QWidget*>& fieldAreas,
+                               QObject* parent)
     : QObject(parent), canvas_(canvas) {
     for (QWidget* area : fieldAreas) {
         fieldAreas_.emplace_back(area);

@@ -23,7 +23,8 @@ class FieldKeyRouter : public QObject {
     Q_OBJECT
 
 public:
-    FieldKeyRouter(QWidget* canvas, std::vector<QWidget*> fieldAreas, QObject* parent = nullptr);
+    FieldKeyRouter(QWidget* canvas, const std::vector<QWidget*>& fieldAreas,
+                   QObject* parent = nullptr);
     ~FieldKeyRouter() override;
 
     // Whether a spin box leaves this key to the window's shortcuts.
