@@ -266,6 +266,26 @@ TEST_F(AnnotationToolsTest, TextTakesSeveralLinesAndEveryKeyTypedIsText) {
     EXPECT_EQ(view->annotations().tool(), tavelo::editor::AnnotationTool::arrow);
 }
 
+// A click on the picture outside the field ends the typing and, with the text tool, does only
+// that; the next click starts a new text.
+TEST_F(AnnotationToolsTest, AClickOutsideEndsTheTypingAndStartsNothingElse) {
+    auto view = makeView();
+    key(*view, Qt::Key_T);
+    drag(*view, {{100, 300}});
+    tavelo::editor::TextMarkField* field = view->preview().textEditor();
+    QTest::keyClicks(field, "One");
+    QTest::mouseClick(&view->preview(), Qt::LeftButton, Qt::NoModifier, at(*view, {500, 100}));
+    settle();
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(view->preview().hasFocus());
+    ASSERT_EQ(view->viewModel().annotations().size(), 1u);
+    EXPECT_EQ(view->viewModel().annotations()[0].text, "One");
+    QTest::mouseClick(&view->preview(), Qt::LeftButton, Qt::NoModifier, at(*view, {500, 100}));
+    settle();
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(view->viewModel().annotations().size(), 2u);
+}
+
 // The text field takes the theme's colours, light or dark, also when the theme changes while
 // typing.
 TEST_F(AnnotationToolsTest, TheTextFieldFollowsTheTheme) {
