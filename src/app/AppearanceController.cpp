@@ -1,7 +1,9 @@
 #include "app/AppearanceController.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
+#include <QWidget>
 
 #include "app/TaveloPalette.h"
 #include "platform/appearance/ColorSchemeSource.h"
@@ -61,6 +63,12 @@ void AppearanceController::apply() {
         case PaletteChoice::Palette::taveloDark:
             QApplication::setPalette(TaveloPalette::dark());
             break;
+    }
+    // Qt tells the widgets inside windows, but not every window itself: one made but not shown
+    // yet (or hidden to be shown again) would come up in the old palette.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
     }
 }
 

@@ -62,17 +62,27 @@ protected:
     DesktopScheme* desktop = nullptr;
 };
 
+// Every window follows: one on the screen, and one made but not shown yet (Qt itself tells only
+// the windows it has shown).
 TEST_F(AppearanceControllerTest, followsTheDesktopFromTheStartAndLive) {
-    QLabel openWindow(QStringLiteral("already open"));
+    QLabel shown(QStringLiteral("on the screen"));
+    shown.show();
+    QLabel notYetShown(QStringLiteral("made, not shown"));
     const auto controller = start(ColorScheme::dark);
     EXPECT_EQ(windowColour(), TaveloPalette::dark().color(QPalette::Window));
-    EXPECT_EQ(openWindow.palette().color(QPalette::WindowText),
-              TaveloPalette::dark().color(QPalette::WindowText));
+    for (const QLabel* window : {&shown, &notYetShown}) {
+        EXPECT_EQ(window->palette().color(QPalette::WindowText),
+                  TaveloPalette::dark().color(QPalette::WindowText))
+            << window->text().toStdString();
+    }
 
     desktop->switchTo(ColorScheme::light);
     EXPECT_EQ(windowColour(), TaveloPalette::light().color(QPalette::Window));
-    EXPECT_EQ(openWindow.palette().color(QPalette::WindowText),
-              TaveloPalette::light().color(QPalette::WindowText));
+    for (const QLabel* window : {&shown, &notYetShown}) {
+        EXPECT_EQ(window->palette().color(QPalette::WindowText),
+                  TaveloPalette::light().color(QPalette::WindowText))
+            << window->text().toStdString();
+    }
 
     desktop->switchTo(ColorScheme::dark);
     EXPECT_EQ(windowColour(), TaveloPalette::dark().color(QPalette::Window));
