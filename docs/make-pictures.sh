@@ -6,12 +6,13 @@
 #   editor-1366-light.png, editor-1366-dark.png a 1366 × 768 laptop screen
 #   editor-scale2-light.png, editor-scale2-dark.png   2732 × 1536 at scale 2 (QT_SCALE_FACTOR=2)
 #   home-light.png, home-dark.png               the home window
-# Usage: docs/make-pictures.sh [path/to/tavelo]   (default build/tavelo); needs scripts/deps.
+# Usage: docs/make-pictures.sh [path/to/tavelo]   (default build/bin/tavelo); needs scripts/deps.
+# ONLY=editor or ONLY=home makes only those.
 set -euo pipefail
 
 docs=$(realpath "$(dirname "$0")")
 e2e=$(realpath "$docs/../tests/e2e")
-tavelo=$(realpath "${1:-$docs/../build/tavelo}")
+tavelo=$(realpath "${1:-$docs/../build/bin/tavelo}")
 sample=$(realpath "$docs/../resources/sample-screenshot.png")
 [ -x "$tavelo" ] || { echo "no program at $tavelo: build it first (scripts/build)" >&2; exit 1; }
 
@@ -20,7 +21,9 @@ picture() {
     (
         source "$e2e/desktop_session.sh" "$1x24"
         start_window_manager
-        printf '[General]\nshowHomeOnLogin=%s\n' "$([ "$4" = home ] && echo true || echo false)" \
+        # A save folder already chosen: otherwise the tray program asks for one at start.
+        printf '[General]\nshowHomeOnLogin=%s\nsaveFolderBookmark4=@ByteArray(%s)\n' \
+            "$([ "$4" = home ] && echo true || echo false)" "$HOME/Pictures" \
             >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
         export TAVELO="$tavelo" WORK="$work" SAMPLE="$sample" SCALE="$2" SCHEME="$3" WHAT="$4" \
             OUT="$docs/$5" PORTAL_SCRIPT="$e2e/settings_portal.sh" log="$work/tavelo.log"
@@ -42,23 +45,28 @@ else
     xdotool windowactivate --sync "$window"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    # The preview fills the left of the window; the drawing goes by fractions of it, so it
-    # lands on the picture whatever the screen.
-    left=$((WIDTH - 380 * SCALE))
+    # The preview fills the left of the window, beside the panel; the drawing goes by fractions
+    # of it, so it lands on the picture whatever the screen.
+    left=$((WIDTH - 470 * SCALE))
     at() { echo $((X + left * $1 / 100)) $((Y + HEIGHT * $2 / 100)); }
-    xdotool key a
-    xdotool mousemove $(at 30 62) mousedown 1
-    xdotool mousemove $(at 40 55) mousemove $(at 52 45) mouseup 1
     xdotool key n
-    xdotool mousemove $(at 56 41) click 1
+    xdotool mousemove $(at 58 38) click 1
+    xdotool key a
+    read -r ax ay <<<"$(at 34 64)"
+    read -r bx by <<<"$(at 54 42)"
+    xdotool mousemove "$ax" "$ay" mousedown 1
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((ax + (bx - ax) * i / 8)) $((ay + (by - ay) * i / 8))
+        sleep 0.03
+    done
+    xdotool mouseup 1
     xdotool key v
-    xdotool mousemove $(at 95 10)
+    xdotool mousemove $(at 95 8)
 fi
 sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
-import -window root "$WORK/screen.png"
-convert "$WORK/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT"
-echo "$(basename "$OUT"): ${WIDTH} × ${HEIGHT}"
+# The window as the X server has it, without the frame around it.
+import -window "$window" "$OUT"
+echo "$(basename "$OUT"): $(identify -format "%w × %h" "$OUT")"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 '
@@ -66,8 +74,12 @@ wait "$pid" 2>/dev/null || true
 }
 
 for scheme in light dark; do
-    picture 1680x1050 1 "$scheme" editor "editor-$scheme.png"
-    picture 1366x768 1 "$scheme" editor "editor-1366-$scheme.png"
-    picture 2732x1536 2 "$scheme" editor "editor-scale2-$scheme.png"
-    picture 1366x1000 1 "$scheme" home "home-$scheme.png"
+    if [ "${ONLY:-editor}" = editor ]; then
+        picture 1680x1050 1 "$scheme" editor "editor-$scheme.png"
+        picture 1366x768 1 "$scheme" editor "editor-1366-$scheme.png"
+        picture 2732x1536 2 "$scheme" editor "editor-scale2-$scheme.png"
+    fi
+    if [ "${ONLY:-home}" = home ]; then
+        picture 1366x1000 1 "$scheme" home "home-$scheme.png"
+    fi
 done
