@@ -31,8 +31,12 @@ void AppearancePicker::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
+    const int before = currentIndex();
     QComboBox::wheelEvent(event);
-    emit chosen(choice());
+    // Past the first or last entry the wheel changes nothing, and nothing is stored.
+    if (currentIndex() != before) {
+        emit chosen(choice());
+    }
 }
 
 }  // namespace tavelo::home
