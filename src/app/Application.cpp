@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/AppearanceController.h"
 #include "app/CaptureOutput.h"
 #include "app/ReadableStyle.h"
 #include "app/ResourceLocator.h"
@@ -30,6 +31,7 @@
 #include "platform/ControlCharacters.h"
 #include "platform/LogLine.h"
 #include "platform/PlatformLoader.h"
+#include "platform/appearance/ColorSchemeSource.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/capture/ScreenReader.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -60,6 +62,8 @@ int failure(const QString& message) {
 // The real facilities of this session, kept alive for the whole run.
 struct SessionPlatform {
     platform::SettingsStore settings;
+    // Before any window: the first one already shows in the palette the user wants.
+    AppearanceController appearance{settings, platform::PlatformLoader::createColorSchemeSource()};
     std::unique_ptr<platform::GlobalHotkeyService> hotkeys =
         platform::PlatformLoader::createHotkeyService();
     std::unique_ptr<platform::ScreenCaptureTool> tool =
@@ -101,7 +105,8 @@ struct SessionPlatform {
                                      *shareTargets,
                                      tips,
                                      documentStore.get(),
-                                     screenReader.get()};
+                                     screenReader.get(),
+                                     [this] { appearance.apply(); }};
     }
 };
 

@@ -328,6 +328,12 @@ void TrayProgram::copyLaunchAtLoginStatusIntoSetting() {
     launchAtLogin_.copyStatusIntoSetting();
 }
 
+void TrayProgram::appearanceChangedFromHome() {
+    if (platform_.applyAppearance) {
+        platform_.applyAppearance();
+    }
+}
+
 void TrayProgram::startUpdateCheck(const QString& currentVersion) {
     if (updateNotice_ && platform::settings::checkForUpdatesEnabled.read(platform_.settings)) {
         updateNotice_->checkAndNotify(currentVersion);

@@ -77,6 +77,8 @@ public:
         platform::DocumentStoreClient* documentStore = nullptr;
         // Reads the screen in process before the capture tool is tried; absent: the tool only.
         platform::ScreenReader* screenReader = nullptr;
+        // Sets the palette the appearance setting asks for; absent: the palette stays.
+        std::function<void()> applyAppearance = {};
     };
 
     explicit TrayProgram(Platform platform, QObject* parent = nullptr);
@@ -118,6 +120,7 @@ public:
     void launchAtLoginChangedFromHome(bool enabled) override;
     void copyLaunchAtLoginStatusIntoSetting() override;
     void startUpdateCheck(const QString& currentVersion) override;
+    void appearanceChangedFromHome() override;
 
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
     intake::HotkeyRegistry& hotkeys() { return *hotkeys_; }

@@ -39,6 +39,9 @@ public:
     // download address, its alert is shown later from the event loop.
     virtual void startUpdateCheck(const QString& currentVersion) = 0;
 
+    // The appearance setting changed; the setting already holds the new choice.
+    virtual void appearanceChangedFromHome() = 0;
+
     // The update operation of one hot key.
     void updateHotkey(intake::HotkeyType type, quint32 keyCode, quint32 modifierFlags) {
         switch (type) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,14 +10,18 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "home/AccentButton.h"
+#include "home/AppearancePicker.h"
 #include "home/ElidedLabel.h"
 #include "home/HomeActions.h"
 #include "home/HomeCard.h"
 #include "home/HotkeyRecorderField.h"
+#include "home/SymbolLabel.h"
 #include "home/ToggleSwitch.h"
 #include "intake/HotkeyConfig.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/LogLine.h"
+#include "platform/files/AppearanceSetting.h"
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "styling/Styling.h"
@@ -38,36 +41,6 @@ constexpr int logoShadowRadius = 5;
 
 QColor paletteColor(styling::SystemColor name) {
     return styling::systemColor(name).toQColor();
-}
-
-// The first theme icon found under the given names, tinted: symbolic icons are one-colour
-// shapes, drawn here in the colour of the text beside them.
-QPixmap symbol(const QStringList& names, const QColor& tint, int size, qreal ratio) {
-    QIcon icon;
-    for (const QString& name : names) {
-        icon = QIcon::fromTheme(name);
-        if (!icon.isNull()) {
-            break;
-        }
-    }
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    if (icon.isNull()) {
-        return pixmap;
-    }
-    QPainter painter(&pixmap);
-    icon.paint(&painter, QRect(0, 0, size, size));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRect(0, 0, size, size), tint);
-    return pixmap;
-}
-
-QLabel* symbolLabel(const QStringList& names, const QColor& tint, int size, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(symbol(names, tint, size, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
 }
 
 // The logo fitted into its frame, clipped to a rounded square, over its soft shadow.
@@ -121,21 +94,6 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
-// "Prominent bordered": filled with the accent colour.
-QPushButton* prominentButton(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    const QColor accent = parent->palette().color(QPalette::Highlight);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 6px; padding: 5px 14px; }"
-                                         "QPushButton:hover { background: %3; }"
-                                         "QPushButton:pressed { background: %4; }")
-                              .arg(accent.name(),
-                                   parent->palette().color(QPalette::HighlightedText).name(),
-                                   accent.lighter(110).name(), accent.darker(115).name()));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
 // An icon and its text side by side, as a row's label.
 QWidget* symbolAndText(const QString& title, const QStringList& iconNames, QWidget* parent) {
     auto* label = new QWidget(parent);
@@ -143,8 +101,7 @@ QWidget* symbolAndText(const QString& title, const QStringList& iconNames, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     const int size = parent->fontMetrics().height();
-    layout->addWidget(
-        symbolLabel(iconNames, parent->palette().color(QPalette::WindowText), size, parent));
+    layout->addWidget(new SymbolLabel(iconNames, std::nullopt, size, label));
     layout->addWidget(new QLabel(title, label));
     return label;
 }
@@ -200,10 +157,9 @@ QWidget* HomeView::buildDescriptionCard() {
     row->setSpacing(16);
     auto* frame = new QWidget(card);
     frame->setFixedSize(44, 44);
-    auto* icon =
-        symbolLabel({QStringLiteral("image-x-generic-symbolic"), QStringLiteral("image-x-generic")},
-                    paletteColor(styling::SystemColor::cyan), 34, card);
-    icon->setParent(frame);
+    auto* icon = new SymbolLabel(
+        {QStringLiteral("image-x-generic-symbolic"), QStringLiteral("image-x-generic")},
+        paletteColor(styling::SystemColor::cyan), 34, frame);
     icon->move(5, 5);
     row->addWidget(frame, 0, Qt::AlignTop);
     auto* text = new QLabel(
@@ -230,7 +186,7 @@ static QWidget* sectionCard(const QString& title, const QStringList& iconNames, 
     header->setSpacing(10);
     const int iconSize = parent->fontMetrics().height() + 2;
     header->addWidget(
-        symbolLabel(iconNames, paletteColor(styling::SystemColor::cyan), iconSize, card));
+        new SymbolLabel(iconNames, paletteColor(styling::SystemColor::cyan), iconSize, card));
     auto* heading = new QLabel(title, card);
     heading->setFont(scaledFont(parent->font(), 1.0, true));
     header->addWidget(heading);
@@ -288,9 +244,11 @@ QWidget* HomeView::buildPreferencesCard() {
                            "Tavelo makes no network connection of its own.")));
     }
 
+    rows->addWidget(appearanceRow());
+
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(8);
-    auto* choose = prominentButton(QStringLiteral("Choose Save Location…"), this);
+    auto* choose = new AccentButton(QStringLiteral("Choose Save Location…"), this);
     choose->setObjectName(QStringLiteral("chooseSaveLocation"));
     choose->setToolTip(QStringLiteral("Lets you choose a folder where screenshots will be saved."));
     connect(choose, &QPushButton::clicked, this, &HomeView::chooseSaveLocation);
@@ -326,6 +284,33 @@ QWidget* HomeView::switchRow(const QString& title, const QStringList& iconNames,
     return row;
 }
 
+QWidget* HomeView::appearanceRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* title = symbolAndText(QStringLiteral("&Appearance"),
+                                   {QStringLiteral("weather-clear-night-symbolic"),
+                                    QStringLiteral("preferences-desktop-appearance-symbolic")},
+                                   this);
+    layout->addWidget(title);
+    layout->addStretch();
+    appearancePicker_ = new AppearancePicker(row);
+    // Alt+A reaches it from the keyboard.
+    title->findChild<QLabel*>()->setBuddy(appearancePicker_);
+    appearancePicker_->setObjectName(QString(settings::appearance));
+    appearancePicker_->setAccessibleName(QStringLiteral("Appearance"));
+    layout->addWidget(appearancePicker_);
+    row->setToolTip(
+        QStringLiteral("System follows the desktop's light or dark style; Light or Dark keeps "
+                       "Tavelo's windows that way whatever the desktop uses."));
+    connect(appearancePicker_, &AppearancePicker::chosen, this,
+            [this](platform::AppearanceChoice choice) {
+                platform::AppearanceSetting::write(actions_.settingsStore(), choice);
+                actions_.appearanceChangedFromHome();
+            });
+    return row;
+}
+
 QWidget* HomeView::buildHotkeysCard() {
     QVBoxLayout* rows = nullptr;
     QWidget* card = sectionCard(
@@ -344,8 +329,8 @@ QWidget* HomeView::buildHotkeysCard() {
     rows->addWidget(hotkeyRow(
         QStringLiteral("Select Area Screenshot and edit:"),
         {QStringLiteral("zoom-fit-best-symbolic"), QStringLiteral("edit-select-all-symbolic")},
-        QStringLiteral("This hotkey lets you select an area to screenshot, like Cmd+Shift+4 on "
-                       "macOS."),
+        QStringLiteral("This hotkey lets you drag over the part of the screen you want, or click a "
+                       "window, and opens that area in the editor."),
         HotkeyType::selectArea));
     rows->addWidget(hotkeyRow(
         QStringLiteral("Copy text from an area:"),
@@ -354,7 +339,7 @@ QWidget* HomeView::buildHotkeysCard() {
                        "Not set at first; press Backspace while recording to clear it again."),
         HotkeyType::textFromArea));
 
-    auto* reset = prominentButton(QStringLiteral("Reset Hotkeys to Default"), this);
+    auto* reset = new AccentButton(QStringLiteral("Reset Hotkeys to Default"), this);
     reset->setObjectName(QStringLiteral("resetHotkeys"));
     connect(reset, &QPushButton::clicked, this, &HomeView::resetHotkeys);
     auto* resetRow = new QVBoxLayout;
@@ -436,6 +421,7 @@ void HomeView::refreshSwitches() {
         const QSignalBlocker quiet(row.toggle);
         row.toggle->setChecked(row.setting.read(store));
     }
+    appearancePicker_->showChoice(platform::AppearanceSetting::read(store));
 }
 
 void HomeView::switchChanged(const SwitchRow& row, bool value) {

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace tavelo::home {
 
+class AppearancePicker;
 class HomeActions;
 class HotkeyRecorderField;
 class ToggleSwitch;
@@ -47,6 +48,7 @@ public:
     HotkeyRecorderField* recorderField(intake::HotkeyType type) const;
     // The switch bound to a settings key.
     ToggleSwitch* switchFor(const QString& settingsKey) const;
+    AppearancePicker* appearancePicker() const { return appearancePicker_; }
 
     static inline const QString noFolderText = QStringLiteral("No folder selected");
 
@@ -60,6 +62,7 @@ private:
     QWidget* buildDescriptionCard();
     QWidget* buildPreferencesCard();
     QWidget* buildHotkeysCard();
+    QWidget* appearanceRow();
     QWidget* switchRow(const QString& title, const QStringList& iconNames,
                        const platform::BoolSetting& setting, const QString& toolTip);
     QWidget* hotkeyRow(const QString& title, const QStringList& iconNames, const QString& toolTip,
@@ -74,6 +77,7 @@ private:
     std::optional<intake::HotkeyType> currentlyListeningType_;
     QString saveFolderPath_;
     QLabel* saveFolderLabel_ = nullptr;
+    AppearancePicker* appearancePicker_ = nullptr;
 };
 
 }  // namespace tavelo::home

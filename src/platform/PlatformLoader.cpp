@@ -1,10 +1,13 @@
 #include "platform/PlatformLoader.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
 #include "platform/LogLine.h"
+#include "platform/appearance/NullColorSchemeSource.h"
+#include "platform/appearance/PortalColorSchemeSource.h"
 #include "platform/capture/GrimScreenReader.h"
 #include "platform/capture/NoCaptureTool.h"
 #include "platform/capture/PortalScreenReader.h"
@@ -175,6 +178,17 @@ std::unique_ptr<ClipboardWriter> PlatformLoader::createClipboardWriter() {
         }
     }
     return std::make_unique<QtClipboardWriter>();
+}
+
+std::unique_ptr<ColorSchemeSource> PlatformLoader::createColorSchemeSource() {
+    // A connection of its own: the shared one may have been opened under an application object
+    // that is gone (`tavelo edit` first asks a running instance), and then hears no signals.
+    const QDBusConnection bus = QDBusConnection::connectToBus(
+        QDBusConnection::SessionBus, QStringLiteral("tavelo-color-scheme"));
+    if (auto portal = PortalColorSchemeSource::forBus(bus)) {
+        return portal;
+    }
+    return std::make_unique<NullColorSchemeSource>();
 }
 
 }  // namespace tavelo::platform

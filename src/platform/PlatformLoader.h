@@ -11,6 +11,7 @@ struct xcb_connection_t;
 namespace tavelo::platform {
 
 class ClipboardWriter;
+class ColorSchemeSource;
 class GlobalHotkeyService;
 class ScreenCaptureTool;
 class LoginItemService;
@@ -52,6 +53,9 @@ public:
     // the capture tool).
     static std::unique_ptr<ScreenReader> createScreenReader();
     static std::unique_ptr<ClipboardWriter> createClipboardWriter();
+    // The desktop's colour scheme: the Settings portal on the session bus where one answers
+    // (on X11 and Wayland alike), else a source that states no preference.
+    static std::unique_ptr<ColorSchemeSource> createColorSchemeSource();
     // Launch at login: an XDG autostart entry, or inside a Flatpak sandbox the Background portal.
     static std::unique_ptr<LoginItemService> createLoginItemService(const QString& applicationId,
                                                                     const QString& executablePath);

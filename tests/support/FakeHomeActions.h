@@ -46,6 +46,7 @@ public:
     void startUpdateCheck(const QString& currentVersion) override {
         calls << QStringLiteral("startUpdateCheck ") + currentVersion;
     }
+    void appearanceChangedFromHome() override { calls << QStringLiteral("appearanceChanged"); }
 
     // "screenshot 25 0x300"
     static QString updateLine(const QString& name, quint32 keyCode, quint32 modifierFlags) {

@@ -69,6 +69,12 @@ public:
         });
     }
 
+    // Sends a signal (or any message) from the portal's own connection, so a receiver that
+    // listens to the portal's name hears it.
+    static bool send(const QDBusMessage& message) {
+        return QDBusConnection(connectionName()).send(message);
+    }
+
 private:
     static QString connectionName() { return QStringLiteral("portal-stand-in"); }
     static QString serviceName() { return QStringLiteral("org.freedesktop.portal.Desktop"); }

@@ -113,7 +113,7 @@ void AnnotationIcons::paint(QPainter& p, const QString& name, const QColor& colo
 }
 
 QIcon AnnotationIcons::icon(const QString& name) {
-    return SymbolArt::drawnIcon([&name](QPainter& painter, const QRectF& box, const QColor& tint) {
+    return SymbolArt::drawnIcon([name](QPainter& painter, const QRectF& box, const QColor& tint) {
         painter.scale(box.width() / 24.0, box.height() / 24.0);
         paint(painter, name, tint);
     });

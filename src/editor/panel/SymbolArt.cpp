@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QPixmap>
+
+#include "editor/panel/PaletteIconEngine.h"
 
 namespace tavelo::editor {
 
@@ -154,9 +154,9 @@ void SymbolArt::paint(QPainter& painter, const QString& name, const QRectF& box,
 }
 
 QIcon SymbolArt::icon(const QString& name) {
-    const QPalette palette = QApplication::palette();
-    return icon(name, palette.color(QPalette::Active, QPalette::WindowText),
-                palette.color(QPalette::Disabled, QPalette::WindowText));
+    return drawnIcon([name](QPainter& painter, const QRectF& box, const QColor& tint) {
+        paint(painter, name, box, tint);
+    });
 }
 
 QIcon SymbolArt::icon(const QString& name, const QColor& color, const QColor& disabledColor) {
@@ -166,9 +166,7 @@ QIcon SymbolArt::icon(const QString& name, const QColor& color, const QColor& di
 }
 
 QIcon SymbolArt::drawnIcon(const Drawing& draw) {
-    const QPalette palette = QApplication::palette();
-    return drawnIcon(draw, palette.color(QPalette::Active, QPalette::WindowText),
-                     palette.color(QPalette::Disabled, QPalette::WindowText));
+    return QIcon(new PaletteIconEngine(draw));
 }
 
 QIcon SymbolArt::drawnIcon(const Drawing& draw, const QColor& color, const QColor& disabledColor) {

@@ -21,13 +21,15 @@ public:
     static void paint(QPainter& painter, const QString& name, const QRectF& box,
                       const QColor& color);
 
-    // The symbol as an icon in the palette's text colours for the normal and disabled states.
+    // The symbol as an icon in the application palette's text colours for the normal and
+    // disabled states, as they are whenever it is drawn.
     static QIcon icon(const QString& name);
     // The symbol as an icon in the given colours.
     static QIcon icon(const QString& name, const QColor& color, const QColor& disabledColor);
 
-    // An icon of any drawing into a square box, at the sizes and pixel ratios toolbars ask for,
-    // in the palette's text colours (or the given ones) for the normal and disabled states.
+    // An icon of any drawing into a square box: in the application palette's text colours as
+    // they are when it is drawn (so it follows a switch between light and dark), or in the given
+    // ones at the sizes and pixel ratios toolbars ask for. `draw` is kept: it captures by value.
     using Drawing = std::function<void(QPainter&, const QRectF& box, const QColor&)>;
     static QIcon drawnIcon(const Drawing& draw);
     static QIcon drawnIcon(const Drawing& draw, const QColor& color, const QColor& disabledColor);

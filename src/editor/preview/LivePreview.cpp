@@ -59,8 +59,9 @@ QRect LivePreview::fitRect(QSize canvas) const {
     if (canvas.isEmpty() || area.isEmpty()) {
         return {};
     }
-    // The image and the room below it form one block, centred in the widget.
-    QSize fitted = canvas.scaled(area.size(), Qt::KeepAspectRatio);
+    // The image and the room below it (for the drag tip) form one block, centred in the widget.
+    const int below = std::min(reservedBelow_, area.height() / 2);
+    QSize fitted = canvas.scaled(area.size() - QSize(0, below), Qt::KeepAspectRatio);
     // A small canvas is enlarged only by whole device pixels per pixel, and at most a few times:
     // blown up further, it would only show its pixels as blocks.
     const qreal ratio = devicePixelRatioF();
@@ -71,7 +72,8 @@ QRect LivePreview::fitRect(QSize canvas) const {
                        int(std::lround(canvas.height() * whole / ratio)));
     }
     return QRect(area.x() + (area.width() - fitted.width()) / 2,
-                 area.y() + (area.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+                 area.y() + (area.height() - fitted.height() - below) / 2, fitted.width(),
+                 fitted.height());
 }
 
 void LivePreview::setReservedBelow(int height) {

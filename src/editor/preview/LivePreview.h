@@ -45,6 +45,7 @@ public:
     // Room kept free directly below the image (for the drag tip); the image and that room are
     // centred together.
     void setReservedBelow(int height);
+    int reservedBelow() const { return reservedBelow_; }
     // What the last paint showed, at the pixel size it was drawn.
     const QImage& shownImage() const { return shown_; }
     bool spinnerShown() const;

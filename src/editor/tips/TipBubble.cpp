@@ -1,5 +1,9 @@
 #include "editor/tips/TipBubble.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -34,12 +38,38 @@ void TipBubble::setArrowX(int x) {
     update();
 }
 
+int TipBubble::textLeft() const {
+    return kPadding + (symbol_.isEmpty() ? 0 : kSymbolSide + 10);
+}
+
+int TipBubble::textWidthFor(int bubbleWidth) const {
+    return bubbleWidth - textLeft() - 12 - kCloseSide - kPadding;
+}
+
 QSize TipBubble::sizeHint() const {
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(title_);
-    const int symbolWidth = symbol_.isEmpty() ? 0 : kSymbolSide + 10;
+    // Rounded up, and a pixel to spare: text drawn with wrapping on must fit its line exactly.
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(title_))) + 1;
     const int height = std::max(kSymbolSide, metrics.height()) + 2 * kPadding;
-    return {kPadding + symbolWidth + textWidth + 12 + kCloseSide + kPadding, height + arrowHeight};
+    return {textLeft() + textWidth + 12 + kCloseSide + kPadding, height + arrowHeight};
+}
+
+QSize TipBubble::sizeForWidth(int maxWidth) const {
+    const QSize oneLine = sizeHint();
+    if (oneLine.width() <= maxWidth) {
+        return oneLine;
+    }
+    // Never narrower than its longest word.
+    const QFontMetrics metrics(font());
+    int longestWord = 0;
+    for (const QString& word : title_.split(u' ', Qt::SkipEmptyParts)) {
+        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    }
+    const int textWidth = std::max(textWidthFor(maxWidth), longestWord);
+    const QRect text = metrics.boundingRect(QRect(0, 0, textWidth, 10000),
+                                            Qt::AlignLeft | Qt::TextWordWrap, title_);
+    const int height = std::max(kSymbolSide, text.height()) + 2 * kPadding;
+    return {textLeft() + textWidth + 12 + kCloseSide + kPadding, height + arrowHeight};
 }
 
 QSize TipBubble::minimumSizeHint() const {
@@ -78,8 +108,8 @@ void TipBubble::paintEvent(QPaintEvent*) {
         x += kSymbolSide + 10;
     }
     painter.setPen(pal.color(QPalette::Text));
-    painter.drawText(QRectF(x, body.top(), width() - x - kCloseSide - kPadding, body.height()),
-                     Qt::AlignVCenter | Qt::AlignLeft, title_);
+    painter.drawText(QRectF(x, body.top(), textWidthFor(width()), body.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, title_);
 }
 
 }  // namespace tavelo::editor

@@ -22,8 +22,11 @@ public:
     // Where the arrow's tip points, as an x offset within the bubble (the middle by default).
     void setArrowX(int x);
 
+    // On one line.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // No wider than `maxWidth`: the title wraps onto more lines where one is too long.
+    QSize sizeForWidth(int maxWidth) const;
 
 signals:
     // The user pressed the close control.
@@ -34,6 +37,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int textLeft() const;
+    int textWidthFor(int bubbleWidth) const;
+
     QString title_;
     QString symbol_;
     int arrowX_ = -1;

@@ -357,9 +357,18 @@ void EditorView::placeDragTip(QRect imageRect) {
     if (!dragTipView_) {
         return;
     }
-    const QSize size = dragTipView_->sizeHint();
-    dragTipView_->setGeometry(imageRect.center().x() - size.width() / 2,
-                              imageRect.bottom() + kDragTipGap, size.width(), size.height());
+    // Inside the preview, which clips it: the text wraps where the column is narrow, and the
+    // bubble slides sideways where the image is (its arrow still points at the image).
+    const int room = preview_->width() - 2 * kDragTipGap;
+    const QSize size = dragTipView_->sizeForWidth(room);
+    const int x = std::clamp(imageRect.center().x() - size.width() / 2, kDragTipGap,
+                             std::max(kDragTipGap, preview_->width() - kDragTipGap - size.width()));
+    dragTipView_->setGeometry(x, imageRect.bottom() + kDragTipGap, size.width(), size.height());
+    dragTipView_->setArrowX(std::clamp(imageRect.center().x() - x, 20, size.width() - 20));
+    // A wrapped tip is taller: the image makes room for it (and is placed again).
+    if (preview_->reservedBelow() != size.height() + kDragTipGap) {
+        preview_->setReservedBelow(size.height() + kDragTipGap);
+    }
 }
 
 void EditorView::editorClosing() {

@@ -18,6 +18,10 @@ inline constexpr BoolSetting playSoundOnScreenshot{QLatin1String("playSoundOnScr
 // Off until the user turns it on, so a fresh start opens no network connection.
 inline constexpr BoolSetting checkForUpdatesEnabled{QLatin1String("checkForUpdatesEnabled"), false};
 
+// Light or dark whatever the desktop says, as the text "light" or "dark"; absent or anything
+// else follows the desktop (platform::AppearanceSetting).
+inline constexpr QLatin1String appearance("appearance");
+
 // Data keys. Their stored forms and defaults belong to the classes named here, which read
 // them.
 

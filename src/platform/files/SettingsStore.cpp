@@ -71,6 +71,11 @@ std::optional<QString> SettingsStore::string(const QString& key) const {
     return value.toString();
 }
 
+void SettingsStore::setString(const QString& key, const QString& text) {
+    settings_->setValue(key, text);
+    settings_->sync();
+}
+
 void SettingsStore::remove(const QString& key) {
     settings_->remove(key);
     settings_->sync();

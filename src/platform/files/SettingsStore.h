@@ -39,6 +39,7 @@ public:
 
     // A string key (for example an address): its text, or absent when missing or not text.
     std::optional<QString> string(const QString& key) const;
+    void setString(const QString& key, const QString& text);
 
     void remove(const QString& key);
     QString fileName() const;

@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 
+#include "home/AppearancePicker.h"
 #include "home/HotkeyRecorderField.h"
 #include "home/ToggleSwitch.h"
 #include "intake/HotkeyConfig.h"
@@ -81,6 +84,58 @@ TEST_F(HomeViewTest, switchesFollowValuesStoredElsewhere) {
     EXPECT_FALSE(view.switchFor("playSoundOnScreenshot")->isChecked());
     // Showing a stored value is not a change made by the user.
     EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
+TEST_F(HomeViewTest, theAppearanceChoiceShowsWhatIsStoredAndAppliesAChange) {
+    using tavelo::platform::AppearanceChoice;
+    store.setString("appearance", "dark");
+    HomeView view(delegate);
+    tavelo::home::AppearancePicker* picker = view.appearancePicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->choice(), AppearanceChoice::dark);
+
+    // Up from Dark is Light: stored, and the program is told.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(picker->choice(), AppearanceChoice::light);
+    EXPECT_EQ(store.rawValue("appearance").toString(), "light");
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_FALSE(store.contains("appearance")) << "following the desktop is the default";
+    EXPECT_EQ(delegate.calls.count("appearanceChanged"), 2);
+
+    // Changed elsewhere, shown when the switches are read again.
+    store.setString("appearance", "light");
+    view.refreshSwitches();
+    EXPECT_EQ(picker->choice(), AppearanceChoice::light);
+    EXPECT_EQ(delegate.calls.count("appearanceChanged"), 2) << "showing is not choosing";
+}
+
+// Scrolling the page over the picker scrolls the page: the wheel turns it only once the user
+// has clicked into it.
+TEST_F(HomeViewTest, theWheelTurnsTheAppearanceChoiceOnlyWhenItHasTheFocus) {
+    using tavelo::platform::AppearanceChoice;
+    HomeView view(delegate);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    tavelo::home::AppearancePicker* picker = view.appearancePicker();
+    const QPointF at(picker->width() / 2.0, picker->height() / 2.0);
+    auto wheelDown = [&] {
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+        return wheel.isAccepted();
+    };
+    view.setFocus();
+    EXPECT_FALSE(wheelDown()) << "left to the scroll area";
+    EXPECT_EQ(picker->choice(), AppearanceChoice::system);
+    EXPECT_FALSE(store.contains("appearance"));
+
+    picker->setFocus();
+    ASSERT_TRUE(picker->hasFocus());
+    wheelDown();
+    EXPECT_EQ(picker->choice(), AppearanceChoice::light);
+    EXPECT_EQ(store.rawValue("appearance").toString(), "light");
 }
 
 TEST_F(HomeViewTest, hotkeyRowsShowTheStoredCombinationsOrTheirDefaults) {

@@ -442,6 +442,33 @@ TEST_F(EditorViewTest, TheTipsShowInTheFirstEditorOnlyAndTheDragTipEndsWhenItGoe
     EXPECT_EQ(second->saveTipView(), nullptr) << "shown once";
 }
 
+// The drag tip hangs below the image, whole, at every size the window takes: a laptop screen's
+// (1366 × 768 less the panel and title bar), the usual one, and a narrow column where its text
+// has to wrap.
+TEST_F(EditorViewTest, TheDragTipStaysWholeBelowTheImageAtEverySize) {
+    auto view = makeView();
+    showActive(*view);
+    ASSERT_NE(view->dragTipView(), nullptr);
+    for (const QSize size :
+         {QSize(1366, 700), QSize(1200, 840), QSize(1600, 560), QSize(700, 500)}) {
+        SCOPED_TRACE(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()).toStdString());
+        view->resize(size);
+        settle();
+        // Placing the tip may make the image give it more room: a second paint settles it.
+        view->preview().repaint();
+        view->preview().repaint();
+        const QRect tip = view->dragTipView()->geometry();
+        const QRect image = view->preview().imageRect();
+        EXPECT_TRUE(view->preview().rect().contains(tip))
+            << "tip " << tip.x() << "," << tip.y() << " " << tip.width() << "×" << tip.height()
+            << " in " << view->preview().width() << "×" << view->preview().height();
+        EXPECT_GT(tip.top(), image.bottom()) << "below the image, not over it";
+        EXPECT_GE(tip.height(), view->dragTipView()->sizeHint().height());
+        EXPECT_LE(tip.left(), image.center().x());
+        EXPECT_GE(tip.right(), image.center().x());
+    }
+}
+
 TEST_F(EditorViewTest, ClosingTheDragTipInvalidatesIt) {
     auto view = makeView();
     showActive(*view);
