@@ -10,6 +10,7 @@
 #include "styling/annotations/AnnotationShapes.h"
 #include "styling/model/AppState.h"
 #include "styling/model/EditHistory.h"
+#include "styling/model/ProjectChoices.h"
 #include "styling/model/ProjectFile.h"
 #include "styling/model/StyleDocument.h"
 #include "styling/model/StyleModel.h"
