@@ -38,8 +38,8 @@ for n in 1 2; do
         fail "paste $n is not the styled picture: $(identify "$WORK/pasted$n.png")"
 done
 # The middle of the screenshot in the pasted picture is its green.
-[ "$(convert "$WORK/pasted1.png" -format "%[hex:p{538,345}]" info:)" = "20C060" ] ||
-    fail "the pasted picture does not hold the screenshot"
+middle=$(convert "$WORK/pasted1.png" -alpha off -format "%[hex:p{538,345}]" info:)
+[ "$middle" = "20C060" ] || fail "the pasted picture does not hold the screenshot: #$middle in the middle"
 
 # Something else is copied: the clipboard is theirs, and the process lets go and ends.
 printf "other text" | xclip -selection clipboard -i

@@ -35,7 +35,16 @@ check_dialog_over_editor() {
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     sleep 0.2
     eval "$(xdotool getmouselocation --shell)"
-    [ "$WINDOW" -eq "$dialog" ] || fail "the pointer over $what is over window $(hex "$WINDOW")"
+    # The top-level window there: the dialog or the frame the window manager put it in.
+    local frames=" $dialog " parent=$dialog tree
+    while :; do
+        tree=$(xwininfo -tree -id "$parent")
+        parent=$(sed -n "s/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p" <<<"$tree")
+        frames+="$((parent)) "
+        [[ "$(xwininfo -tree -id "$parent")" == *"Parent window id: "*"(the root window)"* ]] && break
+    done
+    [[ "$frames" == *" $WINDOW "* ]] ||
+        fail "the pointer over $what is over window $(hex "$WINDOW"), not the dialog (frames:$frames)"
     [ "$(xdotool getactivewindow)" -eq "$dialog" ] || fail "$what does not have the keys"
 }
 

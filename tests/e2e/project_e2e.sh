@@ -53,10 +53,13 @@ wait_for_reading() {
     xdotool key ctrl+c
     wait_for "grep -qxF \"📋 Copied styled image to clipboard\" \"$log\"" "the copy after the reading"
 }
+# A copy made in the editor is served until something else is copied: that ends the process.
 close_editor() {
     xdotool windowactivate --sync "$editor"
     xdotool key ctrl+w
-    wait_for "! kill -0 $pid" "the editor to close"
+    wait_for "[ -z \"\$(editor_window)\" ]" "the editor to close"
+    printf "other text" | xclip -selection clipboard -i -loops 1
+    wait_for "! kill -0 $pid" "tavelo edit to end"
 }
 
 # A first save: the screenshot name, beside the picture, and words saying where.
@@ -78,18 +81,21 @@ jq ".watermark = true
     "$first" >"$WORK/set.tavelo"
 open_editor "$WORK/set.tavelo"
 wait_for_reading
-sleep 0.5
+sleep 2.6  # the copy card has gone
 import -window root "$WORK/reopened.png"
 [ -n "${SCREENSHOTS:-}" ] && cp "$WORK/reopened.png" "$SCREENSHOTS/project-reopened.png"
 save_project "$WORK/again.tavelo"
 wait_for "[ -s \"$WORK/again.tavelo\" ]" "the project saved again"
 close_editor
 same() {
-    [ "$(jq -c "$1" "$WORK/set.tavelo")" = "$(jq -c "$1" "$2")" ] ||
-        fail "$1 did not come back: $(jq -c "$1" "$2") instead of $(jq -c "$1" "$WORK/set.tavelo")"
+    local want got
+    want=$(jq -cS "$1" "$WORK/set.tavelo") || fail "cannot read $1 of the project set"
+    got=$(jq -cS "$1" "$2") || fail "cannot read $1 of $2"
+    [ "$want" = "$got" ] || fail "$1 did not come back: $got instead of $want"
 }
-for field in .watermark .redaction .style.crop .style.cornerRadius .annotations .screenshot.width \
-    .screenshot.height; do
+# The mark comes back with the defaults of the editor filled in; what was set must be there.
+for field in .watermark .redaction .style.crop .style.cornerRadius .screenshot.width \
+    .screenshot.height "[.annotations[] | {kind: .kind, start: .start, end: .end, width: .width}]"; do
     same "$field" "$WORK/again.tavelo"
 done
 # What the picture covers: every line found, and the box drawn.
@@ -99,17 +105,19 @@ jq -e ".style.redactionBoxes | index([[560, 420, 120, 40]])" "$WORK/again.tavelo
     fail "the drawn box is not in the picture"
 
 # A found line clicked off stays off; the text is read again and the rest stay covered.
-off=$(jq -c "[.style.redactionBoxes[] | select(. != [560, 420, 120, 40])][0]" "$WORK/again.tavelo")
+off=$(jq -cS "[.style.redactionBoxes[] | select(. != [560, 420, 120, 40])][0]" "$WORK/again.tavelo")
 jq ".redaction.foundOff = [$off]" "$WORK/again.tavelo" >"$WORK/off.tavelo"
 open_editor "$WORK/off.tavelo"
 wait_for_reading
 save_project "$WORK/off-again.tavelo"
 wait_for "[ -s \"$WORK/off-again.tavelo\" ]" "the project with a line off saved again"
 close_editor
-[ "$(jq -c .redaction "$WORK/off-again.tavelo")" = "$(jq -c .redaction "$WORK/off.tavelo")" ] ||
-    fail "the redaction did not come back: $(jq -c .redaction "$WORK/off-again.tavelo")"
+jq -e ".redaction.on and .watermark" "$WORK/off-again.tavelo" >/dev/null ||
+    fail "the redaction or the watermark went off: $(jq -cS "{redaction, watermark}" "$WORK/off-again.tavelo")"
+[ "$(jq -cS .redaction "$WORK/off-again.tavelo")" = "$(jq -cS .redaction "$WORK/off.tavelo")" ] ||
+    fail "the redaction did not come back: $(jq -cS .redaction "$WORK/off-again.tavelo")"
 [ "$(jq ".style.redactionBoxes | length" "$WORK/off-again.tavelo")" -eq $((boxes - 1)) ] ||
-    fail "not one box fewer: $(jq -c .style.redactionBoxes "$WORK/off-again.tavelo")"
+    fail "not one box fewer: $(jq -cS .style.redactionBoxes "$WORK/off-again.tavelo")"
 jq -e ".style.redactionBoxes | index([$off]) == null" "$WORK/off-again.tavelo" >/dev/null ||
     fail "the line clicked off is covered again"
 echo "project end to end: ok"
