@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QSaveFile>
@@ -23,6 +22,7 @@
 #include "cli/CommandLine.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/EditorWindow.h"
+#include "editor/window/FileDialogs.h"
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
@@ -74,7 +74,7 @@ QWidget* widgetOf(QWindow* window) {
 }
 
 std::optional<QString> chooseFolder(const intake::SaveFolderAccess::Prompt& prompt) {
-    const QString folder = QFileDialog::getExistingDirectory(
+    const QString folder = editor::FileDialogs::existingFolder(
         widgetOf(prompt.over), intake::SaveFolderAccess::chooserMessage, prompt.startFolder);
     if (folder.isEmpty()) {
         return std::nullopt;

@@ -99,5 +99,27 @@ wait_for "! kill -0 $pid" "the editor to close after Save As"
     fail "not the full styled JPEG: $(identify "$WORK/out/report.jpg")"
 grep -qxF "✅ Successfully saved styled image to $WORK/out/report.jpg" "$log" || fail "no success line"
 [ "$(ls "$WORK/out")" = "report.jpg" ] || fail "stray files: $(ls "$WORK/out")"
+# At scale 2 the dialog still fits on the 1366 × 768 screen, its format choice and Cancel
+# within reach; cancelled, it writes nothing and the editor stays.
+QT_SCALE_FACTOR=2 "$TAVELO" edit "$WORK/picture.png" >"$log" 2>"$WORK/tavelo.err" &
+pid=$!
+wait_for "editor_window" "the editor window at scale 2"
+editor=$(editor_window)
+xdotool windowactivate --sync "$editor"
+xdotool key ctrl+shift+s
+wait_for "dialog_named \"Save Image As\"" "the Save As dialog at scale 2"
+dialog=$(dialog_named "Save Image As")
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+    fail "the dialog at scale 2 does not fit on the screen: ${WIDTH}x${HEIGHT}+${X}+${Y}"
+xdotool key Escape
+wait_for "[ -z \"\$(dialog_named \"Save Image As\")\" ]" "the dialog to close"
+sleep 0.5
+kill -0 "$pid" || fail "the editor closed after a cancelled Save As"
+[ "$(ls "$WORK/out")" = "report.jpg" ] || fail "a cancelled Save As wrote: $(ls "$WORK/out")"
+xdotool windowactivate --sync "$editor"
+xdotool key ctrl+w
+wait_for "! kill -0 $pid" "the editor to close"
 echo "first save end to end: ok"
 '

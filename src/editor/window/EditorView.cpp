@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDrag>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -32,6 +31,7 @@
 #include "editor/tips/TipBubble.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/ConfirmationCard.h"
+#include "editor/window/FileDialogs.h"
 #include "editor/window/GestureTracker.h"
 #include "platform/LogLine.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -90,13 +90,12 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
     // the editor (which floats above other windows) and the editor waits for the answer.
     exports_->setDialogWindow([this] { return window()->windowHandle(); });
     document_->setPathChooser([this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"), suggested,
-                                            QStringLiteral("Tavelo projects (*.tavelo)"));
+        return FileDialogs::saveFileName(this, QStringLiteral("Save Project"), suggested,
+                                         {QStringLiteral("Tavelo projects (*.tavelo)")});
     });
     saveAsChooser_ = [this](const QString& suggested, QString* filter) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Image As"), suggested,
-                                            SaveAsTarget::filters().join(QStringLiteral(";;")),
-                                            filter);
+        return FileDialogs::saveFileName(this, QStringLiteral("Save Image As"), suggested,
+                                         SaveAsTarget::filters(), filter);
     };
 
     auto* layout = new QVBoxLayout(this);
