@@ -32,9 +32,8 @@ QString run(QFileDialog& dialog, QWidget* parent) {
 
 }  // namespace
 
-QString FileDialogs::saveFileName(QWidget* parent, const QString& caption,
-                                  const QString& suggested, const QStringList& filters,
-                                  QString* filter) {
+QString FileDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                  const QStringList& filters, QString* filter) {
     QFileDialog dialog(parent, caption);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -50,8 +49,16 @@ QString FileDialogs::saveFileName(QWidget* parent, const QString& caption,
     return chosen;
 }
 
-QString FileDialogs::existingFolder(QWidget* parent, const QString& caption,
-                                    const QString& start) {
+QString FileDialogs::openFileName(QWidget* parent, const QString& caption, const QString& start,
+                                  const QStringList& filters) {
+    QFileDialog dialog(parent, caption, start);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    return run(dialog, parent);
+}
+
+QString FileDialogs::existingFolder(QWidget* parent, const QString& caption, const QString& start) {
     QFileDialog dialog(parent, caption, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -17,6 +17,9 @@ public:
     // first and goes out as the one picked. Empty when cancelled.
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                 const QStringList& filters, QString* filter = nullptr);
+    // An existing file to open, starting in `start`. Empty when cancelled.
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                                const QStringList& filters);
     // An existing folder, starting in `start`. Empty when cancelled.
     static QString existingFolder(QWidget* parent, const QString& caption, const QString& start);
 };
