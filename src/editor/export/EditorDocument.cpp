@@ -57,7 +57,15 @@ std::optional<QString> EditorDocument::openDocument(const QJsonObject& document)
     const std::vector<QRect> boxes = model_.redactionBoxes();
     model_.setRedactionBoxes({});
     if (choices->redaction) {
-        redaction_.restoreChoices({choices->redaction->on, {}, choices->redaction->drawn});
+        // Drawn boxes are kept within the screenshot, as when they are drawn.
+        std::vector<QRect> drawn;
+        for (const QRect& box : choices->redaction->drawn) {
+            const QRect inside = box & QRect(QPoint(0, 0), model_.originalImage().size());
+            if (!inside.isEmpty()) {
+                drawn.push_back(inside);
+            }
+        }
+        redaction_.restoreChoices({choices->redaction->on, {}, std::move(drawn)});
         redaction_.switchOffWhenFound(choices->redaction->foundOff);
     } else {
         // An older project: its boxes are the user's own, kept through the switch.

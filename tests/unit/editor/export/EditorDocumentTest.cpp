@@ -169,6 +169,17 @@ TEST_F(EditorDocumentTest, RedactionSwitchedOffReopensOffWithItsDrawnBoxes) {
     EXPECT_EQ(after.model.redactionBoxes(), (std::vector<QRect>{{30, 30, 20, 20}}));
 }
 
+// Drawn boxes that reach past the screenshot (a hand-edited project) are kept within it.
+TEST_F(EditorDocumentTest, DrawnBoxesStayWithinTheScreenshot) {
+    QJsonObject document = tavelo::styling::StyleDocument::write(StyleModel(screenshot));
+    document.insert("redaction", QJsonObject{{"on", false},
+                                             {"drawn", QJsonArray{QJsonArray{180, 100, 50, 50},
+                                                                  QJsonArray{300, 300, 10, 10}}}});
+    Editor editor(screenshot);
+    ASSERT_EQ(editor.document.openDocument(document), std::nullopt);
+    EXPECT_EQ(editor.redaction.manualBoxes(), (std::vector<QRect>{{180, 100, 20, 20}}));
+}
+
 // A project written before the redaction choices were kept: its boxes are the user's own, and
 // the watermark stays as the program has it.
 TEST_F(EditorDocumentTest, AnOlderProjectKeepsItsBoxesAsDrawnBoxes) {
