@@ -270,6 +270,7 @@ void ExportActions::finishSave(SaveKind kind, const Written& written) {
         // A failed save is never shown as a success: no hook (which could close the window and
         // lose the work), no card, and a notification that says why.
         notifyFailedSave(services_.notifier, styled, written);
+        failureHint_.clear();
         flash(&ExportActions::showFailurePopup_);
         return;
     }
@@ -304,6 +305,8 @@ void ExportActions::saveStyledImageAs(const QString& chosen,
     if (resolved.error) {
         logLine(styledTexts().failure + *resolved.error);
         finishSave(SaveKind::styled, {resolved.path, resolved.error});
+        failureHint_ = QStringLiteral("Name it .png, .jpg or .webp");
+        emit cardsChanged();
         return;
     }
     // The path is the user's; only the picture waits for the redaction.

@@ -110,6 +110,9 @@ public:
     bool showCopyPopup() const { return showCopyPopup_; }
     // A save failed: the window says so, whether or not a notification could be shown.
     bool showFailurePopup() const { return showFailurePopup_; }
+    // What the failure card can add in a few words: how to name a file Save As refused; empty
+    // for other failures, which the log and the notification explain.
+    const QString& failureHint() const { return failureHint_; }
 
     // The log lines of one kind of save.
     struct LogTexts;
@@ -157,6 +160,7 @@ private:
     bool showSavePopup_ = false;
     bool showCopyPopup_ = false;
     bool showFailurePopup_ = false;
+    QString failureHint_;
     bool saving_ = false;
     std::function<void()> waiting_;
 };

@@ -108,7 +108,7 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
     card_ = new ConfirmationCard(this);
     connect(exports_, &ExportActions::cardsChanged, this, [this] {
         if (exports_->showFailurePopup()) {
-            card_->present(ConfirmationCard::Kind::notSaved);
+            card_->present(ConfirmationCard::Kind::notSaved, exports_->failureHint());
         } else if (exports_->showSavePopup()) {
             card_->present(ConfirmationCard::Kind::saved);
         } else if (exports_->showCopyPopup()) {

@@ -478,6 +478,7 @@ TEST_F(ExportActionsTest, SaveAsWritesTheFormatTheNameOrTheFilterChose) {
             EXPECT_TRUE(log.lines().first().startsWith("❌ Failed to save styled image: "))
                 << c.chosen << ": " << log.lines().first().toStdString();
             EXPECT_TRUE(log.lines().first().contains(".png, .jpg or .webp")) << c.chosen;
+            EXPECT_EQ(exports->failureHint(), "Name it .png, .jpg or .webp") << c.chosen;
             EXPECT_FALSE(QFile::exists(chosen)) << c.chosen;
             continue;
         }
