@@ -7,13 +7,13 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/AppearanceController.h"
 #include "app/CaptureOutput.h"
@@ -23,6 +23,7 @@
 #include "cli/CommandLine.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/EditorWindow.h"
+#include "editor/window/FileDialogs.h"
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
 #include "intake/SaveFolderAccess.h"
@@ -59,6 +60,30 @@ int failure(const QString& message) {
     return 1;
 }
 
+// The widget of a top-level window, for a dialog that must belong to it: a dialog parented to
+// the window is transient for it, so the window manager keeps it above (the editor stays on
+// top of other windows) and the window waits for it.
+QWidget* widgetOf(QWindow* window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<QString> chooseFolder(const intake::SaveFolderAccess::Prompt& prompt) {
+    const QString folder = editor::FileDialogs::existingFolder(
+        widgetOf(prompt.over), intake::SaveFolderAccess::chooserMessage, prompt.startFolder);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
 // The real facilities of this session, kept alive for the whole run.
 struct SessionPlatform {
     platform::SettingsStore settings;
@@ -93,14 +118,7 @@ struct SessionPlatform {
                                      *autostart,
                                      platform::PrivateTempDir::path(),
                                      desktop,
-                                     []() -> std::optional<QString> {
-                                         const QString folder = QFileDialog::getExistingDirectory(
-                                             nullptr, intake::SaveFolderAccess::chooserMessage);
-                                         if (folder.isEmpty()) {
-                                             return std::nullopt;
-                                         }
-                                         return folder;
-                                     },
+                                     &chooseFolder,
                                      notifier,
                                      *shareTargets,
                                      tips,
@@ -206,6 +224,32 @@ int runOnce(int argc, char** argv, const std::function<int(TrayProgram&)>& job) 
     return application.exec();
 }
 
+// Ends the process once its editor has closed. A picture copied in the editor stays on the
+// clipboard: X11 (and Qt's Wayland clipboard) hand it over only while its owner lives, so the
+// process serves it, windowless, until another program takes the clipboard. wl-copy serves from
+// a process of its own, and then nothing is owned here.
+void endWithEditor(EditorWindow* window) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(
+        window, &EditorWindow::willClose, qApp,
+        [] {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            if (platform::PlatformLoader::toolkitDisplayServer() == platform::DisplayServer::none ||
+                !clipboard->ownsClipboard()) {
+                QCoreApplication::quit();
+                return;
+            }
+            platform::logLine(QStringLiteral(
+                "📋 Keeping the copied image on the clipboard until something else is copied"));
+            QObject::connect(clipboard, &QClipboard::dataChanged, qApp, [] {
+                platform::logLine(
+                    QStringLiteral("📋 Something else was copied; the copied image is let go"));
+                QCoreApplication::quit();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 // What is left to do once a capture has ended: nothing (the process goes on serving the
 // clipboard or the editor) or the exit status.
 std::optional<int> afterCapture(TrayProgram& tray, intake::CaptureMode mode) {
@@ -226,8 +270,7 @@ std::optional<int> afterCapture(TrayProgram& tray, intake::CaptureMode mode) {
     if (!tray.editorWindow()) {
         return failure(QStringLiteral("no screenshot was taken"));
     }
-    QObject::connect(tray.editorWindow(), &EditorWindow::willClose, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    endWithEditor(tray.editorWindow());
     return std::nullopt;
 }
 
@@ -351,8 +394,7 @@ int runEdit(int argc, char** argv, const QString& file) {
                     failure(QStringLiteral("cannot open '%1': %2").arg(file, *error)));
                 return;
             }
-            QObject::connect(tray.editorWindow(), &EditorWindow::willClose, qApp,
-                             &QCoreApplication::quit, Qt::QueuedConnection);
+            endWithEditor(tray.editorWindow());
         });
         return 0;
     });

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -24,6 +26,7 @@
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
+#include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/session/WindowPlacement.h"
@@ -43,13 +46,7 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
     : QObject(parent),
       platform_(std::move(platform)),
       launchAtLogin_(platform_.settings, platform_.loginItems),
-      saveFolder_(platform_.settings, platform_.chooseFolder,
-                  [this] {
-                      if (homeWindow_) {
-                          homeWindow_->raise();
-                          homeWindow_->activateWindow();
-                      }
-                  }),
+      saveFolder_(platform_.settings, platform_.chooseFolder),
       hotkeys_(
           std::make_unique<intake::HotkeyRegistry>(platform_.settings, platform_.hotkeyService)),
       watcher_(new intake::DesktopWatcher(this)) {
@@ -317,7 +314,15 @@ void TrayProgram::launchAtLoginChangedFromHome(bool enabled) {
 }
 
 void TrayProgram::promptForSaveFolder() {
-    saveFolder_.promptForSaveFolder();
+    if (homeWindow_) {
+        homeWindow_->raise();
+        homeWindow_->activateWindow();
+    }
+    promptForSaveFolder(homeWindow_ ? homeWindow_->windowHandle() : nullptr);
+}
+
+void TrayProgram::promptForSaveFolder(QWindow* over) {
+    saveFolder_.promptForSaveFolder(over);
     // An editor may ask while the home window is open: its label follows.
     if (homeWindow_) {
         homeWindow_->view().refreshSaveFolder();
@@ -375,12 +380,19 @@ void TrayProgram::editFile(const QString& path, EditDone done) {
         return;
     }
     imageio::BackgroundImageLoad::start(
-        path, this, [this, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
+        path, this, [this, path, done = std::move(done)](const imageio::ImageFile::Loaded& loaded) {
             if (loaded.image.isNull()) {
                 done(loaded.error);
                 return;
             }
             showEditorWindow(loaded.image);
+            // A project of it is suggested under the picture's name, beside it; not for a
+            // stream's private copy, whose name and folder mean nothing to the user.
+            const std::optional<QString> privateFolder = platform::PrivateTempDir::path();
+            if (editorWindow_ && (!privateFolder || QFileInfo(path).absolutePath() !=
+                                                        QDir(*privateFolder).absolutePath())) {
+                editorWindow_->editor().document().setScreenshotFile(path);
+            }
             done(std::nullopt);
         });
 }

@@ -21,6 +21,7 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class QWindow;
 
 namespace tavelo::platform {
 class CaptureSound;
@@ -69,7 +70,7 @@ public:
         platform::LoginItemService& loginItems;
         std::optional<QString> workingDirectory;  // absent: captures cannot run
         QString desktopFolder;
-        std::function<std::optional<QString>()> chooseFolder;
+        intake::SaveFolderAccess::Chooser chooseFolder;
         platform::DesktopNotifier& notifier;
         platform::ShareTargets& shareTargets;
         editor::TipStore& tips;
@@ -106,7 +107,10 @@ public:
     // Whether an area is being picked or a capture tool is waiting for the user.
     bool isCapturing() const;
 
+    // From the home window (or at start): the chooser belongs to the home window.
     void promptForSaveFolder() override;
+    // From an editor: the chooser belongs to the editor's window.
+    void promptForSaveFolder(QWindow* over) override;
     std::optional<QString> resolveSaveFolder() override { return saveFolder_.resolveSaveFolder(); }
     bool closeOnSaveEnabled() const override;
     bool closeOnCopyEnabled() const override;

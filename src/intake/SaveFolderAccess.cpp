@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/LogLine.h"
@@ -12,8 +13,7 @@ namespace tavelo::intake {
 
 using platform::logLine;
 
-SaveFolderAccess::SaveFolderAccess(platform::SettingsStore& settings,
-                                   std::function<std::optional<QString>()> chooseFolder,
+SaveFolderAccess::SaveFolderAccess(platform::SettingsStore& settings, Chooser chooseFolder,
                                    std::function<void()> beforePrompt)
     : settings_(settings),
       chooseFolder_(std::move(chooseFolder)),
@@ -36,12 +36,35 @@ std::optional<QString> SaveFolderAccess::resolveBookmark(const QByteArray& data,
     return path;
 }
 
-void SaveFolderAccess::promptForSaveFolder() {
+QString SaveFolderAccess::startFolder(const std::optional<QString>& current,
+                                      const QString& pictures, const QString& desktop) {
+    if (current && QFileInfo(*current).isDir()) {
+        return *current;
+    }
+    // The pictures folder of XDG user dirs may be named but never made.
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) {
+        return pictures;
+    }
+    return desktop;
+}
+
+void SaveFolderAccess::promptForSaveFolder(QWindow* over) {
     logLine(QStringLiteral("promptForSaveFolder triggered"));
     if (beforePrompt_) {
         beforePrompt_();
     }
-    const std::optional<QString> chosen = chooseFolder_ ? chooseFolder_() : std::nullopt;
+    // Read quietly: the resolving log lines belong to saves, not to the question.
+    const std::optional<QByteArray> stored = settings_.data(platform::settings::saveFolderBookmark);
+    std::optional<QString> current;
+    QString ignored;
+    if (stored) {
+        current = resolveBookmark(*stored, &ignored);
+    }
+    const Prompt prompt{
+        over,
+        startFolder(current, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                    QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))};
+    const std::optional<QString> chosen = chooseFolder_ ? chooseFolder_(prompt) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWindow;
+
 namespace tavelo::platform {
 class SettingsStore;
 }
@@ -19,15 +21,28 @@ public:
     static inline const QString chooserMessage =
         QStringLiteral("Choose a folder to save screenshots");
 
+    // What the folder chooser is asked: the window it belongs to (it is stacked above that
+    // window and blocks it; null: a window of its own) and the folder it opens in.
+    struct Prompt {
+        QWindow* over = nullptr;
+        QString startFolder;
+    };
+    using Chooser = std::function<std::optional<QString>(const Prompt& prompt)>;
+
     // chooseFolder runs the modal folder chooser and yields the chosen folder, or absent when
     // the user cancelled. beforePrompt brings the program forward first.
-    SaveFolderAccess(platform::SettingsStore& settings,
-                     std::function<std::optional<QString>()> chooseFolder,
+    SaveFolderAccess(platform::SettingsStore& settings, Chooser chooseFolder,
                      std::function<void()> beforePrompt = {});
 
-    void promptForSaveFolder();
+    // Asks for the folder over `over`, the window the user acted in.
+    void promptForSaveFolder(QWindow* over = nullptr);
     // The stored folder when it is still a folder; absent otherwise (the stored value is kept).
     std::optional<QString> resolveSaveFolder();
+
+    // Where the chooser opens: the folder chosen before while it exists, else the user's
+    // pictures folder (XDG user dirs) when there is one, else the Desktop.
+    static QString startFolder(const std::optional<QString>& current, const QString& pictures,
+                               const QString& desktop);
 
     // The stored reference of a folder, and the folder a stored reference names.
     static QByteArray bookmarkData(const QString& folder);
@@ -35,7 +50,7 @@ public:
 
 private:
     platform::SettingsStore& settings_;
-    std::function<std::optional<QString>()> chooseFolder_;
+    Chooser chooseFolder_;
     std::function<void()> beforePrompt_;
 };
 

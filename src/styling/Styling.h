@@ -11,6 +11,7 @@
 #include "styling/annotations/StepNumbering.h"
 #include "styling/model/AppState.h"
 #include "styling/model/EditHistory.h"
+#include "styling/model/ProjectChoices.h"
 #include "styling/model/ProjectFile.h"
 #include "styling/model/StyleDocument.h"
 #include "styling/model/StyleModel.h"

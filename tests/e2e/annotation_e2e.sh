@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Annotation end to end: `tavelo edit FILE` on a real X server (Xvfb) with a private D-Bus
 # session; the arrow tool (key A) and the step tool (key N) are used with the mouse through
-# xdotool, Ctrl+Shift+S saves the project, Ctrl+S saves the styled PNG, which must show the red
+# xdotool, Ctrl+Alt+S saves the project, Ctrl+S saves the styled PNG, which must show the red
 # arrow and badge where the mouse drew them. The project then reopens with `tavelo edit
 # FILE.tavelo` and saves the very same picture; a damaged project opens nothing.
 # Usage: annotation_e2e.sh /path/to/tavelo
@@ -58,7 +58,7 @@ xdotool mousemove "$cx" "$cy" click 1
 sleep 0.3
 
 # The project, through the save dialog.
-xdotool key ctrl+shift+s
+xdotool key ctrl+alt+s
 wait_for "xdotool search --onlyvisible --name \"^Save Project\$\"" "the Save Project dialog"
 sleep 0.5
 xdotool key ctrl+a

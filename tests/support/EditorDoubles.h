@@ -21,8 +21,9 @@ namespace tavelo::test {
 // close-after preferences.
 class FakeEditorHost : public editor::EditorHost {
 public:
-    void promptForSaveFolder() override {
+    void promptForSaveFolder(QWindow* over) override {
         ++prompts;
+        promptedOver = over;
         if (folderAfterPrompt) {
             storedFolder = folderAfterPrompt;
         }
@@ -32,6 +33,7 @@ public:
     bool closeOnCopyEnabled() const override { return closeOnCopy; }
 
     int prompts = 0;
+    QWindow* promptedOver = nullptr;
     std::optional<QString> storedFolder;
     std::optional<QString> folderAfterPrompt;
     bool closeOnSave = true;

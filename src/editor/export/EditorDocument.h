@@ -31,8 +31,10 @@ public:
 
     styling::EditHistory& history() { return *history_; }
 
-    // Reads a document (StyleDocument) into the model as the editor's starting point: its
-    // redaction boxes become boxes of the user's own, and there is nothing to undo afterwards.
+    // Reads a document (StyleDocument) into the model as the editor's starting point, with the
+    // choices it keeps (ProjectChoices): the watermark switch and the redaction as the user left
+    // them. A document from before those were kept has its redaction boxes become boxes of the
+    // user's own. There is nothing to undo afterwards.
     std::optional<QString> openDocument(const QJsonObject& document);
 
     // While a text mark is being typed, everything from its creation to the end of the typing
@@ -41,6 +43,11 @@ public:
     bool typing() const { return typing_; }
 
     void setPathChooser(PathChooser chooser) { chooser_ = std::move(chooser); }
+    // The picture file the screenshot came from: a project is suggested beside it, under its
+    // name. Without one (a capture) the name is the capture's, "Screenshot <date> at <time>".
+    void setScreenshotFile(const QString& path);
+    // The name a first save of the project suggests, with its extension.
+    QString suggestedProjectName() const;
     // Where the project was last saved or opened from; it is the next save's suggestion.
     void setProjectPath(const QString& path) { projectPath_ = path; }
     const QString& projectPath() const { return projectPath_; }
@@ -50,12 +57,18 @@ public:
     std::optional<QString> saveProject(const QString& suggestedFolder);
     std::optional<QString> saveProjectTo(const QString& path);
 
+signals:
+    // A project was written whole to `path`.
+    void projectSaved(const QString& path);
+
 private:
     styling::StyleModel& model_;
     styling::ScreenshotRedaction& redaction_;
     styling::EditHistory* history_;
     PathChooser chooser_;
     QString projectPath_;
+    QString screenshotName_;
+    QString screenshotFolder_;
     bool typing_ = false;
 };
 

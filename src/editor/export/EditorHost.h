@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWindow;
+
 namespace tavelo::editor {
 
 // What the editor asks of the program that opened it: the save folder and the two close-after
@@ -12,8 +14,9 @@ class EditorHost {
 public:
     virtual ~EditorHost() = default;
 
-    // Runs the modal folder chooser and remembers the chosen folder.
-    virtual void promptForSaveFolder() = 0;
+    // Runs the modal folder chooser over `over` (the editor's window, which it blocks and
+    // stays above) and remembers the chosen folder.
+    virtual void promptForSaveFolder(QWindow* over) = 0;
     // The remembered save folder while it still exists.
     virtual std::optional<QString> resolveSaveFolder() = 0;
 

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/export/EditorHost.h"
 #include "editor/export/ExportFileName.h"
+#include "editor/export/SaveAsTarget.h"
 #include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -132,7 +134,7 @@ QString ExportActions::chooseExportFolder() {
     if (saveFolderPath_) {
         return *saveFolderPath_;
     }
-    services_.host.promptForSaveFolder();
+    services_.host.promptForSaveFolder(dialogWindow_ ? dialogWindow_() : nullptr);
     if (const std::optional<QString> chosen = services_.host.resolveSaveFolder()) {
         return *chosen;
     }
@@ -174,7 +176,12 @@ void ExportActions::saveInBackground(const QImage& image, const QString& prefix,
         logLine(QStringLiteral("⏳ Still saving the last image"));
         return;
     }
-    Written written = target(prefix);
+    writeInBackground(image, target(prefix), {}, texts, kind);
+}
+
+void ExportActions::writeInBackground(const QImage& image, Written written,
+                                      const imageio::ImageEncoding::Settings& settings,
+                                      const LogTexts& texts, SaveKind kind) {
     if (image.isNull()) {
         logLine(texts.noPng);
         written.error = QStringLiteral("there is no image to save");
@@ -202,8 +209,8 @@ void ExportActions::saveInBackground(const QImage& image, const QString& prefix,
                     reportSaveWithoutWindow(*notifier, kind, result);
                 }
             });
-    watcher->setFuture(
-        QtConcurrent::run([image, path] { return imageio::ImageFile::savePng(image, path); }));
+    watcher->setFuture(QtConcurrent::run(
+        [image, path, settings] { return imageio::ImageFile::save(image, path, settings); }));
 }
 
 void ExportActions::setSaving(bool saving) {
@@ -263,6 +270,7 @@ void ExportActions::finishSave(SaveKind kind, const Written& written) {
         // A failed save is never shown as a success: no hook (which could close the window and
         // lose the work), no card, and a notification that says why.
         notifyFailedSave(services_.notifier, styled, written);
+        failureHint_.clear();
         flash(&ExportActions::showFailurePopup_);
         return;
     }
@@ -274,6 +282,7 @@ void ExportActions::finishSave(SaveKind kind, const Written& written) {
         model_.onSave();
     }
     notifySavedStyledImage(services_.notifier, written.path);
+    emit exportSucceeded();
     if (!services_.host.closeOnSaveEnabled()) {
         flashSaveCard();
     }
@@ -284,6 +293,40 @@ void ExportActions::saveStyledImage() {
         saveInBackground(exportImage(), ExportFileName::styledPrefix, styledTexts(),
                          SaveKind::styled);
     });
+}
+
+void ExportActions::saveStyledImageAs(const QString& chosen,
+                                      std::optional<imageio::ImageEncoding::Format> picked) {
+    if (saving_) {
+        logLine(QStringLiteral("⏳ Still saving the last image"));
+        return;
+    }
+    const SaveAsTarget::Resolved resolved = SaveAsTarget::resolve(chosen, picked);
+    if (resolved.error) {
+        logLine(styledTexts().failure + *resolved.error);
+        finishSave(SaveKind::styled, {resolved.path, resolved.error});
+        failureHint_ = QStringLiteral("Name it .png, .jpg or .webp");
+        emit cardsChanged();
+        return;
+    }
+    // The path is the user's; only the picture waits for the redaction.
+    whenRedacted([this, resolved] {
+        writeInBackground(exportImage(), {resolved.path, std::nullopt}, {resolved.format, {}},
+                          styledTexts(), SaveKind::styled);
+    });
+}
+
+QString ExportActions::suggestedSaveAsPath() {
+    QString folder;
+    if (saveFolderPath_ && QFileInfo(*saveFolderPath_).isDir()) {
+        folder = *saveFolderPath_;
+    } else if (const std::optional<QString> stored = services_.host.resolveSaveFolder()) {
+        folder = *stored;
+    } else {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        folder = QFileInfo(pictures).isDir() ? pictures : services_.desktopFolder;
+    }
+    return QDir(folder).filePath(ExportFileName::of(ExportFileName::styledPrefix, clock_()));
 }
 
 void ExportActions::saveOriginalImage() {
@@ -308,6 +351,7 @@ void ExportActions::copyStyledImageNow() {
     if (!copyImageToClipboard(exportImage())) {
         return;
     }
+    emit exportSucceeded();
     if (model_.onCopy) {
         model_.onCopy();
     }

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 
+#include "imageio/ImageEncoding.h"
+
+class QWindow;
+
 namespace tavelo::platform {
 class ClipboardWriter;
 class DesktopNotifier;
@@ -48,6 +52,8 @@ public:
                   QObject* parent = nullptr);
 
     void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The editor's window, which the questions asked for an export (the save folder) belong to.
+    void setDialogWindow(std::function<QWindow*()> window) { dialogWindow_ = std::move(window); }
     void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
 
     // The full-size styled image every styled export writes, with the redaction boxes when
@@ -69,6 +75,14 @@ public:
     // notification even when the window has closed meanwhile.
     void saveStyledImage();
     void saveOriginalImage();
+    // "Save As": the styled image to the path the user chose, in the format its extension names
+    // (SaveAsTarget; `picked`, the dialog's filter, for a name without one). A refused name is
+    // reported like a failed save.
+    void saveStyledImageAs(const QString& chosen,
+                           std::optional<imageio::ImageEncoding::Format> picked);
+    // Where the Save As dialog opens: the usual styled name in the save folder, else in the
+    // pictures folder, else on the Desktop. Asks nothing.
+    QString suggestedSaveAsPath();
     bool isSaving() const { return saving_; }
     void copyStyledImage();
     void copyOriginalImage();
@@ -96,6 +110,9 @@ public:
     bool showCopyPopup() const { return showCopyPopup_; }
     // A save failed: the window says so, whether or not a notification could be shown.
     bool showFailurePopup() const { return showFailurePopup_; }
+    // What the failure card can add in a few words: how to name a file Save As refused; empty
+    // for other failures, which the log and the notification explain.
+    const QString& failureHint() const { return failureHint_; }
 
     // The log lines of one kind of save.
     struct LogTexts;
@@ -107,6 +124,9 @@ signals:
     void waitingChanged();
     // A save started or ended.
     void savingChanged();
+    // The styled image was saved or copied: the edits have left the editor. Saving or copying
+    // the original does not count, since the edits are not in it.
+    void exportSucceeded();
 
 private:
     enum class SaveKind { styled, original };
@@ -116,6 +136,9 @@ private:
     static void logWritten(const Written& written, const LogTexts& texts);
     void saveInBackground(const QImage& image, const QString& prefix, const LogTexts& texts,
                           SaveKind kind);
+    void writeInBackground(const QImage& image, Written written,
+                           const imageio::ImageEncoding::Settings& settings, const LogTexts& texts,
+                           SaveKind kind);
     void setSaving(bool saving);
     void finishSave(SaveKind kind, const Written& written);
     static void reportSaveWithoutWindow(platform::DesktopNotifier& notifier, SaveKind kind,
@@ -133,9 +156,11 @@ private:
     Services services_;
     Clock clock_;
     Scheduler scheduler_;
+    std::function<QWindow*()> dialogWindow_;
     bool showSavePopup_ = false;
     bool showCopyPopup_ = false;
     bool showFailurePopup_ = false;
+    QString failureHint_;
     bool saving_ = false;
     std::function<void()> waiting_;
 };

@@ -26,6 +26,10 @@ QString ExportFileName::of(const QString& prefix, double secondsSince1970) {
     return prefix + dateAndTime(secondsSince1970) + QStringLiteral(".png");
 }
 
+QString ExportFileName::stem(const QString& prefix, double secondsSince1970) {
+    return prefix + dateAndTime(secondsSince1970);
+}
+
 QString ExportFileName::freePath(const QString& folder, const QString& prefix,
                                  double secondsSince1970) {
     const QDir dir(folder);

@@ -11,9 +11,13 @@ class ExportFileName {
 public:
     static inline const QString styledPrefix = QStringLiteral("Styled Screenshot ");
     static inline const QString originalPrefix = QStringLiteral("Original Screenshot ");
+    // A capture's own name, which a project of it takes.
+    static inline const QString capturePrefix = QStringLiteral("Screenshot ");
 
     // prefix + "yyyy-MM-dd at HH.mm.ss" in local time + ".png".
     static QString of(const QString& prefix, double secondsSince1970);
+    // The same without the extension.
+    static QString stem(const QString& prefix, double secondsSince1970);
 
     // The path of that name in `folder`, with " (2)", " (3)", … before ".png" while a file of
     // the name is there already, so two exports within one second never replace each other.

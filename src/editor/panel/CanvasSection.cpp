@@ -1,14 +1,15 @@
 #include "editor/panel/CanvasSection.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "editor/panel/ColorWell.h"
 #include "editor/panel/SegmentedControl.h"
 #include "editor/panel/SliderRow.h"
+#include "editor/window/FileDialogs.h"
 #include "imageio/ImageFile.h"
 #include "platform/LogLine.h"
 #include "styling/Styling.h"
@@ -43,9 +44,10 @@ CanvasSection::CanvasSection(styling::StyleModel& model, int controlsWidth, QWid
     colorWell_->setAccessibleName(QStringLiteral("Background Color"));
     pictureButton_ = new QPushButton(QStringLiteral("Choose Picture…"), pictureRow);
     connect(pictureButton_, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Choose a Background Picture"), QString(),
-            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
+        const QString path = FileDialogs::openFileName(
+            this, QStringLiteral("Choose a Background Picture"),
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+            {QStringLiteral("Pictures (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")});
         if (!path.isEmpty()) {
             usePicture(path);
         }

@@ -1,6 +1,7 @@
 #include "editor/window/ConfirmationCard.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -46,6 +47,8 @@ QString ConfirmationCard::title() const {
             return QStringLiteral("Image Copied!");
         case Kind::notSaved:
             return QStringLiteral("Image Not Saved");
+        case Kind::projectSaved:
+            return QStringLiteral("Project Saved!");
     }
     return {};
 }
@@ -58,17 +61,20 @@ QString ConfirmationCard::symbol() const {
             return QStringLiteral("doc.on.clipboard");
         case Kind::notSaved:
             return QStringLiteral("exclamationmark.triangle");
+        case Kind::projectSaved:
+            return QStringLiteral("checkmark");
     }
     return {};
 }
 
-void ConfirmationCard::present(std::optional<Kind> kind) {
-    if (kind == kind_) {
+void ConfirmationCard::present(std::optional<Kind> kind, const QString& detail) {
+    if (kind == kind_ && (!kind || detail == detail_)) {
         return;
     }
     kind_ = kind;
     if (kind) {
         shownKind_ = *kind;
+        detail_ = detail;
         show();
         raise();
     }
@@ -117,6 +123,16 @@ void ConfirmationCard::paintEvent(QPaintEvent*) {
     painter.setPen(foreground);
     painter.drawText(QRectF(card.left(), card.top() + 148, card.width(), 40), Qt::AlignCenter,
                      title());
+    if (!detail_.isEmpty()) {
+        QFont small = font;
+        small.setPixelSize(13);
+        small.setWeight(QFont::Normal);
+        painter.setFont(small);
+        const QRectF line(card.left() + 14, card.top() + 186, card.width() - 28, 22);
+        painter.drawText(line, Qt::AlignCenter,
+                         QFontMetrics(small).elidedText(detail_, Qt::ElideMiddle,
+                                                        static_cast<int>(line.width())));
+    }
 }
 
 }  // namespace tavelo::editor

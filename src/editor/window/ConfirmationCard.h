@@ -17,19 +17,21 @@ class ConfirmationCard : public QWidget {
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
 
 public:
-    enum class Kind { saved, copied, notSaved };
+    enum class Kind { saved, copied, notSaved, projectSaved };
 
     static constexpr int cardSide = 220;
     static constexpr int fadeMs = 250;
 
     explicit ConfirmationCard(QWidget* parent = nullptr);
 
-    // Fades the card in showing `kind`, or out when `kind` is absent.
-    void present(std::optional<Kind> kind);
+    // Fades the card in showing `kind`, or out when `kind` is absent. `detail`, a short line
+    // under the title, says where a file went.
+    void present(std::optional<Kind> kind, const QString& detail = {});
 
     std::optional<Kind> kind() const { return kind_; }
     QString title() const;
     QString symbol() const;
+    QString detail() const { return detail_; }
     double opacity() const { return opacity_; }
     void setOpacity(double opacity);
 
@@ -41,6 +43,7 @@ protected:
 private:
     std::optional<Kind> kind_;
     Kind shownKind_ = Kind::saved;  // kept while fading out
+    QString detail_;
     double opacity_ = 0;
     QPropertyAnimation* fade_;
     QImage shadow_;

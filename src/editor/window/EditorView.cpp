@@ -3,14 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDrag>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +25,7 @@
 #include "editor/export/EditorHost.h"
 #include "editor/export/ExportActions.h"
 #include "editor/export/ImageDragData.h"
+#include "editor/export/SaveAsTarget.h"
 #include "editor/panel/ControlsPanelView.h"
 #include "editor/panel/SymbolArt.h"
 #include "editor/panel/WheelGuard.h"
@@ -31,6 +34,7 @@
 #include "editor/tips/TipStore.h"
 #include "editor/window/ConfirmationCard.h"
 #include "editor/window/FieldKeyRouter.h"
+#include "editor/window/FileDialogs.h"
 #include "editor/window/GestureTracker.h"
 #include "platform/LogLine.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -85,10 +89,17 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
       dragTip_(services_.tips) {
     setObjectName(QStringLiteral("EditorView"));
     dragRunner_ = [](QDrag* drag) { return drag->exec(Qt::CopyAction, Qt::CopyAction); };
+    // Every question the editor asks belongs to its window: the window manager keeps it above
+    // the editor (which floats above other windows) and the editor waits for the answer.
+    exports_->setDialogWindow([this] { return window()->windowHandle(); });
     document_->setPathChooser([this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Project"), suggested,
-                                            QStringLiteral("Tavelo projects (*.tavelo)"));
+        return FileDialogs::saveFileName(this, QStringLiteral("Save Project"), suggested,
+                                         {QStringLiteral("Tavelo projects (*.tavelo)")});
     });
+    saveAsChooser_ = [this](const QString& suggested, QString* filter) {
+        return FileDialogs::saveFileName(this, QStringLiteral("Save Image As"), suggested,
+                                         SaveAsTarget::filters(), filter);
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +115,7 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
     card_ = new ConfirmationCard(this);
     connect(exports_, &ExportActions::cardsChanged, this, [this] {
         if (exports_->showFailurePopup()) {
-            card_->present(ConfirmationCard::Kind::notSaved);
+            card_->present(ConfirmationCard::Kind::notSaved, exports_->failureHint());
         } else if (exports_->showSavePopup()) {
             card_->present(ConfirmationCard::Kind::saved);
         } else if (exports_->showCopyPopup()) {
@@ -136,6 +147,7 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
     };
     connect(exports_, &ExportActions::waitingChanged, this, showBusy);
     connect(exports_, &ExportActions::savingChanged, this, showBusy);
+    connect(document_, &EditorDocument::projectSaved, this, &EditorView::reportProjectSaved);
 }
 
 EditorView::~EditorView() {
@@ -230,6 +242,17 @@ void EditorView::buildToolbar() {
     saveActions_.push_back(save);
 
     moreMenu_ = new QMenu(this);
+    QAction* saveAs = moreMenu_->addAction(QStringLiteral("Save As…"));
+    saveAs->setObjectName(QStringLiteral("saveStyledImageAs"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs->setShortcutContext(Qt::WindowShortcut);
+    saveAs->setToolTip(
+        QStringLiteral("Save the styled image under a name and format of your "
+                       "choice (Ctrl+Shift+S)"));
+    connect(saveAs, &QAction::triggered, this, &EditorView::saveStyledImageAs);
+    // The shortcut works while the menu is closed.
+    addAction(saveAs);
+    saveActions_.push_back(saveAs);
     QAction* saveOriginal = moreMenu_->addAction(QStringLiteral("Save Original Screenshot"));
     saveOriginal->setObjectName(QStringLiteral("saveOriginalImage"));
     connect(saveOriginal, &QAction::triggered, exports_, &ExportActions::saveOriginalImage);
@@ -239,12 +262,13 @@ void EditorView::buildToolbar() {
     connect(copyOriginal, &QAction::triggered, exports_, &ExportActions::copyOriginalImage);
     QAction* saveProject = moreMenu_->addAction(QStringLiteral("Save Project…"));
     saveProject->setObjectName(QStringLiteral("saveProject"));
-    saveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveProject->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     saveProject->setShortcutContext(Qt::WindowShortcut);
     saveProject->setToolTip(
         QStringLiteral("Save the screenshot with its style and annotations, to edit again later"));
     connect(saveProject, &QAction::triggered, this, [this] {
-        if (auto error = document_->saveProject(services_.desktopFolder)) {
+        const QString folder = QFileInfo(exports_->suggestedSaveAsPath()).path();
+        if (auto error = document_->saveProject(folder)) {
             card_->present(ConfirmationCard::Kind::notSaved);
         }
     });
@@ -426,6 +450,36 @@ void EditorView::mousePressEvent(QMouseEvent* event) {
     if (!inside(controlsColumn_) && !inside(toolbar_)) {
         annotations_->select(std::nullopt);
     }
+void EditorView::saveStyledImageAs() {
+    dismissSaveTip();
+    if (exports_->isSaving()) {
+        platform::logLine(QStringLiteral("⏳ Still saving the last image"));
+        return;
+    }
+    QString filter = SaveAsTarget::filterOf(SaveAsTarget::Format::png);
+    const QString chosen = saveAsChooser_(exports_->suggestedSaveAsPath(), &filter);
+    if (chosen.isEmpty()) {
+        return;  // cancelled
+    }
+    exports_->saveStyledImageAs(chosen, SaveAsTarget::formatOfFilter(filter));
+}
+
+void EditorView::reportProjectSaved(const QString& path) {
+    const QFileInfo saved(path);
+    services_.notifier.notifyFile(
+        QStringLiteral("Project Saved"),
+        QStringLiteral("“%1” was saved in %2.")
+            .arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath())),
+        path);
+    card_->present(ConfirmationCard::Kind::projectSaved,
+                   QStringLiteral("in %1").arg(saved.dir().dirName()));
+    placeOverlays();
+    QPointer<ConfirmationCard> card(card_);
+    QTimer::singleShot(ExportActions::cardDurationMs, card_, [card] {
+        if (card && card->kind() == ConfirmationCard::Kind::projectSaved) {
+            card->present(std::nullopt);
+        }
+    });
 }
 
 void EditorView::fillShareMenu() {

@@ -52,6 +52,9 @@ public:
     // Runs a drag and returns once the payload has been handed over (or the drag was given up),
     // with what the drop target did: Qt::IgnoreAction when nothing took it.
     using DragRunner = std::function<Qt::DropAction(QDrag* drag)>;
+    // Asks where "Save As" writes, from a suggested path; `filter` comes in as the filter to
+    // offer first and goes out as the one picked. An empty answer cancels.
+    using SaveAsChooser = std::function<QString(const QString& suggested, QString* filter)>;
 
     EditorView(std::unique_ptr<styling::StyleModel> model, std::optional<QString> saveFolderPath,
                EditorHost& host, EditorServices services, QWidget* parent = nullptr);
@@ -96,6 +99,9 @@ public:
     // Drags the styled image out, then lets the window owner know (onDrag).
     void dragStyledImage();
     void setDragRunner(DragRunner runner) { dragRunner_ = std::move(runner); }
+    // "Save As…" (Ctrl+Shift+S): asks for a file name and format, then saves there.
+    void saveStyledImageAs();
+    void setSaveAsChooser(SaveAsChooser chooser) { saveAsChooser_ = std::move(chooser); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -117,6 +123,7 @@ private:
     void shareWithNow(const QString& applicationId);
     void shareByEmailNow();
     void finishCopyingText(const std::optional<QStringList>& lines);
+    void reportProjectSaved(const QString& path);
 
     std::unique_ptr<styling::StyleModel> model_;
     EditorServices services_;
@@ -144,6 +151,7 @@ private:
     TipBubble* saveTipView_ = nullptr;
     ConfirmationCard* card_ = nullptr;
     DragRunner dragRunner_;
+    SaveAsChooser saveAsChooser_;
     bool appeared_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "imageio/ImageEncoding.h"
 #include "imageio/ImageFile.h"
 #include "imageio/InputFile.h"
+#include "styling/model/ProjectChoices.h"
 #include "styling/model/StyleDocument.h"
 #include "styling/model/StyleModel.h"
 
@@ -65,6 +66,9 @@ ProjectFile::Loaded ProjectFile::parse(const QByteArray& bytes) {
     StyleModel check{QImage()};
     if (auto documentError = StyleDocument::read(*document, check)) {
         return failed(*documentError);
+    }
+    if (!ProjectChoices::read(*document, &error)) {
+        return failed(error);
     }
     document->remove(kScreenshot);
     return {image.image, *document, {}};

@@ -111,11 +111,48 @@ void ScreenshotRedaction::restoreChoices(const Choices& choices) {
     emit changed();
 }
 
+void ScreenshotRedaction::switchOffWhenFound(std::vector<QRect> boxes) {
+    offWhenFound_ = std::move(boxes);
+    if (state() == State::ready && switchOffFoundBoxes()) {
+        applyToModel();
+        emit changed();
+    }
+}
+
+std::vector<QRect> ScreenshotRedaction::switchedOffBoxes() const {
+    if (!found_) {
+        return offWhenFound_;
+    }
+    std::vector<QRect> off;
+    for (std::size_t i = 0; i < found_->size(); ++i) {
+        if (!foundEnabled_[i]) {
+            off.push_back((*found_)[i]);
+        }
+    }
+    return off;
+}
+
+bool ScreenshotRedaction::switchOffFoundBoxes() {
+    bool switched = false;
+    if (found_) {
+        for (std::size_t i = 0; i < found_->size(); ++i) {
+            const bool off = std::find(offWhenFound_.begin(), offWhenFound_.end(), (*found_)[i]) !=
+                             offWhenFound_.end();
+            if (off && foundEnabled_[i]) {
+                foundEnabled_[i] = false;
+                switched = true;
+            }
+        }
+    }
+    return switched;
+}
+
 void ScreenshotRedaction::updateRedaction() {
     // Everything found, switched and drawn belonged to the screenshot being replaced.
     found_.reset();
     foundEnabled_.clear();
     manual_.clear();
+    offWhenFound_.clear();
     if (on_) {
         startReading();
     } else {
@@ -156,6 +193,7 @@ void ScreenshotRedaction::accept(std::int64_t requestID, SensitiveLines result) 
     reading_ = false;
     found_ = std::move(result);
     foundEnabled_.assign(found_ ? found_->size() : 0, true);
+    switchOffFoundBoxes();
     applyToModel();
     emit changed();
     emit settled();

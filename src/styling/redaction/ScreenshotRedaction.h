@@ -76,6 +76,14 @@ public:
     // many boxes).
     void restoreChoices(const Choices& choices);
 
+    // The found boxes at these rectangles are switched off: at once when the reading is done,
+    // else as soon as it is (a reopened project's boxes, which the reading finds again). A
+    // rectangle the reading does not find switches nothing off: the text it finds stays covered.
+    void switchOffWhenFound(std::vector<QRect> boxes);
+    // The found boxes switched off, by their rectangles: those of the last reading, or, before
+    // one has finished, those to switch off once it has.
+    std::vector<QRect> switchedOffBoxes() const;
+
     // Reads the screenshot anew, dropping what an earlier reading found. The switch being on,
     // this is what turning it on does when the screenshot has not been read yet.
     void updateRedaction();
@@ -92,6 +100,8 @@ private:
     void startReading();
     void accept(std::int64_t requestID, SensitiveLines result);
     void applyToModel();
+    // Switches off the found boxes at offWhenFound_'s rectangles; true when one went off.
+    bool switchOffFoundBoxes();
 
     StyleModel& model_;
     Finder finder_;
@@ -101,6 +111,8 @@ private:
     std::optional<std::vector<QRect>> found_;
     std::vector<bool> foundEnabled_;
     std::vector<QRect> manual_;
+    // Found boxes to switch off once the reading has found them.
+    std::vector<QRect> offWhenFound_;
     std::int64_t requestID_ = 0;
 };
 

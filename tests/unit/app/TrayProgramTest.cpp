@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/HomeWindow.h"
 #include "app/TrayProgram.h"
@@ -131,14 +132,16 @@ protected:
 
     std::unique_ptr<TrayProgram> makeTrayProgram(
         tavelo::platform::DocumentStoreClient* documentStore = nullptr) {
-        return std::make_unique<TrayProgram>(
-            TrayProgram::Platform{store, hotkeys, tool, sound, clipboard, loginItems,
-                                  dir.filePath("run"), dir.filePath("Desktop"),
-                                  [this]() -> std::optional<QString> {
-                                      ++prompts;
-                                      return chosenFolder;
-                                  },
-                                  notifier, shareTargets, tips, documentStore});
+        return std::make_unique<TrayProgram>(TrayProgram::Platform{
+            store, hotkeys, tool, sound, clipboard, loginItems, dir.filePath("run"),
+            dir.filePath("Desktop"),
+            [this](
+                const tavelo::intake::SaveFolderAccess::Prompt& prompt) -> std::optional<QString> {
+                ++prompts;
+                promptedOver = prompt.over;
+                return chosenFolder;
+            },
+            notifier, shareTargets, tips, documentStore});
     }
 
     QApplication app{argc, argv};
@@ -153,6 +156,7 @@ protected:
     NoShareTargets shareTargets;
     tavelo::editor::TipStore tips{dir.filePath("tips.json")};
     int prompts = 0;
+    QWindow* promptedOver = nullptr;
     std::optional<QString> chosenFolder;
 };
 
@@ -205,6 +209,8 @@ TEST_F(TrayProgramTest, FirstLaunchShowsHomeAndAsksForAFolder) {
     EXPECT_EQ(prompts, 1);
     ASSERT_NE(tray->homeWindow(), nullptr);
     EXPECT_EQ(tray->homeWindow()->windowTitle(), "Tavelo Home");
+    EXPECT_EQ(promptedOver, tray->homeWindow()->windowHandle())
+        << "the chooser belongs to the home window, above it";
     EXPECT_EQ(hotkeys.next, 3) << "the three hot keys are registered";
 }
 

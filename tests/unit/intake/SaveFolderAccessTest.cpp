@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "intake/SaveFolderAccess.h"
 #include "platform/files/SettingsStore.h"
@@ -18,11 +20,15 @@ protected:
     SaveFolderAccessTest() : store(dir.filePath("Tavelo.conf")) {}
 
     SaveFolderAccess access(std::optional<QString> chosen) {
-        return SaveFolderAccess(store, [chosen] { return chosen; });
+        return SaveFolderAccess(store, [this, chosen](const SaveFolderAccess::Prompt& prompt) {
+            asked = prompt;
+            return chosen;
+        });
     }
 
     QTemporaryDir dir;
     SettingsStore store;
+    std::optional<SaveFolderAccess::Prompt> asked;
 };
 
 TEST_F(SaveFolderAccessTest, ChoosingAFolderStoresItsPathAndLogsInOrder) {
@@ -85,6 +91,48 @@ TEST_F(SaveFolderAccessTest, StoredDataThatIsNoAbsolutePathDoesNotResolve) {
         store.setData("saveFolderBookmark4", data);
         EXPECT_FALSE(access(std::nullopt).resolveSaveFolder().has_value()) << data.constData();
     }
+}
+
+// Where the chooser opens, as a user who has a folder already, a pictures folder, or neither
+// would expect it.
+TEST_F(SaveFolderAccessTest, TheChooserOpensInTheFolderBeforeElsePicturesElseTheDesktop) {
+    const QString chosen = dir.filePath("Chosen");
+    const QString pictures = dir.filePath("Pictures");
+    const QString desktop = dir.filePath("Desktop");
+    for (const QString& folder : {chosen, pictures, desktop}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    const QString gone = dir.filePath("Gone");
+    struct Case {
+        const char* name;
+        std::optional<QString> current;
+        QString pictures;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the folder chosen before", chosen, pictures, chosen},
+        {"no folder yet: pictures", std::nullopt, pictures, pictures},
+        {"the folder chosen before is gone: pictures", gone, pictures, pictures},
+        {"pictures named but never made: the Desktop", std::nullopt, gone, desktop},
+        {"no pictures folder at all: the Desktop", std::nullopt, QString(), desktop},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveFolderAccess::startFolder(c.current, c.pictures, desktop), c.expected)
+            << c.name;
+    }
+}
+
+TEST_F(SaveFolderAccessTest, TheChooserIsAskedOverTheWindowThatAskedAndWhereTheFolderIs) {
+    store.setData("saveFolderBookmark4", dir.path().toUtf8());
+    int argc = 1;
+    char name[] = "SaveFolderAccessTest";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QWindow editor;
+    access(std::nullopt).promptForSaveFolder(&editor);
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->over, &editor);
+    EXPECT_EQ(asked->startFolder, dir.path());
 }
 
 }  // namespace

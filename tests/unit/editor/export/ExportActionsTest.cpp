@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "editor/export/ExportActions.h"
 #include "editor/export/ExportFileName.h"
@@ -406,6 +407,101 @@ TEST_F(ExportActionsTest, HandOffFilesAreCompletePngsInThePrivateDirectory) {
     EXPECT_TRUE(file->startsWith(dir.filePath("run/tavelo/")));
     EXPECT_TRUE(QFileInfo(*file).fileName().startsWith("Styled Screenshot "));
     EXPECT_EQ(tavelo::imageio::ImageFile::load(*file).image.size(), QSize(64, 40));
+}
+
+// The folder question is asked over the editor's window, so it stacks above the floating editor
+// instead of opening under it.
+TEST_F(ExportActionsTest, TheFolderQuestionBelongsToTheEditorsWindow) {
+    QWindow editor;
+    auto exports = makeExports(std::nullopt);
+    exports->setDialogWindow([&] { return &editor; });
+    exports->chooseExportFolder();
+    EXPECT_EQ(host.prompts, 1);
+    EXPECT_EQ(host.promptedOver, &editor);
+}
+
+// The first bytes of each format, as any image viewer tells them apart.
+QString formatOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return "missing";
+    }
+    const QByteArray head = file.read(12);
+    if (head.startsWith("\x89PNG")) {
+        return "png";
+    }
+    if (head.startsWith("\xFF\xD8\xFF")) {
+        return "jpeg";
+    }
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") {
+        return "webp";
+    }
+    return "unknown";
+}
+
+// Save As writes where the user said, in the format the name (else the picked filter) asks for;
+// a name in a format Tavelo does not write is refused in words and writes nothing.
+TEST_F(ExportActionsTest, SaveAsWritesTheFormatTheNameOrTheFilterChose) {
+    using Format = tavelo::imageio::ImageEncoding::Format;
+    host.closeOnSave = false;
+    const struct {
+        const char* chosen;
+        std::optional<Format> picked;
+        const char* written;  // the file name written, or null when refused
+        const char* format;
+    } cases[] = {
+        {"plain.png", Format::png, "plain.png", "png"},
+        {"photo.jpg", Format::png, "photo.jpg", "jpeg"},  // the name outranks the filter
+        {"PHOTO.JPEG", std::nullopt, "PHOTO.JPEG", "jpeg"},
+        {"web.webp", Format::jpeg, "web.webp", "webp"},
+        {"bare", Format::webp, "bare.webp", "webp"},  // no extension: the filter's
+        {"bare-jpeg", Format::jpeg, "bare-jpeg.jpg", "jpeg"},
+        {"nofilter", std::nullopt, "nofilter.png", "png"},
+        {"anim.gif", Format::png, nullptr, nullptr},
+        {"trailing.", Format::jpeg, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString chosen = dir.filePath(c.chosen);
+        auto exports = makeExports(folder());
+        int succeeded = 0;
+        QObject::connect(exports.get(), &ExportActions::exportSucceeded, [&] { ++succeeded; });
+        notifier.notifications.clear();
+        LogCapture log;
+        exports->saveStyledImageAs(chosen, c.picked);
+        finishSaving(*exports);
+        if (c.written == nullptr) {
+            EXPECT_EQ(succeeded, 0) << c.chosen;
+            EXPECT_TRUE(exports->showFailurePopup()) << c.chosen;
+            ASSERT_FALSE(notifier.notifications.empty()) << c.chosen;
+            EXPECT_EQ(notifier.notifications.back().first, "Image Not Saved") << c.chosen;
+            ASSERT_FALSE(log.lines().isEmpty()) << c.chosen;
+            EXPECT_TRUE(log.lines().first().startsWith("❌ Failed to save styled image: "))
+                << c.chosen << ": " << log.lines().first().toStdString();
+            EXPECT_TRUE(log.lines().first().contains(".png, .jpg or .webp")) << c.chosen;
+            EXPECT_EQ(exports->failureHint(), "Name it .png, .jpg or .webp") << c.chosen;
+            EXPECT_FALSE(QFile::exists(chosen)) << c.chosen;
+            continue;
+        }
+        const QString path = dir.filePath(c.written);
+        EXPECT_EQ(formatOfFile(path), c.format) << c.chosen;
+        EXPECT_EQ(tavelo::imageio::ImageFile::load(path).image.size(), model.styledImage().size())
+            << c.chosen;
+        EXPECT_TRUE(log.lines().contains("✅ Successfully saved styled image to " + path))
+            << c.chosen;
+        EXPECT_EQ(succeeded, 1) << c.chosen;
+        EXPECT_TRUE(exports->showSavePopup()) << c.chosen;
+    }
+    EXPECT_TRUE(QDir(folder()).isEmpty()) << "nothing went to the save folder";
+}
+
+// The dialog suggests the usual styled name in the save folder, else in Pictures.
+TEST_F(ExportActionsTest, SaveAsSuggestsTheUsualNameInTheSaveFolder) {
+    const QString name = ExportFileName::of(ExportFileName::styledPrefix, now);
+    EXPECT_EQ(makeExports(folder())->suggestedSaveAsPath(), folder() + "/" + name);
+    host.storedFolder = dir.filePath("Stored");
+    EXPECT_EQ(makeExports(std::nullopt)->suggestedSaveAsPath(),
+              dir.filePath("Stored") + "/" + name);
+    EXPECT_EQ(host.prompts, 0) << "suggesting asks nothing";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "editor/crop/CropOverlay.h"
+#include "editor/export/EditorDocument.h"
 #include "editor/export/ExportActions.h"
 #include "editor/panel/ControlsPanelView.h"
 #include "editor/preview/LivePreview.h"
@@ -128,8 +129,12 @@ TEST_F(EditorViewTest, TheToolbarHoldsCropUndoRedoShareCopySaveAndMoreInOrder) {
     for (QAction* action : view->moreMenu().actions()) {
         more << action->text();
     }
-    EXPECT_EQ(more, QStringList({"Save Original Screenshot", "Copy Original Screenshot",
+    EXPECT_EQ(more, QStringList({"Save As…", "Save Original Screenshot", "Copy Original Screenshot",
                                  "Save Project…", "Copy Text"}));
+    EXPECT_EQ(view->findChild<QAction*>("saveStyledImageAs")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(view->findChild<QAction*>("saveProject")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     EXPECT_EQ(view->controlsColumn().width(), 400);
 }
 
@@ -164,6 +169,39 @@ TEST_F(EditorViewTest, CtrlSSavesAndCtrlCCopiesTheStyledImageWithTheirCards) {
     EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::copied);
     EXPECT_EQ(view->card().title(), "Image Copied!");
     EXPECT_EQ(clipboard.images.back(), view->viewModel().originalImage());
+}
+
+// Ctrl+Shift+S asks for a name and a format over the editor and writes there; the project save
+// says where it went.
+TEST_F(EditorViewTest, SaveAsAndSaveProjectSayWhereTheFilesWent) {
+    auto view = makeView();
+    showActive(*view);
+    QString suggested;
+    view->setSaveAsChooser([&](const QString& s, QString* filter) {
+        suggested = s;
+        *filter = "JPEG image (*.jpg *.jpeg)";
+        return dir.filePath("Bug");
+    });
+    QTest::keyClick(view.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->exports().isSaving(); }, 30000));
+    EXPECT_TRUE(suggested.startsWith(folder() + "/Styled Screenshot ")) << suggested.toStdString();
+    const QImage written = tavelo::imageio::ImageFile::load(dir.filePath("Bug.jpg")).image;
+    EXPECT_EQ(written.size(), view->viewModel().styledImage().size());
+    EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::saved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->card().kind().has_value(); }, 10000));
+
+    view->document().setPathChooser([&](const QString&) { return dir.filePath("Bug"); });
+    notifier.notifications.clear();
+    tavelo::test::LogCapture log;
+    view->findChild<QAction*>("saveProject")->trigger();
+    EXPECT_TRUE(log.lines().contains("✅ Project saved to " + dir.filePath("Bug.tavelo")));
+    EXPECT_EQ(view->card().kind(), ConfirmationCard::Kind::projectSaved);
+    EXPECT_EQ(view->card().detail(), "in " + QDir(dir.path()).dirName());
+    ASSERT_FALSE(notifier.notifications.empty());
+    EXPECT_EQ(notifier.notifications.back(),
+              std::make_pair(QString("Project Saved"),
+                             QString("“Bug.tavelo” was saved in %1.").arg(dir.path())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->card().kind().has_value(); }, 10000));
 }
 
 // Ctrl+Shift+X crops over the preview; once applied, the preview and every export show only the

@@ -194,6 +194,41 @@ TEST(ScreenshotRedaction, foundLinesCanBeSwitchedOffAndOnAndDrawnBoxesAlwaysAppl
     EXPECT_EQ(redaction.redactedLineCount(), 0);
 }
 
+// A reopened project names the found lines the user had clicked off: they go off when the
+// reading finds them (or at once when it has), a rectangle it does not find switches nothing
+// off, and another screenshot forgets them.
+TEST(ScreenshotRedaction, linesToSwitchOffGoOffOnlyWhereTheReadingFindsThem) {
+    const std::vector<QRect> lines{{5, 6, 40, 8}, {5, 20, 30, 8}};
+    for (const bool readFirst : {false, true}) {
+        StyleModel model(screenshot());
+        HeldFinder held;
+        ScreenshotRedaction redaction(model, held.finder());
+        redaction.setRedactSensitiveText(true);
+        if (readFirst) {
+            held.completeFromWorker(0, lines);
+            deliverQueuedResults();
+        }
+        redaction.switchOffWhenFound({lines[1], QRect(60, 30, 5, 5)});
+        EXPECT_EQ(redaction.switchedOffBoxes().size(), readFirst ? 1u : 2u) << readFirst;
+        if (!readFirst) {
+            held.completeFromWorker(0, lines);
+            deliverQueuedResults();
+        }
+        EXPECT_TRUE(redaction.isFoundBoxEnabled(0)) << readFirst;
+        EXPECT_FALSE(redaction.isFoundBoxEnabled(1)) << readFirst;
+        EXPECT_EQ(redaction.redactedLineCount(), 1) << readFirst;
+        EXPECT_EQ(model.redactionBoxes(), std::vector<QRect>{lines[0]}) << readFirst;
+        EXPECT_EQ(redaction.switchedOffBoxes(), std::vector<QRect>{lines[1]}) << readFirst;
+    }
+
+    StyleModel model(screenshot());
+    HeldFinder held;
+    ScreenshotRedaction redaction(model, held.finder());
+    redaction.switchOffWhenFound({lines[0]});
+    redaction.updateRedaction();  // what a new screenshot does
+    EXPECT_TRUE(redaction.switchedOffBoxes().empty()) << "they belonged to the screenshot replaced";
+}
+
 TEST(ScreenshotRedaction, aResultForAnEditorAlreadyClosedIsIgnored) {
     HeldFinder held;
     {
