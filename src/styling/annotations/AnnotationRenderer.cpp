@@ -158,6 +158,34 @@ void drawRegion(QPainter& p, const Annotation& a, const AnnotationRenderer::Sour
     p.restore();
 }
 
+// The marks that are drawn rather than computed from the screenshot's pixels.
+void drawMark(QPainter& p, const Annotation& a) {
+    switch (a.kind) {
+        case Kind::arrow:
+        case Kind::line:
+            drawArrow(p, a);
+            break;
+        case Kind::rectangle:
+        case Kind::ellipse:
+            drawBox(p, a);
+            break;
+        case Kind::pen:
+        case Kind::highlighter:
+            drawStroke(p, a);
+            break;
+        case Kind::text:
+            drawText(p, a);
+            break;
+        case Kind::step:
+            drawStep(p, a);
+            break;
+        case Kind::pixelate:
+        case Kind::blur:
+        case Kind::redact:
+            break;
+    }
+}
+
 }  // namespace
 
 void AnnotationRenderer::draw(QImage& layer, const Sources& sources,
@@ -172,31 +200,35 @@ void AnnotationRenderer::draw(QImage& layer, const Sources& sources,
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale.width(), scale.height());
     for (const Annotation& a : items) {
-        switch (a.kind) {
-            case Kind::arrow:
-            case Kind::line:
-                drawArrow(p, a);
-                break;
-            case Kind::rectangle:
-            case Kind::ellipse:
-                drawBox(p, a);
-                break;
-            case Kind::pen:
-            case Kind::highlighter:
-                drawStroke(p, a);
-                break;
-            case Kind::text:
-                drawText(p, a);
-                break;
-            case Kind::step:
-                drawStep(p, a);
-                break;
-            case Kind::pixelate:
-            case Kind::blur:
-            case Kind::redact:
-                drawRegion(p, a, sources, scale);
-                break;
+        if (a.isRegion()) {
+            drawRegion(p, a, sources, scale);
+        } else {
+            drawMark(p, a);
         }
+    }
+}
+
+void AnnotationRenderer::drawAround(QImage& canvas, const QRectF& shot, QSize fullSize,
+                                    const QPainterPath& card,
+                                    const std::vector<Annotation>& items) {
+    if (items.empty() || canvas.isNull() || fullSize.isEmpty() || shot.isEmpty()) {
+        return;
+    }
+    const QSizeF scale(shot.width() / fullSize.width(), shot.height() / fullSize.height());
+    // Every mark is drawn again here, clipped to the margin: a measure of what reaches past the
+    // screenshot (a step's ring, a text's glyphs) would need to be exact to the pixel, and the
+    // clip is.
+    QPainterPath margin;
+    margin.addRect(QRectF(canvas.rect()));
+    margin = margin.subtracted(card);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setClipPath(margin);
+    p.translate(shot.topLeft());
+    p.scale(scale.width(), scale.height());
+    for (const Annotation& a : items) {
+        drawMark(p, a);
     }
 }
 
