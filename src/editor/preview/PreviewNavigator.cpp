@@ -26,19 +26,21 @@ PreviewNavigator::PreviewNavigator(QWidget* preview, std::function<PreviewZoom::
     level_->setObjectName(QStringLiteral("zoomLevel"));
     level_->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Small and quiet, legible over any picture.
-    level_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 150); color: white; "
-                                         "border-radius: 9px; padding: 2px 8px; }"));
+    level_->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 150); color: white; "
+                       "border-radius: 9px; padding: 2px 8px; }"));
     level_->hide();
-    zoomIn_ = addAction(QStringLiteral("zoomIn"), tr("Zoom In"),
-                        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                        &PreviewNavigator::zoomIn);
+    zoomIn_ =
+        addAction(QStringLiteral("zoomIn"), tr("Zoom In"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                  &PreviewNavigator::zoomIn);
     zoomOut_ = addAction(QStringLiteral("zoomOut"), tr("Zoom Out"),
                          {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &PreviewNavigator::zoomOut);
     fit_ = addAction(QStringLiteral("zoomToFit"), tr("Fit in Window"),
                      {QKeySequence(Qt::CTRL | Qt::Key_0)}, &PreviewNavigator::fit);
-    actualSize_ = addAction(QStringLiteral("zoomToActualSize"), tr("Actual Size"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_1)},
-                            &PreviewNavigator::showActualSize);
+    actualSize_ =
+        addAction(QStringLiteral("zoomToActualSize"), tr("Actual Size"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_1)}, &PreviewNavigator::showActualSize);
     preview_->installEventFilter(this);
 }
 

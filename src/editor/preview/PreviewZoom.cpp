@@ -73,16 +73,16 @@ void PreviewZoom::zoomBy(const View& view, double factor, QPointF anchor) {
 
 void PreviewZoom::stepIn(const View& view) {
     const double now = shownScale(view);
-    const auto next = std::find_if(kSteps.begin(), kSteps.end(),
-                                   [&](double s) { return s > now * 1.01; });
+    const auto next =
+        std::find_if(kSteps.begin(), kSteps.end(), [&](double s) { return s > now * 1.01; });
     zoomTo(view, next == kSteps.end() ? maximumScale : *next,
            QPointF(view.size.width() / 2, view.size.height() / 2));
 }
 
 void PreviewZoom::stepOut(const View& view) {
     const double now = shownScale(view);
-    const auto next = std::find_if(kSteps.rbegin(), kSteps.rend(),
-                                   [&](double s) { return s < now / 1.01; });
+    const auto next =
+        std::find_if(kSteps.rbegin(), kSteps.rend(), [&](double s) { return s < now / 1.01; });
     if (next == kSteps.rend()) {
         fit();
         return;

@@ -55,8 +55,7 @@ protected:
         navigator().panBy(pan);
     }
 
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, preview.mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(&preview, &event);
     }

@@ -36,9 +36,8 @@ TEST(PreviewZoomTest, ZoomingKeepsThePointUnderThePointerFixed) {
         double scale;
         QPointF anchor;
     } cases[] = {
-        {1, 0.5, {400, 300}},  {1, 1, {500, 250}},    {1, 2, {333, 444}},
-        {1, 16, {700, 150}},   {2, 0.75, {400, 300}}, {2, 1, {210, 300}},
-        {2, 3, {600, 200}},    {2, 16, {150, 450}},
+        {1, 0.5, {400, 300}},  {1, 1, {500, 250}}, {1, 2, {333, 444}}, {1, 16, {700, 150}},
+        {2, 0.75, {400, 300}}, {2, 1, {210, 300}}, {2, 3, {600, 200}}, {2, 16, {150, 450}},
     };
     for (const auto& c : cases) {
         const PreviewZoom::View view = viewAt(c.ratio);
