@@ -3,7 +3,7 @@
 # openbox and a private D-Bus session, a 1600 × 1000 picture with a 20 × 20 blue square in it.
 # Ctrl+wheel over the square zooms around the pointer (the square stays under it and grows by a
 # quarter per notch); Ctrl+0 fits again; Ctrl+1 shows it at 100 %, the square 20 × 20 screen
-# pixels. There a redaction box dragged with the mouse (xdotool) from the square's first pixel
+# pixels; Ctrl+plus steps to 150 % and Ctrl+minus back. There a redaction box dragged with the mouse (xdotool) from the square's first pixel
 # to just past its last lands on exactly its 400 pixels in the saved picture: none of it left
 # blue, nothing around it blackened.
 # Usage: preview_zoom_e2e.sh /path/to/tavelo
@@ -71,6 +71,17 @@ sleep 0.5
 screen actual
 read -r aw ah ax ay <<<"$(box_of "$WORK/actual.png" "#2040ff")"
 [ "$aw $ah" = "20 20" ] || fail "at 100 % the square is $aw x $ah on the screen"
+# One step in (150 %) and back out, around the middle of the view.
+xdotool key ctrl+plus
+sleep 0.5
+screen stepped
+read -r pw ph px py <<<"$(box_of "$WORK/stepped.png" "#2040ff")"
+[ "$pw $ph" = "30 30" ] || fail "Ctrl+plus made the square $pw x $ph, not 30 x 30"
+xdotool key ctrl+minus
+sleep 0.5
+screen actual
+read -r aw ah ax ay <<<"$(box_of "$WORK/actual.png" "#2040ff")"
+[ "$aw $ah" = "20 20" ] || fail "Ctrl+minus made the square $aw x $ah, not 20 x 20"
 
 # The redaction box tool, from the first pixel of the square to the one past its last.
 xdotool key d
