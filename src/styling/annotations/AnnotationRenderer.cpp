@@ -158,6 +158,10 @@ void drawRegion(QPainter& p, const Annotation& a, const AnnotationRenderer::Sour
     p.restore();
 }
 
+// How far inside the card a mark's measured bounds must stay to be left to the screenshot layer
+// alone, in canvas pixels: more than any corner of the card and any glyph's overhang.
+constexpr double kSafety = 8;
+
 // The marks that are drawn rather than computed from the screenshot's pixels.
 void drawMark(QPainter& p, const Annotation& a) {
     switch (a.kind) {
@@ -215,9 +219,25 @@ void AnnotationRenderer::drawAround(QImage& canvas, const QRectF& shot, QSize fu
         return;
     }
     const QSizeF scale(shot.width() / fullSize.width(), shot.height() / fullSize.height());
-    // Every mark is drawn again here, clipped to the margin: a measure of what reaches past the
-    // screenshot (a step's ring, a text's glyphs) would need to be exact to the pixel, and the
-    // clip is.
+    // Marks well inside the card have nothing to draw here (the common case, and clipping the
+    // whole canvas to the margin is not free). The others are drawn again, clipped to the
+    // margin: the clip is exact to the pixel where a measure of a step's ring or a text's glyphs
+    // would not be.
+    std::vector<const Annotation*> reaching;
+    for (const Annotation& a : items) {
+        if (a.isRegion()) {
+            continue;
+        }
+        const QRectF b = AnnotationShapes::bounds(a);
+        const QRectF onCanvas(shot.x() + b.x() * scale.width(), shot.y() + b.y() * scale.height(),
+                              b.width() * scale.width(), b.height() * scale.height());
+        if (!card.contains(onCanvas.adjusted(-kSafety, -kSafety, kSafety, kSafety))) {
+            reaching.push_back(&a);
+        }
+    }
+    if (reaching.empty()) {
+        return;
+    }
     QPainterPath margin;
     margin.addRect(QRectF(canvas.rect()));
     margin = margin.subtracted(card);
@@ -227,8 +247,8 @@ void AnnotationRenderer::drawAround(QImage& canvas, const QRectF& shot, QSize fu
     p.setClipPath(margin);
     p.translate(shot.topLeft());
     p.scale(scale.width(), scale.height());
-    for (const Annotation& a : items) {
-        drawMark(p, a);
+    for (const Annotation* a : reaching) {
+        drawMark(p, *a);
     }
 }
 
