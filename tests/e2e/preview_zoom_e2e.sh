@@ -3,7 +3,7 @@
 # openbox and a private D-Bus session, a 1600 × 1000 picture with a 20 × 20 blue square in it.
 # Ctrl+wheel over the square zooms around the pointer (the square stays under it and grows by a
 # quarter per notch); Ctrl+0 fits again; Ctrl+1 shows it at 100 %, the square 20 × 20 screen
-# pixels; Ctrl+plus steps to 150 % and Ctrl+minus back. There a redaction box dragged with the mouse (xdotool) from the square's first pixel
+# pixels; Ctrl+plus steps to 150 % and Ctrl+minus back; a middle-button drag moves it. There a redaction box dragged with the mouse (xdotool) from the square's first pixel
 # to just past its last lands on exactly its 400 pixels in the saved picture: none of it left
 # blue, nothing around it blackened.
 # Usage: preview_zoom_e2e.sh /path/to/tavelo
@@ -83,6 +83,19 @@ screen actual
 read -r aw ah ax ay <<<"$(box_of "$WORK/actual.png" "#2040ff")"
 [ "$aw $ah" = "20 20" ] || fail "Ctrl+minus made the square $aw x $ah, not 20 x 20"
 
+# A drag with the middle button moves the picture with the pointer.
+xdotool mousemove $((ax + 10)) $((ay + 10)) mousedown 2
+for i in 1 2 3 4 5; do
+    xdotool mousemove $((ax + 10 - 24 * i)) $((ay + 10 - 12 * i))
+    sleep 0.03
+done
+xdotool mouseup 2
+sleep 0.5
+screen panned
+read -r nw nh nx ny <<<"$(box_of "$WORK/panned.png" "#2040ff")"
+[ "$((nx - ax)) $((ny - ay))" = "-120 -60" ] ||
+    fail "the middle button moved the picture by $((nx - ax)),$((ny - ay)), not -120,-60"
+ax=$nx; ay=$ny
 # The redaction box tool, from the first pixel of the square to the one past its last.
 xdotool key d
 xdotool mousemove "$ax" "$ay" mousedown 1

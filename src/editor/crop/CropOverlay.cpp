@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "editor/preview/PreviewBadges.h"
 #include "styling/Styling.h"
@@ -243,6 +244,11 @@ void CropOverlay::keyPressEvent(QKeyEvent* event) {
         default:
             QWidget::keyPressEvent(event);
     }
+}
+
+void CropOverlay::wheelEvent(QWheelEvent* event) {
+    // The crop view shows the whole screenshot; the wheel must not zoom the preview beneath it.
+    event->accept();
 }
 
 void CropOverlay::resizeEvent(QResizeEvent*) {
