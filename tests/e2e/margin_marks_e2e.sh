@@ -24,12 +24,14 @@ green_box() {
     convert "$1" -alpha off -fill black +opaque "#20c060" -fill white -opaque "#20c060" \
         -format "%@" info: | tr "x+" "  "
 }
-# The mark colour (#FF3B30): much red, little green.
-is_red() {
-    local rgb
-    rgb=$(convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)]" info:)
-    set -- $rgb
-    [ "$1" -gt 200 ] && [ "$2" -lt 120 ]
+# Whether the 7 × 7 pixels around $2,$3 hold one of the marks' red (#FF3B30; red well above green
+# and blue, which no background colour here has): a thin line drawn small is blended, and a point
+# taken from the screen lands within a few pixels in the file.
+red_near() {
+    local most
+    most=$(convert "$1" -crop "7x7+$(($2 - 3))+$(($3 - 3))" +repage -alpha off -fx "min(r-g,r-b)" \
+        -format "%[fx:int(255*maxima)]" info:)
+    [ "$most" -gt 60 ]
 }
 
 "$TAVELO" edit "$WORK/picture.png" >"$log" 2>"$WORK/tavelo.err" &
@@ -42,9 +44,10 @@ import -window root "$WORK/screen.png"
 read -r sw sh sx sy <<<"$(green_box "$WORK/screen.png")"
 [ "$sw" -gt 100 ] || fail "the screenshot is not on the screen ($sw x $sh)"
 
-# The arrow: from 30 screen pixels left of the screenshot to 40 % into it, at half its height.
+# The arrow: from halfway across the left margin (a seventh of the screenshot wide by default)
+# to 40 % into the screenshot, at half its height.
 xdotool key a
-ax=$((sx - 30)); ay=$((sy + sh / 2))
+ax=$((sx - sw / 14)); ay=$((sy + sh / 2))
 bx=$((sx + sw * 40 / 100)); by=$ay
 xdotool mousemove "$ax" "$ay" mousedown 1
 for i in 1 2 3 4 5 6 7 8; do
@@ -52,13 +55,14 @@ for i in 1 2 3 4 5 6 7 8; do
     sleep 0.03
 done
 xdotool mouseup 1
-# The badge: 25 screen pixels above the screenshot, a quarter along.
+# The badge: halfway up the margin above the screenshot, a quarter along.
 xdotool key n
-kx=$((sx + sw / 4)); ky=$((sy - 25))
+kx=$((sx + sw / 4)); ky=$((sy - sh / 14))
 xdotool mousemove "$kx" "$ky" click 1
 sleep 0.3
 import -window root "$WORK/drawn.png"
-is_red "$WORK/drawn.png" $((ax + 6)) "$ay" || fail "the preview shows no arrow tail on the margin"
+cp "$WORK/drawn.png" "${KEEP_SHOTS:-/nonexistent}/" 2>/dev/null || true
+red_near "$WORK/drawn.png" $((ax + 3)) "$ay" || fail "the preview shows no arrow tail on the margin"
 
 xdotool key ctrl+s
 wait_for "ls \"$styled\"/*.png" "the saved picture"
@@ -69,19 +73,19 @@ read -r fw fh fx fy <<<"$(green_box "$file")"
 # Screen pixels to the file: the screenshot is 800 pixels wide there, sw on the screen.
 to_file_x() { echo $((fx + ($1 - sx) * 800 / sw)); }
 to_file_y() { echo $((fy + ($1 - sy) * 500 / sh)); }
-tail_x=$(to_file_x $((ax + 4))); mid_y=$(to_file_y "$ay")
+tail_x=$(to_file_x $((ax + 3))); mid_y=$(to_file_y "$ay")
 [ "$tail_x" -lt "$fx" ] || fail "the tail is not left of the screenshot in the file"
-is_red "$file" "$tail_x" "$mid_y" || fail "no arrow tail on the margin at $tail_x,$mid_y"
-is_red "$file" $((fx - 3)) "$mid_y" || fail "the arrow is cut at the screenshot edge"
-is_red "$file" $((fx + 100)) "$mid_y" || fail "no arrow shaft on the screenshot"
+red_near "$file" "$tail_x" "$mid_y" || fail "no arrow tail on the margin at $tail_x,$mid_y"
+red_near "$file" $((fx - 3)) "$mid_y" || fail "the arrow is cut at the screenshot edge"
+red_near "$file" $((fx + 100)) "$mid_y" || fail "no arrow shaft on the screenshot"
 head_x=$(to_file_x "$bx")
-is_red "$file" $((head_x - 8)) "$mid_y" || fail "no arrow head at $head_x"
-! is_red "$file" $((head_x + 40)) "$mid_y" || fail "red past the arrow head"
+red_near "$file" $((head_x - 8)) "$mid_y" || fail "no arrow head at $head_x"
+! red_near "$file" $((head_x + 40)) "$mid_y" || fail "red past the arrow head"
 badge_x=$(to_file_x "$kx"); badge_y=$(to_file_y "$ky")
 [ "$badge_y" -lt "$fy" ] || fail "the badge is not above the screenshot in the file"
-is_red "$file" $((badge_x + 10)) "$badge_y" || fail "no step badge on the margin at $badge_x,$badge_y"
-! is_red "$file" $((fx - 60)) $((fy + 450)) || fail "red where nothing was drawn"
-cp "$WORK/drawn.png" "$file" "${KEEP_SHOTS:-/nonexistent}/" 2>/dev/null || true
+red_near "$file" $((badge_x + 10)) "$badge_y" || fail "no step badge on the margin at $badge_x,$badge_y"
+! red_near "$file" $((fx - 60)) $((fy + 450)) || fail "red where nothing was drawn"
+cp "$file" "${KEEP_SHOTS:-/nonexistent}/" 2>/dev/null || true
 kill "$pid" 2>/dev/null || true
 echo "margin marks end to end: ok"
 '
