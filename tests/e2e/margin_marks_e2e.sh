@@ -24,7 +24,7 @@ green_box() {
     convert "$1" -alpha off -fill black +opaque "#20c060" -fill white -opaque "#20c060" \
         -format "%@" info: | tr "x+" "  "
 }
-# Whether the 7 × 7 pixels around $2,$3 hold one of the marks' red (#FF3B30; red well above green
+# Whether the 7 × 7 pixels around $2,$3 hold the red of the marks (#FF3B30; red well above green
 # and blue, which no background colour here has): a thin line drawn small is blended, and a point
 # taken from the screen lands within a few pixels in the file.
 red_near() {
