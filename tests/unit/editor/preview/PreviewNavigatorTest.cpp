@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -150,6 +151,33 @@ TEST_F(PreviewNavigatorTest, TheWheelZoomsAroundThePointerAndScrollsWhenZoomed) 
     navigator().fitAction()->trigger();
     EXPECT_TRUE(navigator().zoom().isFitting());
     EXPECT_EQ(navigator().imageRect(), fitted);
+}
+
+// Space held down turns the left button into a hand that moves a zoomed canvas, whatever tool is
+// chosen; let go, the button draws again. Fitted, Space does nothing of the kind.
+TEST_F(PreviewNavigatorTest, SpaceWithALeftDragPansInsteadOfDrawing) {
+    annotations.setTool(AnnotationTool::rectangle);
+    const auto key = [&](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(&preview, &event);
+    };
+    const auto leftDrag = [&](QPointF from, QPointF to) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    };
+    zoomTo(2, {0, 0});
+    const QRectF before = navigator().imageRect();
+    key(QEvent::KeyPress);
+    leftDrag({400, 300}, {330, 260});
+    key(QEvent::KeyRelease);
+    EXPECT_EQ(navigator().imageRect().topLeft(), before.topLeft() + QPointF(-70, -40));
+    EXPECT_TRUE(model.annotations().empty());
+
+    leftDrag({400, 300}, {450, 350});
+    EXPECT_EQ(model.annotations().size(), 1u);
+    EXPECT_EQ(navigator().imageRect().topLeft(), before.topLeft() + QPointF(-70, -40));
 }
 
 }  // namespace
