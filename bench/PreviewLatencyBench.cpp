@@ -2,7 +2,9 @@
 // and a 5K screenshot, with each background kind; and from a pointer move of an annotation tool
 // (a pen stroke growing, a mark dragged over a screenshot with a dozen others, pixelated and
 // blurred regions among them) to the repainted preview. Goals: 16 ms at 1920 × 1080, 50 ms at
-// 5120 × 2880.
+// 5120 × 2880. And, zoomed in on a 2560 × 1440 screenshot (at 100 % and 400 %), from a pan or a
+// mark dragged to the repainted preview: a pan repaints from the kept rendering, a drag renders
+// the canvas at full size anew.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include "editor/annotate/AnnotationEditor.h"
 #include "editor/export/EditorHost.h"
 #include "editor/preview/LivePreview.h"
+#include "editor/preview/PreviewNavigator.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/EditorView.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -192,6 +195,51 @@ void BM_AnnotationGestureToRepaintedPreview(benchmark::State& state) {
     tools.release(from, Qt::NoModifier);
 }
 
+enum ZoomedGesture { panning, dragging };
+
+void BM_ZoomedGestureToRepaintedPreview(benchmark::State& state) {
+    ensureApplication();
+    const QSize size(2560, 1440);
+    const double scale = double(state.range(0)) / 100;
+    const auto gesture = ZoomedGesture(state.range(1));
+    Host host;
+    Clipboard clipboard;
+    Notifier notifier;
+    NoTargets targets;
+    tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
+    QTemporaryFile settings;
+    settings.open();
+    tavelo::platform::SettingsStore store(settings.fileName());
+    tavelo::editor::EditorServices services{clipboard, notifier, targets,
+                                            tips,      store,    QDir::tempPath()};
+    EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
+                    host, services);
+    view.resize(EditorView::minimumEditorSize);
+    view.show();
+    QApplication::processEvents();
+    view.viewModel().setAnnotations(someMarks(size));
+    tavelo::editor::PreviewNavigator& navigator = *view.preview().navigator();
+    navigator.zoomAt(scale / navigator.shownScale(), view.preview().rect().center());
+    view.preview().repaint();
+
+    tavelo::editor::AnnotationEditor& tools = view.annotations();
+    tools.setTool(tavelo::editor::AnnotationTool::select);
+    tools.press(view.viewModel().annotations().front().start, Qt::NoModifier, 4);
+    const QPointF from = view.viewModel().annotations().front().start;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        if (gesture == panning) {
+            navigator.panBy(QPointF(step % 2 == 0 ? 40 : -40, step % 3 == 0 ? 30 : -30));
+        } else {
+            tools.move(from + QPointF(step % 40, (step * 7) % 30), Qt::NoModifier);
+        }
+        view.preview().repaint();
+    }
+    tools.release(from, Qt::NoModifier);
+    state.counters["scale_pct"] = navigator.shownScale() * 100;
+}
+
 }  // namespace
 
 BENCHMARK(BM_AnnotationGestureToRepaintedPreview)
@@ -211,5 +259,14 @@ BENCHMARK(BM_ModelChangeToRepaintedPreview)
     ->Args({5120, 2880, linear})
     ->Args({5120, 2880, mesh})
     ->Args({5120, 2880, blurred})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ZoomedGestureToRepaintedPreview)
+    ->ArgNames({"zoom_pct", "gesture"})
+    ->Args({100, panning})
+    ->Args({100, dragging})
+    ->Args({400, panning})
+    ->Args({400, dragging})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -26,4 +26,5 @@
 #include "styling/redaction/ScreenshotRedaction.h"
 #include "styling/redaction/SensitiveTextRedaction.h"
 #include "styling/render/CanvasGeometry.h"
+#include "styling/render/OffCanvasMarks.h"
 #include "styling/render/StyledImageRenderer.h"

@@ -11,8 +11,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
 
+#include "editor/preview/PreviewBadges.h"
 #include "styling/Styling.h"
+#include "styling/redaction/RedactionBoxes.h"
 
 namespace tavelo::editor {
 
@@ -242,6 +246,11 @@ void CropOverlay::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void CropOverlay::wheelEvent(QWheelEvent* event) {
+    // The crop view shows the whole screenshot; the wheel must not zoom the preview beneath it.
+    event->accept();
+}
+
 void CropOverlay::resizeEvent(QResizeEvent*) {
     placeBar();
 }
@@ -265,16 +274,24 @@ void CropOverlay::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(shown.width() * ratio)),
                        int(std::ceil(shown.height() * ratio)));
-    if (scaled_.size() != pixels) {
-        // With its marks, so the user crops what the card will show.
-        QImage marked = model_.originalImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        styling::AnnotationRenderer::draw(marked, {model_.originalImage(), model_.originalImage()},
-                                          model_.annotations());
+    if (scaled_.size() != pixels || scaledBoxes_ != model_.redactionBoxes() ||
+        scaledColor_ != model_.redactionColor() || scaledMarks_ != model_.annotations()) {
+        // With its redaction boxes and marks, in the order the export draws them, so the user
+        // crops what the card will show and nothing redacted shows here either.
+        scaledBoxes_ = model_.redactionBoxes();
+        scaledColor_ = model_.redactionColor();
+        scaledMarks_ = model_.annotations();
+        const QImage redacted =
+            styling::drawRedactionBoxes(model_.originalImage(), scaledBoxes_, scaledColor_)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage marked = redacted;
+        styling::AnnotationRenderer::draw(marked, {redacted, redacted}, scaledMarks_);
         scaled_ = QPixmap::fromImage(
             marked.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled_.setDevicePixelRatio(ratio);
     }
     painter.drawPixmap(shown.topLeft(), scaled_);
+    paintRedactionState(painter, shown.toAlignedRect());
 
     const QRectF f(toWidget(frame_.topLeft()), toWidget(frame_.bottomRight()));
     QPainterPath outside;
@@ -305,6 +322,40 @@ void CropOverlay::paintEvent(QPaintEvent*) {
         const double sy = c.y() == f.top() ? 1 : -1;
         painter.drawLine(c, c + QPointF(sx * h, 0));
         painter.drawLine(c, c + QPointF(0, sy * h));
+    }
+}
+
+void CropOverlay::setRedaction(const styling::ScreenshotRedaction* redaction) {
+    redaction_ = redaction;
+    if (!redaction_) {
+        return;
+    }
+    spin_ = new QTimer(this);
+    spin_->setInterval(PreviewBadges::spinnerInterval);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        spinStep_ = (spinStep_ + 1) % PreviewBadges::spinnerSpokes;
+        update();
+    });
+    connect(redaction_, &styling::ScreenshotRedaction::changed, this, [this] {
+        if (isVisible()) {
+            update();
+        }
+    });
+}
+
+void CropOverlay::paintRedactionState(QPainter& painter, const QRect& target) {
+    using State = styling::ScreenshotRedaction::State;
+    const bool pending = redaction_ && redaction_->state() == State::pending;
+    if (pending) {
+        PreviewBadges::paintSpinner(painter, target, spinStep_);
+        if (!spin_->isActive()) {
+            spin_->start();
+        }
+    } else if (spin_) {
+        spin_->stop();
+    }
+    if (redaction_ && redaction_->state() == State::failed) {
+        PreviewBadges::paintNotRedacted(painter, target);
     }
 }
 

@@ -5,13 +5,17 @@
 #include <QWidget>
 
 #include "editor/crop/CropFrame.h"
+#include "styling/annotations/Annotation.h"
+#include "styling/presets/Color.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace tavelo::styling {
 class StyleModel;
+class ScreenshotRedaction;
 }  // namespace tavelo::styling
 
 namespace tavelo::editor {
@@ -32,6 +36,10 @@ public:
     static const std::vector<Ratio>& ratios();
 
     CropOverlay(styling::StyleModel& model, QWidget* parent);
+
+    // The screenshot's redaction: while it reads the text, the crop view says so, as the preview
+    // does. The boxes themselves come from the model, which draws them in any case.
+    void setRedaction(const styling::ScreenshotRedaction* redaction);
 
     // Shows the overlay over its parent with the model's crop in the frame.
     void begin();
@@ -58,6 +66,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -66,6 +75,7 @@ private:
     // How near an edge or corner the pointer grabs it, in the screenshot's pixels.
     double reach() const;
     void placeBar();
+    void paintRedactionState(QPainter& painter, const QRect& target);
     void updateCursor(QPointF widgetPoint);
 
     styling::StyleModel& model_;
@@ -78,7 +88,15 @@ private:
     bool dragging_ = false;
     QPointF dragFrom_;
     QRectF dragStart_;
+    // The screenshot as the card shows it (redaction boxes and marks drawn in), scaled to the
+    // view, and what it was made from.
     QPixmap scaled_;
+    std::vector<QRect> scaledBoxes_;
+    std::vector<styling::Annotation> scaledMarks_;
+    styling::Color scaledColor_;
+    const styling::ScreenshotRedaction* redaction_ = nullptr;
+    QTimer* spin_ = nullptr;
+    int spinStep_ = 0;
 };
 
 }  // namespace tavelo::editor

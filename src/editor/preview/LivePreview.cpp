@@ -11,6 +11,8 @@
 
 #include "editor/annotate/AnnotationEditor.h"
 #include "editor/annotate/TextMarkField.h"
+#include "editor/preview/PreviewBadges.h"
+#include "editor/preview/PreviewNavigator.h"
 #include "raster/DropShadow.h"
 #include "styling/Styling.h"
 
@@ -20,7 +22,6 @@ namespace {
 
 // Room for the shadow around the image: three standard deviations of a radius-10 shadow.
 constexpr int kShadowMargin = 15;
-constexpr int kSpinnerSpokes = 12;
 
 }  // namespace
 
@@ -34,9 +35,18 @@ LivePreview::LivePreview(styling::StyleModel& model, styling::ScreenshotRedactio
     // A click on the preview gives the keyboard back to the canvas (tool keys, Delete, undo),
     // whatever field had it before.
     setFocusPolicy(Qt::ClickFocus);
-    spin_->setInterval(80);
+    navigator_ = new PreviewNavigator(this, [this] {
+        const QSize canvas = PreviewRenderer::fullCanvasSize(model_);
+        return PreviewZoom::View{QSizeF(size()), canvas, devicePixelRatioF(),
+                                 QRectF(fitRect(canvas))};
+    });
+    const auto stale = [this] { ++revision_; };
+    connect(&model_, &styling::StyleModel::changed, this, stale);
+    connect(&redaction_, &styling::ScreenshotRedaction::changed, this, stale);
+    connect(&styling::AppState::shared(), &styling::AppState::changed, this, stale);
+    spin_->setInterval(PreviewBadges::spinnerInterval);
     connect(spin_, &QTimer::timeout, this, [this] {
-        spinStep_ = (spinStep_ + 1) % kSpinnerSpokes;
+        spinStep_ = (spinStep_ + 1) % PreviewBadges::spinnerSpokes;
         update();
     });
 }
@@ -81,8 +91,12 @@ void LivePreview::setReservedBelow(int height) {
     update();
 }
 
+QRectF LivePreview::imageArea() const {
+    return navigator_->imageRect();
+}
+
 QRect LivePreview::imageRect() const {
-    return fitRect(PreviewRenderer::fullCanvasSize(model_));
+    return imageArea().toRect();
 }
 
 bool LivePreview::notRedactedShown() const {
@@ -95,23 +109,7 @@ QImage LivePreview::currentImage(QSize pixels) {
 }
 
 void LivePreview::paintNotRedacted(QPainter& painter, const QRect& target) {
-    // A failed reading must not look like a clean result: a badge says so over the image.
-    const QString text = tr("Not redacted: the text could not be read");
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.save();
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const QSize textSize(metrics.horizontalAdvance(text), metrics.height());
-    const QRect badge(target.center().x() - textSize.width() / 2 - 12, target.top() + 12,
-                      textSize.width() + 24, textSize.height() + 12);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(215, 0, 21, 230));
-    painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
-    painter.setPen(Qt::white);
-    painter.drawText(badge, Qt::AlignCenter, text);
-    painter.restore();
+    PreviewBadges::paintNotRedacted(painter, target);
 }
 
 void LivePreview::paintCheckerboard(QPainter& painter, const QRect& target) {
@@ -156,25 +154,7 @@ void LivePreview::paintShadow(QPainter& painter, const QRect& target) {
 }
 
 void LivePreview::paintSpinner(QPainter& painter, const QRect& target) {
-    // The standard spinner at twice its size, on a small disc so it shows over any image.
-    const QPointF centre = target.center();
-    const double outer = 20;
-    const double inner = 10;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 110));
-    painter.drawEllipse(centre, outer + 12, outer + 12);
-    for (int k = 0; k < kSpinnerSpokes; ++k) {
-        const int age = (kSpinnerSpokes + spinStep_ - k) % kSpinnerSpokes;
-        const double angle = 2 * M_PI * k / kSpinnerSpokes;
-        QColor spoke(Qt::white);
-        spoke.setAlphaF(1.0 - 0.07 * age);
-        painter.setPen(QPen(spoke, 3.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(centre + QPointF(std::sin(angle), -std::cos(angle)) * inner,
-                         centre + QPointF(std::sin(angle), -std::cos(angle)) * outer);
-    }
-    painter.restore();
+    PreviewBadges::paintSpinner(painter, target, spinStep_);
 }
 
 void LivePreview::paintEvent(QPaintEvent*) {
@@ -187,26 +167,32 @@ void LivePreview::paintEvent(QPaintEvent*) {
         emit imageRectChanged(target);
     }
     const qreal ratio = devicePixelRatioF();
-    shown_ = currentImage(
-        QSize(int(std::ceil(target.width() * ratio)), int(std::ceil(target.height() * ratio))));
     QPainter painter(this);
-    paintShadow(painter, target);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Enlarged, the pixels stay sharp; reduced, they are averaged.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          shown_.width() >= target.width() * ratio);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(target), cornerRadius, cornerRadius);
-    painter.setClipPath(clip);
-    if (model_.backgroundFill() == styling::BackgroundFill::none) {
-        paintCheckerboard(painter, target);
+    if (navigator_->zoom().isFitting()) {
+        shown_ = currentImage(
+            QSize(int(std::ceil(target.width() * ratio)), int(std::ceil(target.height() * ratio))));
+        paintShadow(painter, target);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Enlarged, the pixels stay sharp; reduced, they are averaged.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              shown_.width() >= target.width() * ratio);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(target), cornerRadius, cornerRadius);
+        painter.setClipPath(clip);
+        if (model_.backgroundFill() == styling::BackgroundFill::none) {
+            paintCheckerboard(painter, target);
+        }
+        painter.drawImage(QRectF(target), shown_);
+        painter.setClipping(false);
+    } else {
+        paintZoomed(painter, imageArea());
     }
-    painter.drawImage(QRectF(target), shown_);
-    painter.setClipping(false);
+    // What shows of the canvas: where the badges go.
+    const QRect visible = target & rect();
 
     const bool pending = redaction_.isPending();
     if (pending) {
-        paintSpinner(painter, target);
+        paintSpinner(painter, visible);
         if (!spin_->isActive()) {
             spin_->start();
         }
@@ -216,8 +202,55 @@ void LivePreview::paintEvent(QPaintEvent*) {
     paintBoxOutlines(painter);
     paintSelection(painter);
     if (notRedactedShown()) {
-        paintNotRedacted(painter, target);
+        paintNotRedacted(painter, visible);
     }
+    if (const int off = offCanvasMarks(); off > 0) {
+        PreviewBadges::paintNote(
+            painter, visible,
+            off == 1
+                ? tr("A mark lies beyond the canvas: widen the margins or the crop to reach it")
+                : tr("%1 marks lie beyond the canvas: widen the margins or the crop to reach "
+                     "them")
+                      .arg(off));
+    }
+}
+
+int LivePreview::offCanvasMarks() const {
+    return model_.annotations().empty() ? 0 : styling::OffCanvasMarks::count(model_.settings());
+}
+
+void LivePreview::paintZoomed(QPainter& painter, const QRectF& target) {
+    const double scale = navigator_->shownScale();
+    const QSize canvas = PreviewRenderer::fullCanvasSize(model_);
+    // At 100 % and beyond, the full-size rendering, its pixels enlarged; below, one at the
+    // scale shown.
+    const double f = std::min(scale, 1.0);
+    const QSize pixels(std::max(1, int(std::lround(canvas.width() * f))),
+                       std::max(1, int(std::lround(canvas.height() * f))));
+    if (zoomedRevision_ != revision_ || shown_.size() != pixels) {
+        shown_ = currentImage(pixels);
+        zoomedRevision_ = revision_;
+    }
+    const QRectF visible = target & QRectF(rect());
+    if (visible.isEmpty() || shown_.isNull()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
+    QPainterPath clip;
+    clip.addRoundedRect(target, cornerRadius, cornerRadius);
+    painter.setClipPath(clip);
+    if (model_.backgroundFill() == styling::BackgroundFill::none) {
+        paintCheckerboard(painter, visible.toAlignedRect());
+    }
+    // Only the visible part is drawn: the whole canvas at 1600 % would be tens of thousands of
+    // pixels wide.
+    const double kx = shown_.width() / target.width();
+    const double ky = shown_.height() / target.height();
+    const QRectF source((visible.x() - target.x()) * kx, (visible.y() - target.y()) * ky,
+                        visible.width() * kx, visible.height() * ky);
+    painter.drawImage(visible, shown_, source);
+    painter.restore();
 }
 
 void LivePreview::setDrawingBoxes(bool on) {
@@ -325,7 +358,7 @@ void LivePreview::closeTextEditor() {
 }
 
 QRectF LivePreview::screenshotRect() const {
-    const QRect target = imageRect();
+    const QRectF target = imageArea();
     const styling::CanvasGeometry g = PreviewRenderer::fullGeometry(model_);
     if (target.isEmpty() || g.canvas.isEmpty()) {
         return {};

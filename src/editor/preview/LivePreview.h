@@ -19,6 +19,7 @@ namespace tavelo::editor {
 
 class AnnotationEditor;
 class TextMarkField;
+class PreviewNavigator;
 
 // The live preview: the image the editor exports, scaled to fit with its aspect kept, clipped to
 // rounded corners of radius 12 over a soft shadow, with a spinner while a redaction is pending.
@@ -40,8 +41,11 @@ public:
     LivePreview(styling::StyleModel& model, styling::ScreenshotRedaction& redaction,
                 QWidget* parent = nullptr);
 
-    // Where the image is drawn, in widget coordinates.
+    // Where the image is drawn, in widget coordinates: fitted into the widget, or zoomed (and then
+    // possibly larger than the widget).
     QRect imageRect() const;
+    // Zoom and panning.
+    PreviewNavigator* navigator() const { return navigator_; }
     // Room kept free directly below the image (for the drag tip); the image and that room are
     // centred together.
     void setReservedBelow(int height);
@@ -59,6 +63,8 @@ public:
     QRectF fromScreenshot(const QRect& box) const;
     // Redaction is on but the text could not be read: a badge says the image is not redacted.
     bool notRedactedShown() const;
+    // Marks a style or crop put wholly beyond the canvas: a note says how many.
+    int offCanvasMarks() const;
 
     // Hands the pointer to the annotation tools first.
     void setAnnotationEditor(AnnotationEditor* editor);
@@ -86,6 +92,11 @@ protected:
 
 private:
     QImage currentImage(QSize pixels);
+    // The canvas's place in the widget, unrounded, which the pointer maps through.
+    QRectF imageArea() const;
+    // Paints the zoomed canvas: the visible part of a rendering at the zoom's scale (at most the
+    // full size), kept until the style changes, so panning does not render anew.
+    void paintZoomed(QPainter& painter, const QRectF& target);
     QRect fitRect(QSize canvas) const;
     void paintShadow(QPainter& painter, const QRect& target);
     void paintCheckerboard(QPainter& painter, const QRect& target);
@@ -104,6 +115,10 @@ private:
     styling::StyleModel& model_;
     styling::ScreenshotRedaction& redaction_;
     PreviewRenderer renderer_;
+    PreviewNavigator* navigator_ = nullptr;
+    // Counts changes of what the preview shows, so a zoomed rendering knows when it is stale.
+    quint64 revision_ = 0;
+    quint64 zoomedRevision_ = ~quint64(0);
     QImage shown_;
     QImage shadow_;
     QRect shadowTarget_;

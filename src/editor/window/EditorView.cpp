@@ -302,6 +302,7 @@ QWidget* EditorView::buildContent() {
     preview_->setAnnotationEditor(annotations_);
     connect(preview_, &LivePreview::typingChanged, document_, &EditorDocument::setTyping);
     cropOverlay_ = new CropOverlay(*model_, preview_);
+    cropOverlay_->setRedaction(redaction_);
     connect(cropOverlay_, &CropOverlay::finished, preview_,
             [this] { preview_->setFocus(Qt::OtherFocusReason); });
     connect(preview_, &LivePreview::dragStarted, this, &EditorView::dragStyledImage);

@@ -12,9 +12,16 @@
 
 namespace tavelo::styling {
 
-// One mark drawn over the screenshot. Every position is in the screenshot's own pixels (top-left
-// origin, the original screenshot before any crop), so a change of the style, or a preview at
-// another size, draws it in the same place on the screenshot.
+// One mark drawn over the screenshot or the canvas around it. Every position is in the
+// screenshot's own pixels (top-left origin, the original screenshot before any crop), and may lie
+// outside it: a mark is tied to the screenshot, on it or on the margin beside it. So a change of
+// the margins, the shape, the alignment or the output size moves the screenshot and its marks
+// together: a mark on the margin keeps its distance from the screenshot and never lands on its
+// content, and a preview at another size draws every mark in the same place. A crop shows another
+// part of the screenshot; marks stay with the content they were drawn on, and those on a part
+// cropped away show on the margin where that part would be (or beyond the canvas, which the
+// editor points out) rather than vanish. Marks are drawn whole over the canvas; the region kinds
+// act on the screenshot's pixels only and do nothing on the margin.
 struct Annotation {
     enum class Kind {
         arrow,

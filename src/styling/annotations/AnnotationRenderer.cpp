@@ -160,6 +160,38 @@ void drawRegion(QPainter& p, const Annotation& a, const AnnotationRenderer::Sour
     p.restore();
 }
 
+// How far inside the card a mark's measured bounds must stay to be left to the screenshot layer
+// alone, in canvas pixels: more than any corner of the card and any glyph's overhang.
+constexpr double kSafety = 8;
+
+// The marks that are drawn rather than computed from the screenshot's pixels.
+void drawMark(QPainter& p, const Annotation& a) {
+    switch (a.kind) {
+        case Kind::arrow:
+        case Kind::line:
+            drawArrow(p, a);
+            break;
+        case Kind::rectangle:
+        case Kind::ellipse:
+            drawBox(p, a);
+            break;
+        case Kind::pen:
+        case Kind::highlighter:
+            drawStroke(p, a);
+            break;
+        case Kind::text:
+            drawText(p, a);
+            break;
+        case Kind::step:
+            drawStep(p, a);
+            break;
+        case Kind::pixelate:
+        case Kind::blur:
+        case Kind::redact:
+            break;
+    }
+}
+
 }  // namespace
 
 void AnnotationRenderer::draw(QImage& layer, const Sources& sources,
@@ -174,31 +206,51 @@ void AnnotationRenderer::draw(QImage& layer, const Sources& sources,
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale.width(), scale.height());
     for (const Annotation& a : items) {
-        switch (a.kind) {
-            case Kind::arrow:
-            case Kind::line:
-                drawArrow(p, a);
-                break;
-            case Kind::rectangle:
-            case Kind::ellipse:
-                drawBox(p, a);
-                break;
-            case Kind::pen:
-            case Kind::highlighter:
-                drawStroke(p, a);
-                break;
-            case Kind::text:
-                drawText(p, a);
-                break;
-            case Kind::step:
-                drawStep(p, a);
-                break;
-            case Kind::pixelate:
-            case Kind::blur:
-            case Kind::redact:
-                drawRegion(p, a, sources, scale);
-                break;
+        if (a.isRegion()) {
+            drawRegion(p, a, sources, scale);
+        } else {
+            drawMark(p, a);
         }
+    }
+}
+
+void AnnotationRenderer::drawAround(QImage& canvas, const QRectF& shot, QSize fullSize,
+                                    const QPainterPath& card,
+                                    const std::vector<Annotation>& items) {
+    if (items.empty() || canvas.isNull() || fullSize.isEmpty() || shot.isEmpty()) {
+        return;
+    }
+    const QSizeF scale(shot.width() / fullSize.width(), shot.height() / fullSize.height());
+    // Marks well inside the card have nothing to draw here (the common case, and clipping the
+    // whole canvas to the margin is not free). The others are drawn again, clipped to the
+    // margin: the clip is exact to the pixel where a measure of a step's ring or a text's glyphs
+    // would not be.
+    std::vector<const Annotation*> reaching;
+    for (const Annotation& a : items) {
+        if (a.isRegion()) {
+            continue;
+        }
+        const QRectF b = AnnotationShapes::bounds(a);
+        const QRectF onCanvas(shot.x() + b.x() * scale.width(), shot.y() + b.y() * scale.height(),
+                              b.width() * scale.width(), b.height() * scale.height());
+        if (!card.contains(onCanvas.adjusted(-kSafety, -kSafety, kSafety, kSafety))) {
+            reaching.push_back(&a);
+        }
+    }
+    if (reaching.empty()) {
+        return;
+    }
+    QPainterPath margin;
+    margin.addRect(QRectF(canvas.rect()));
+    margin = margin.subtracted(card);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setClipPath(margin);
+    p.translate(shot.topLeft());
+    p.scale(scale.width(), scale.height());
+    for (const Annotation* a : reaching) {
+        drawMark(p, *a);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include <QImage>
+#include <QPainterPath>
+#include <QRectF>
 
 #include "styling/annotations/Annotation.h"
 
@@ -27,6 +29,14 @@ public:
     // Draws `items` in order over `layer`. Regions read the screenshot as it is without
     // annotations, so a blur over an arrow hides the screenshot under it, not the arrow.
     static void draw(QImage& layer, const Sources& sources, const std::vector<Annotation>& items);
+
+    // Draws what of `items` lies beyond the screenshot onto the canvas around it, so a mark may
+    // start, end or sit on the margin. `shot` is the screenshot's place on `canvas` (its size
+    // against `fullSize` sets the scale, as the layer's does in draw()); nothing is drawn where
+    // `card` lies, which draw() has covered on the screenshot layer. Region marks act on the
+    // screenshot only: on the margin they do nothing.
+    static void drawAround(QImage& canvas, const QRectF& shot, QSize fullSize,
+                           const QPainterPath& card, const std::vector<Annotation>& items);
 
     // The default size of a pixelated region's blocks and a blurred region's deviation, in
     // screenshot pixels.

@@ -159,8 +159,8 @@ StyleSettings StyleModel::settings() const {
             }
         }
         s.redactionBoxes = std::move(inside);
-        // Marks too are kept in the whole screenshot's pixels; the renderer clips them to the
-        // card.
+        // Marks too are kept in the whole screenshot's pixels, and drawn whole wherever they fall
+        // on the canvas (see Annotation).
         for (Annotation& a : s.annotations) {
             a.translate(-QPointF(crop_.topLeft()));
         }

@@ -312,6 +312,20 @@ StyleSettings withAnnotationsApplied(const StyleSettings& s) {
     return annotated;
 }
 
+// The marks where they reach past the screenshot: over the margin (and the inset frame), after
+// everything else, since nothing there reads them.
+void drawMarksAround(QImage& canvas, const StyleSettings& s) {
+    const CanvasGeometry g = CanvasGeometry::of(s);
+    const QImage& full = s.annotationSource.isNull() ? s.screenshot : s.annotationSource;
+    QPainterPath card;
+    if (s.useInset) {
+        card.addRect(QRectF(g.screenshot));
+    } else {
+        card = roundedRect(QRectF(g.screenshot), s.cornerRadius);
+    }
+    AnnotationRenderer::drawAround(canvas, QRectF(g.screenshot), full.size(), card, s.annotations);
+}
+
 bool isOpaque(const QImage& image) {
     return image.format() == QImage::Format_RGB32 || !image.hasAlphaChannel();
 }
@@ -340,7 +354,9 @@ QImage StyledImageRenderer::renderCanvas(const StyleSettings& settings) {
         return renderCanvas(withRedactionApplied(settings));
     }
     if (!settings.annotations.empty() && !settings.screenshot.isNull()) {
-        return render(withAnnotationsApplied(settings));
+        QImage canvas = renderCanvas(withAnnotationsApplied(settings));
+        drawMarksAround(canvas, settings);
+        return canvas;
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);
@@ -413,7 +429,9 @@ QImage StyledImageRenderer::renderCanvasReference(const StyleSettings& settings)
         return renderCanvasReference(withRedactionApplied(settings));
     }
     if (!settings.annotations.empty() && !settings.screenshot.isNull()) {
-        return renderReference(withAnnotationsApplied(settings));
+        QImage canvas = renderCanvasReference(withAnnotationsApplied(settings));
+        drawMarksAround(canvas, settings);
+        return canvas;
     }
     const StyleSettings& s = settings;
     const CanvasGeometry g = CanvasGeometry::of(s);

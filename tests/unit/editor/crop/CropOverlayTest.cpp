@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "styling/model/StyleModel.h"
+#include "styling/redaction/ScreenshotRedaction.h"
 
 namespace tavelo::editor {
 namespace {
@@ -132,6 +133,41 @@ TEST_F(CropOverlayTest, RatiosHoldThroughDrags) {
     overlay.setRatioIndex(ratios->findText("Free"));
     drag({10, 10}, {200, 100}, Qt::ShiftModifier);
     EXPECT_NEAR(overlay.frame().width(), overlay.frame().height(), 1e-6);
+}
+
+// The crop view shows the screenshot as the card does: a found line redacted is covered there
+// too, a box drawn by hand as well, and while the text is being read the view says so with the
+// preview's spinner.
+TEST_F(CropOverlayTest, TheCropViewShowsTheRedactionAndThatItIsPending) {
+    QImage shot(400, 300, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    styling::StyleModel textModel(shot);
+    styling::SensitiveLinesCompletion reading;
+    styling::ScreenshotRedaction redaction(
+        textModel, [&](const QImage&, styling::SensitiveLinesCompletion done) { reading = done; });
+    CropOverlay view(textModel, &window);
+    view.setRedaction(&redaction);
+    view.begin();
+    const auto shade = [&](QPointF screenshotPoint) {
+        const QImage grabbed = view.grab().toImage();
+        return qGray(grabbed.pixel(view.toWidget(screenshotPoint).toPoint()));
+    };
+    EXPECT_GT(shade({200, 150}), 240);
+
+    redaction.setRedactSensitiveText(true);
+    ASSERT_TRUE(redaction.isPending());
+    EXPECT_LT(shade({200, 150}), 200) << "the spinner over the middle";
+
+    ASSERT_TRUE(reading);
+    reading(std::vector<QRect>{QRect(40, 40, 200, 30)});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(redaction.state(), styling::ScreenshotRedaction::State::ready);
+    EXPECT_LT(shade({140, 55}), 20) << "the found line, covered";
+    EXPECT_GT(shade({200, 150}), 240) << "no spinner once read";
+
+    redaction.addManualBox(QRect(300, 200, 60, 40));
+    EXPECT_LT(shade({330, 220}), 20) << "the box drawn by hand";
+    EXPECT_GT(shade({330, 100}), 240);
 }
 
 }  // namespace

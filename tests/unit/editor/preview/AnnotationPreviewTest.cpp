@@ -229,4 +229,68 @@ TEST(AnnotationPreviewTest, PixelationOverARedactionBoxShowsNothingOfWhatItHides
     }
 }
 
+// Marks on the margin: the preview at a third of the size draws them where and as the export
+// does, for the card, the inset frame and a fixed output size. Compared over the whole canvas,
+// over the mark's own pixels, with the same tolerances as marks on the screenshot.
+TEST(AnnotationPreviewTest, MarksOnTheMarginDrawInThePreviewAsInTheExport) {
+    const QImage shot = panels();
+    const struct {
+        const char* name;
+        Annotation annotation;
+        double tolerance;
+    } marks[] = {
+        {"arrow from the margin", make(Kind::arrow, {-140, 700}, {300, 400}), 6},
+        {"step on the margin", make(Kind::step, {-90, 200}, {}), 10},
+        {"title above",
+         make(Kind::text, {100, -130}, {},
+              [](Annotation& a) {
+                  a.text = QStringLiteral("Release notes");
+                  a.fontSize = 72;
+                  a.bold = true;
+              }),
+         10},
+    };
+    // With a fixed output size the export is resampled twice (to that size, then to the
+    // preview's for the comparison): half as much again is allowed; measured 8 for the arrow.
+    const struct {
+        const char* name;
+        std::function<void(StyleModel&)> style;
+        double allowance;
+    } styles[] = {
+        {"card", [](StyleModel&) {}, 1},
+        {"inset", [](StyleModel& m) { m.enableInset(); }, 1},
+        {"fixed output size",
+         [](StyleModel& m) {
+             m.setOutputSize({1000, 1000});
+         },
+         1.5},
+    };
+    for (const auto& style : styles) {
+        StyleModel plain(shot);
+        style.style(plain);
+        const QImage plainFull = plain.styledImage();
+        for (const auto& c : marks) {
+            StyleModel model(shot);
+            style.style(model);
+            model.setAnnotations({c.annotation});
+            const QImage full = model.styledImage();
+            const QImage small = PreviewRenderer().render(model, full.size() / 3);
+            const QImage reference =
+                full.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QImage bareReference =
+                plainFull.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const auto [difference, pixels] =
+                differenceOverMark(small, reference, reference, bareReference, 1);
+            const double tolerance = c.tolerance * style.allowance;
+            EXPECT_GT(pixels, 50) << style.name << ", " << c.name;
+            EXPECT_LE(difference, tolerance) << style.name << ", " << c.name;
+            // The preview without the mark differs far more there: it is drawn, and in place.
+            const QImage bare = PreviewRenderer().render(plain, full.size() / 3);
+            const auto [missing, ignored] =
+                differenceOverMark(bare, reference, reference, bareReference, 0);
+            EXPECT_GT(missing, 3 * tolerance) << style.name << ", " << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "editor/preview/PreviewRenderer.h"
+#include "styling/annotations/Annotation.h"
 #include "styling/model/StyleModel.h"
 #include "styling/redaction/ScreenshotRedaction.h"
 using tavelo::editor::LivePreview;
@@ -75,6 +76,44 @@ TEST(LivePreview, aTransparentCanvasShowsACheckerboard) {
     EXPECT_EQ(qRed(squareA), qGreen(squareA));
     EXPECT_EQ(qRed(squareB), qBlue(squareB));
     EXPECT_EQ(model.styledImage().pixel(2, 2), 0u) << "the export stays transparent";
+}
+
+// A mark that narrower margins put wholly beyond the canvas cannot be seen or clicked there: the
+// preview says so, and stops once wider margins bring it back.
+TEST(LivePreview, aMarkBeyondTheCanvasIsPointedOut) {
+    QApplication app(argc, argv);
+    QImage shot(400, 300, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    tavelo::styling::StyleModel model(shot);
+    tavelo::styling::ScreenshotRedaction redaction(model);
+    tavelo::styling::Annotation step;
+    step.kind = tavelo::styling::Annotation::Kind::step;
+    step.start = {-120, 150};
+    model.setAnnotations({step});
+    LivePreview widget(model, redaction);
+    widget.resize(700, 500);
+    model.setPadding(200);
+    EXPECT_EQ(widget.offCanvasMarks(), 0);
+    model.setPadding(40);
+    EXPECT_EQ(widget.offCanvasMarks(), 1);
+    const QImage noted = widget.grab().toImage();
+    model.setAnnotations({});
+    const QImage seen = widget.grab().toImage();
+    model.setAnnotations({step});
+    if (const QByteArray keep = qgetenv("KEEP_SHOTS"); !keep.isEmpty()) {
+        noted.save(QString::fromLocal8Bit(keep) + QStringLiteral("/off-canvas-note.png"));
+    }
+    // The note sits at the bottom of the image, in white on a dark pill.
+    const QRect shown = widget.imageRect();
+    int whiteText = 0;
+    for (int x = shown.left(); x < shown.right(); ++x) {
+        for (int y = shown.bottom() - 40; y < shown.bottom(); ++y) {
+            whiteText += qGray(noted.pixel(x, y)) > 240 && qGray(seen.pixel(x, y)) < 200;
+        }
+    }
+    EXPECT_GT(whiteText, 20);
+    model.setPadding(200);
+    EXPECT_EQ(widget.offCanvasMarks(), 0);
 }
 
 }  // namespace

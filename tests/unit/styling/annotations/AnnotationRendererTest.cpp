@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include "styling/annotations/AnnotationShapes.h"
 #include "styling/model/StyleModel.h"
 #include "styling/render/CanvasGeometry.h"
+#include "styling/render/OffCanvasMarks.h"
 #include "styling/render/StyledImageRenderer.h"
 #include "support/GuiApplication.h"
 #include "support/TestImages.h"
@@ -191,6 +193,21 @@ Annotation textMark(const QString& text, bool pill = false) {
     a.fontSize = 40;
     a.pill = pill;
     a.color = {0.9, 0.1, 0.1, 1};
+// The canvas pixel at `p` in the screenshot's own pixels (which may lie on the margin).
+QRgb canvasPixelAt(const StyleModel& model, const QImage& styled, QPoint p) {
+    const QPoint origin = CanvasGeometry::of(model.settings()).screenshot.topLeft();
+    return styled.pixel(origin + p - model.cropArea().topLeft());
+}
+
+Annotation mark(Kind kind, QPointF start, QPointF end = {}) {
+    Annotation a;
+    a.kind = kind;
+    a.start = start;
+    a.end = end;
+    a.width = 8;
+    a.color = {1, 0, 0, 1};
+    a.text = QStringLiteral("Title");
+    a.fontSize = 40;
     return a;
 }
 
@@ -247,4 +264,150 @@ TEST(AnnotationRendererTest, TextMarksHoldSeveralLinesInsideTheirBox) {
     for (const QRectF& line : AnnotationShapes::textLineRects(pill)) {
         EXPECT_TRUE(pillBox.contains(line)) << "a line outside its pill";
     }
+}
+// Marks may start, end or sit on the margin (a flat white background here, so anything drawn
+// there shows): they are drawn whole there, by the fast path as by the reference. Region marks
+// act on the screenshot's pixels only and leave the margin as it was.
+TEST(AnnotationRendererTest, MarksReachOntoTheMarginWhereRegionsDoNothing) {
+    const struct {
+        const char* name;
+        Annotation annotation;
+        QPoint onMargin;      // screenshot pixels, outside the 300 × 200 screenshot
+        QPoint onScreenshot;  // inside it
+        bool marksMargin;
+    } cases[] = {
+        {"arrow from the margin",
+         mark(Kind::arrow, {-70, 100}, {150, 100}),
+         {-50, 100},
+         {140, 100},
+         true},
+        {"line ending on the margin",
+         mark(Kind::line, {150, 50}, {150, 260}),
+         {150, 240},
+         {150, 60},
+         true},
+        {"step badge in a corner", mark(Kind::step, {-30, -30}), {}, {}, true},
+        {"text above", mark(Kind::text, {20, -60}), {}, {}, true},
+        {"rectangle across the edge",
+         mark(Kind::rectangle, {250, 150}, {360, 180}),
+         {340, 150},
+         {260, 150},
+         true},
+        {"redaction across the edge",
+         mark(Kind::redact, {-50, 20}, {100, 80}),
+         {-25, 50},
+         {50, 50},
+         false},
+    };
+    for (const auto& c : cases) {
+        StyleModel model(tavelo::test::screenshotLike(300, 200));
+        model.setBackgroundFill(tavelo::styling::BackgroundFill::solid);
+        model.setBackgroundColor({1, 1, 1, 1});
+        model.setShadowBlur(0);
+        model.setPadding(120);
+        model.setVerticalPadding(120);
+        const QImage bare = model.styledImage();
+        model.setAnnotations({c.annotation});
+        const QImage styled = model.styledImage();
+        const QRect shot = CanvasGeometry::of(model.settings()).screenshot;
+        // What changed on the margin, and whether the screenshot shows the mark too.
+        int marginChanged = 0;
+        for (int y = 0; y < styled.height(); ++y) {
+            for (int x = 0; x < styled.width(); ++x) {
+                if (!shot.contains(x, y)) {
+                    marginChanged += styled.pixel(x, y) != bare.pixel(x, y);
+                }
+            }
+        }
+        if (c.marksMargin) {
+            EXPECT_GT(marginChanged, 100) << c.name;
+            if (!c.onMargin.isNull()) {
+                EXPECT_NE(canvasPixelAt(model, styled, c.onMargin),
+                          canvasPixelAt(model, bare, c.onMargin))
+                    << c.name;
+            }
+        } else {
+            EXPECT_EQ(marginChanged, 0) << c.name;
+            EXPECT_NE(canvasPixelAt(model, styled, c.onScreenshot),
+                      canvasPixelAt(model, bare, c.onScreenshot))
+                << c.name;
+        }
+        const QImage reference =
+            tavelo::styling::StyledImageRenderer::renderReference(model.settings());
+        EXPECT_LE(
+            tavelo::test::maxChannelDifference(styled.convertToFormat(QImage::Format_ARGB32),
+                                               reference.convertToFormat(QImage::Format_ARGB32)),
+            2)
+            << c.name;
+    }
+}
+
+// A margin mark is tied to the screenshot: wider margins, another shape or a fixed output size
+// move it with the screenshot, so it keeps its distance from the card and never lands on it.
+TEST(AnnotationRendererTest, MarginMarksKeepTheirDistanceFromTheCardThroughStyleChanges) {
+    StyleModel model(tavelo::test::screenshotLike(300, 200));
+    model.setBackgroundFill(tavelo::styling::BackgroundFill::solid);
+    model.setBackgroundColor({1, 1, 1, 1});
+    model.setShadowBlur(0);
+    Annotation block = mark(Kind::rectangle, {-60, 80}, {-20, 120});
+    block.filled = true;
+    model.setAnnotations({block});
+    const struct {
+        const char* name;
+        std::function<void(StyleModel&)> change;
+    } changes[] = {
+        {"margins", [](StyleModel& m) { m.setPadding(200); }},
+        {"square shape",
+         [](StyleModel& m) {
+             m.setCanvasAspect({1, 1});
+         }},
+        {"left aligned",
+         [](StyleModel& m) {
+             m.setCanvasAspect({3, 1});
+             m.setAlignment(tavelo::styling::CanvasAlignment::left);
+         }},
+    };
+    for (const auto& c : changes) {
+        c.change(model);
+        const QImage styled = model.styledImage();
+        // The red block's centre sits 40 pixels left of the screenshot's edge.
+        const QColor centre = QColor::fromRgb(canvasPixelAt(model, styled, {-40, 100}));
+        EXPECT_GT(centre.red(), 200) << c.name;
+        EXPECT_LT(centre.green(), 60) << c.name;
+        // And the screenshot's own pixels next to it show no red.
+        const QColor inside = QColor::fromRgb(canvasPixelAt(model, styled, {10, 100}));
+        EXPECT_LT(inside.red() - inside.green(), 40) << c.name;
+    }
+}
+
+// A crop shows another part of the screenshot: a mark stays with the content it was drawn on, and
+// one on a part cropped away shows on the margin where that part would be, not on the card.
+// Pushed wholly beyond the canvas, it is counted, so the editor can say so.
+TEST(AnnotationRendererTest, ACropLeavesMarksWithTheirContentAndCountsThoseBeyondTheCanvas) {
+    StyleModel model(tavelo::test::screenshotLike(400, 300));
+    model.setBackgroundFill(tavelo::styling::BackgroundFill::solid);
+    model.setBackgroundColor({1, 1, 1, 1});
+    model.setShadowBlur(0);
+    model.setPadding(60);
+    model.setVerticalPadding(60);
+    Annotation kept = mark(Kind::rectangle, {150, 100}, {190, 140});
+    kept.filled = true;
+    Annotation croppedAway = mark(Kind::rectangle, {60, 130}, {90, 160});
+    croppedAway.filled = true;
+    model.setAnnotations({kept, croppedAway});
+    model.setCrop(QRect(100, 50, 200, 200));
+    const QImage styled = model.styledImage();
+    const QColor onCard = QColor::fromRgb(canvasPixelAt(model, styled, {170, 120}));
+    EXPECT_GT(onCard.red(), 200);
+    EXPECT_LT(onCard.green(), 60);
+    // 25 pixels left of the card: the margin, red where the cropped-away mark lies.
+    const QColor onMargin = QColor::fromRgb(canvasPixelAt(model, styled, {75, 145}));
+    EXPECT_GT(onMargin.red(), 200);
+    EXPECT_LT(onMargin.green(), 60);
+    EXPECT_EQ(tavelo::styling::OffCanvasMarks::count(model.settings()), 0);
+
+    model.setCrop(QRect(250, 50, 100, 200));
+    EXPECT_EQ(tavelo::styling::OffCanvasMarks::count(model.settings()), 1);
+    model.setPadding(300);
+    EXPECT_EQ(tavelo::styling::OffCanvasMarks::count(model.settings()), 0);
 }
