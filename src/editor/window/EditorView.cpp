@@ -451,6 +451,8 @@ void EditorView::mousePressEvent(QMouseEvent* event) {
     if (!inside(controlsColumn_) && !inside(toolbar_)) {
         annotations_->select(std::nullopt);
     }
+}
+
 void EditorView::saveStyledImageAs() {
     dismissSaveTip();
     if (exports_->isSaving()) {

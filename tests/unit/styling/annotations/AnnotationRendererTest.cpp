@@ -193,6 +193,9 @@ Annotation textMark(const QString& text, bool pill = false) {
     a.fontSize = 40;
     a.pill = pill;
     a.color = {0.9, 0.1, 0.1, 1};
+    return a;
+}
+
 // The canvas pixel at `p` in the screenshot's own pixels (which may lie on the margin).
 QRgb canvasPixelAt(const StyleModel& model, const QImage& styled, QPoint p) {
     const QPoint origin = CanvasGeometry::of(model.settings()).screenshot.topLeft();
