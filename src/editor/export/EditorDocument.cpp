@@ -2,6 +2,9 @@
 
 #include <QDir>
 
+#include "editor/export/DraftFolder.h"
+#include "editor/export/EditorDraft.h"
+
 #include "platform/LogLine.h"
 #include "styling/Styling.h"
 
@@ -16,7 +19,21 @@ EditorDocument::EditorDocument(styling::StyleModel& model, styling::ScreenshotRe
     history_->track(redaction_);
 }
 
-EditorDocument::~EditorDocument() = default;
+EditorDocument::~EditorDocument() {
+    // The draft reads the document and its history as it writes what is pending: it goes first.
+    delete draft_;
+}
+
+void EditorDocument::keepDraft(const HeldDraft& draft) {
+    delete draft_;
+    draft_ = new EditorDraft(*this, model_.originalImage(), draft);
+}
+
+void EditorDocument::discardDraft() {
+    if (draft_) {
+        draft_->discard();
+    }
+}
 
 void EditorDocument::setTyping(bool typing) {
     typing_ = typing;
@@ -57,13 +74,22 @@ std::optional<QString> EditorDocument::saveProject(const QString& suggestedFolde
     return saveProjectTo(path);
 }
 
+bool EditorDocument::hasUnsavedChanges() const {
+    return !history_->isClean();
+}
+
+QJsonObject EditorDocument::projectDocument() const {
+    return styling::StyleDocument::write(model_, model_.keptDocument);
+}
+
 std::optional<QString> EditorDocument::saveProjectTo(const QString& path) {
-    const QJsonObject document = styling::StyleDocument::write(model_, model_.keptDocument);
+    const QJsonObject document = projectDocument();
     if (auto error = styling::ProjectFile::save(path, model_.originalImage(), document)) {
         platform::logLine(QStringLiteral("❌ Project not saved to %1: %2").arg(path, *error));
         return error;
     }
     projectPath_ = path;
+    history_->setClean();
     platform::logLine(QStringLiteral("✅ Project saved to %1").arg(path));
     return std::nullopt;
 }

@@ -126,6 +126,7 @@ void ExportActions::reportNotRedacted() {
                          QStringLiteral("Tavelo could not read the text of this screenshot, so "
                                         "nothing was exported. Switch redaction off and on to "
                                         "try again."));
+    emit exportFailed();
 }
 
 QString ExportActions::chooseExportFolder() {
@@ -264,12 +265,16 @@ void ExportActions::finishSave(SaveKind kind, const Written& written) {
         // lose the work), no card, and a notification that says why.
         notifyFailedSave(services_.notifier, styled, written);
         flash(&ExportActions::showFailurePopup_);
+        if (styled) {
+            emit exportFailed();
+        }
         return;
     }
     if (!styled) {
         flashSaveCard();
         return;
     }
+    emit exportSucceeded();
     if (model_.onSave) {
         model_.onSave();
     }
@@ -306,8 +311,10 @@ void ExportActions::copyStyledImage() {
 
 void ExportActions::copyStyledImageNow() {
     if (!copyImageToClipboard(exportImage())) {
+        emit exportFailed();
         return;
     }
+    emit exportSucceeded();
     if (model_.onCopy) {
         model_.onCopy();
     }

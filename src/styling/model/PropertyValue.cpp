@@ -29,43 +29,69 @@ Accessor typed() {
 std::optional<Accessor> accessorOf(P p) {
     using M = StyleModel;
     switch (p) {
-        case P::startColor: return typed<&M::startColor, &M::setStartColor>();
-        case P::endColor: return typed<&M::endColor, &M::setEndColor>();
-        case P::gradientAngle: return typed<&M::gradientAngle, &M::setGradientAngle>();
-        case P::padding: return typed<&M::padding, &M::setPadding>();
-        case P::verticalPadding: return typed<&M::verticalPadding, &M::setVerticalPadding>();
-        case P::cornerRadius: return typed<&M::cornerRadius, &M::setCornerRadius>();
-        case P::shadowBlur: return typed<&M::shadowBlur, &M::setShadowBlur>();
-        case P::shadowOffset: return typed<&M::shadowOffset, &M::setShadowOffset>();
-        case P::accentColor: return typed<&M::accentColor, &M::setAccentColor>();
+        case P::startColor:
+            return typed<&M::startColor, &M::setStartColor>();
+        case P::endColor:
+            return typed<&M::endColor, &M::setEndColor>();
+        case P::gradientAngle:
+            return typed<&M::gradientAngle, &M::setGradientAngle>();
+        case P::padding:
+            return typed<&M::padding, &M::setPadding>();
+        case P::verticalPadding:
+            return typed<&M::verticalPadding, &M::setVerticalPadding>();
+        case P::cornerRadius:
+            return typed<&M::cornerRadius, &M::setCornerRadius>();
+        case P::shadowBlur:
+            return typed<&M::shadowBlur, &M::setShadowBlur>();
+        case P::shadowOffset:
+            return typed<&M::shadowOffset, &M::setShadowOffset>();
+        case P::accentColor:
+            return typed<&M::accentColor, &M::setAccentColor>();
         case P::useBlurredBackground:
             return typed<&M::useBlurredBackground, &M::setUseBlurredBackground>();
-        case P::blurRadius: return typed<&M::blurRadius, &M::setBlurRadius>();
-        case P::insetWidth: return typed<&M::insetWidth, &M::setInsetWidth>();
-        case P::insetColor: return typed<&M::insetColor, &M::setInsetColor>();
-        case P::useInset: return typed<&M::useInset, &M::setUseInset>();
-        case P::useMeshGradient: return typed<&M::useMeshGradient, &M::setUseMeshGradient>();
+        case P::blurRadius:
+            return typed<&M::blurRadius, &M::setBlurRadius>();
+        case P::insetWidth:
+            return typed<&M::insetWidth, &M::setInsetWidth>();
+        case P::insetColor:
+            return typed<&M::insetColor, &M::setInsetColor>();
+        case P::useInset:
+            return typed<&M::useInset, &M::setUseInset>();
+        case P::useMeshGradient:
+            return typed<&M::useMeshGradient, &M::setUseMeshGradient>();
         case P::meshGradientColors:
             return typed<&M::meshGradientColors, &M::setMeshGradientColors>();
-        case P::redactionColor: return typed<&M::redactionColor, &M::setRedactionColor>();
-        case P::backgroundFill: return typed<&M::backgroundFill, &M::setBackgroundFill>();
-        case P::backgroundColor: return typed<&M::backgroundColor, &M::setBackgroundColor>();
-        case P::backgroundImage: return typed<&M::backgroundImage, &M::setBackgroundImage>();
+        case P::redactionColor:
+            return typed<&M::redactionColor, &M::setRedactionColor>();
+        case P::backgroundFill:
+            return typed<&M::backgroundFill, &M::setBackgroundFill>();
+        case P::backgroundColor:
+            return typed<&M::backgroundColor, &M::setBackgroundColor>();
+        case P::backgroundImage:
+            return typed<&M::backgroundImage, &M::setBackgroundImage>();
         case P::backgroundImageFit:
             return typed<&M::backgroundImageFit, &M::setBackgroundImageFit>();
         case P::backgroundImageBlur:
             return typed<&M::backgroundImageBlur, &M::setBackgroundImageBlur>();
-        case P::noise: return typed<&M::noise, &M::setNoise>();
-        case P::canvasAspect: return typed<&M::canvasAspect, &M::setCanvasAspect>();
-        case P::alignment: return typed<&M::alignment, &M::setAlignment>();
-        case P::placementOffset: return typed<&M::placementOffset, &M::setPlacementOffset>();
-        case P::outputSize: return typed<&M::outputSize, &M::setOutputSize>();
-        case P::crop: return typed<&M::crop, &M::setCrop>();
-        case P::annotations: return typed<&M::annotations, &M::setAnnotations>();
+        case P::noise:
+            return typed<&M::noise, &M::setNoise>();
+        case P::canvasAspect:
+            return typed<&M::canvasAspect, &M::setCanvasAspect>();
+        case P::alignment:
+            return typed<&M::alignment, &M::setAlignment>();
+        case P::placementOffset:
+            return typed<&M::placementOffset, &M::setPlacementOffset>();
+        case P::outputSize:
+            return typed<&M::outputSize, &M::setOutputSize>();
+        case P::crop:
+            return typed<&M::crop, &M::setCrop>();
+        case P::annotations:
+            return typed<&M::annotations, &M::setAnnotations>();
         // Derived by the model, the screenshot itself, or set by the redaction.
         case P::extractedBackgroundColor:
         case P::originalImage:
-        case P::redactionBoxes: return std::nullopt;
+        case P::redactionBoxes:
+            return std::nullopt;
     }
     return std::nullopt;
 }

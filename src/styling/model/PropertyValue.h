@@ -25,8 +25,8 @@ namespace tavelo::styling {
 class PropertyValue {
 public:
     using Value = std::variant<std::monostate, bool, double, Color, QSizeF, QPointF, QSize, QRect,
-                               QImage, std::vector<Color>, std::vector<Annotation>,
-                               BackgroundFill, CanvasAlignment, ScreenshotRedaction::Choices>;
+                               QImage, std::vector<Color>, std::vector<Annotation>, BackgroundFill,
+                               CanvasAlignment, ScreenshotRedaction::Choices>;
 
     // Whether `property` is the user's to edit and has a typed reading here: the stored style
     // and the annotations. The redaction boxes are recorded as the redaction's choices instead.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -354,12 +355,30 @@ StyleProperty picture(P p, const char* key, const QImage& (Model::*get)() const,
             return image.isNull() ? std::nullopt : std::optional(std::move(image));
         },
         [](const QImage& image) {
-            QBuffer png;
-            png.open(QIODevice::WriteOnly);
-            if (image.isNull() || imageio::ImageEncoding::encode(image, {}, png)) {
+            // The same picture is written again and again (an editor's draft after each
+            // change): the last one's encoding is kept. A changed picture has a new cache key.
+            static std::mutex mutex;
+            static qint64 lastKey = 0;
+            static QString lastEncoded;
+            if (image.isNull()) {
                 return QJsonValue();
             }
-            return QJsonValue(QString::fromLatin1(png.data().toBase64()));
+            {
+                std::lock_guard guard(mutex);
+                if (lastKey == image.cacheKey()) {
+                    return QJsonValue(lastEncoded);
+                }
+            }
+            QBuffer png;
+            png.open(QIODevice::WriteOnly);
+            if (imageio::ImageEncoding::encode(image, {}, png)) {
+                return QJsonValue();
+            }
+            const QString encoded = QString::fromLatin1(png.data().toBase64());
+            std::lock_guard guard(mutex);
+            lastKey = image.cacheKey();
+            lastEncoded = encoded;
+            return QJsonValue(encoded);
         });
 }
 
