@@ -101,7 +101,8 @@ struct SessionPlatform {
                                      *shareTargets,
                                      tips,
                                      documentStore.get(),
-                                     screenReader.get()};
+                                     screenReader.get(),
+                                     editor::DraftFolder::defaultPath()};
     }
 };
 

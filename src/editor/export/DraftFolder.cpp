@@ -35,9 +35,10 @@ DraftFolder::DraftFolder(QString path) : path_(std::move(path)) {}
 
 bool DraftFolder::makePrivate() const {
     if (path_.isEmpty() || !platform::PrivateTempDir::makePrivateDirectory(path_)) {
-        platform::logLine(QStringLiteral("⚠️ No private folder for drafts (%1); unsaved edits are "
-                                         "not kept in case Tavelo ends")
-                              .arg(path_));
+        platform::logLine(
+            QStringLiteral("⚠️ No private folder for drafts (%1); unsaved edits are "
+                           "not kept in case Tavelo ends")
+                .arg(path_));
         return false;
     }
     return true;
@@ -47,10 +48,9 @@ std::optional<HeldDraft> DraftFolder::create() const {
     if (!makePrivate()) {
         return std::nullopt;
     }
-    const QString path =
-        QDir(path_).filePath(QStringLiteral("draft-%1%2")
-                                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                      QLatin1String(extension)));
+    const QString path = QDir(path_).filePath(
+        QStringLiteral("draft-%1%2")
+            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), QLatin1String(extension)));
     std::shared_ptr<QLockFile> lock = lockFor(path);
     if (!lock->tryLock(0)) {
         platform::logLine(QStringLiteral("⚠️ Cannot lock the draft %1").arg(path));
@@ -64,9 +64,8 @@ std::vector<HeldDraft> DraftFolder::claimLeftOvers() const {
     if (path_.isEmpty() || !QFileInfo(path_).isDir()) {
         return claimed;
     }
-    const QFileInfoList files =
-        QDir(path_).entryInfoList({QStringLiteral("*") + QLatin1String(extension)}, QDir::Files,
-                                  QDir::Time | QDir::Reversed);
+    const QFileInfoList files = QDir(path_).entryInfoList(
+        {QStringLiteral("*") + QLatin1String(extension)}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo& file : files) {
         std::shared_ptr<QLockFile> lock = lockFor(file.absoluteFilePath());
         // Held by a running editor, here or in another Tavelo: not left over.

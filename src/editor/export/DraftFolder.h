@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include <QJsonObject>
 #include <QImage>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QString>
 

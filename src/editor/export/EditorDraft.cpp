@@ -83,8 +83,8 @@ EditorDraft::~EditorDraft() {
         }
         if (section) {
             if (auto failed = writePrivately(
-                    held_.path, styling::ProjectFile::serialize(*section,
-                                                                document_.projectDocument()))) {
+                    held_.path,
+                    styling::ProjectFile::serialize(*section, document_.projectDocument()))) {
                 error = *failed;
             }
         }
@@ -132,25 +132,24 @@ void EditorDraft::write() {
                     QFile::remove(path);
                 }
             });
-    running_ = QtConcurrent::run(
-        [shared = shared_, screenshot = screenshot_, document,
-         path = held_.path]() -> std::optional<QString> {
-            std::optional<QJsonObject> section;
-            {
-                std::lock_guard guard(shared->mutex);
-                section = shared->screenshotSection;
-            }
+    running_ = QtConcurrent::run([shared = shared_, screenshot = screenshot_, document,
+                                  path = held_.path]() -> std::optional<QString> {
+        std::optional<QJsonObject> section;
+        {
+            std::lock_guard guard(shared->mutex);
+            section = shared->screenshotSection;
+        }
+        if (!section) {
+            QString error;
+            section = styling::ProjectFile::screenshotSection(screenshot, &error);
             if (!section) {
-                QString error;
-                section = styling::ProjectFile::screenshotSection(screenshot, &error);
-                if (!section) {
-                    return error;
-                }
-                std::lock_guard guard(shared->mutex);
-                shared->screenshotSection = section;
+                return error;
             }
-            return writePrivately(path, styling::ProjectFile::serialize(*section, document));
-        });
+            std::lock_guard guard(shared->mutex);
+            shared->screenshotSection = section;
+        }
+        return writePrivately(path, styling::ProjectFile::serialize(*section, document));
+    });
     watcher->setFuture(running_);
 }
 

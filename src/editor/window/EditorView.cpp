@@ -128,6 +128,9 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
         }
     };
     connect(exports_, &ExportActions::waitingChanged, this, showBusy);
+    // The styled image went out with every edit in it: closing now loses nothing.
+    connect(exports_, &ExportActions::exportSucceeded, &document_->history(),
+            &styling::EditHistory::setClean);
     connect(exports_, &ExportActions::savingChanged, this, showBusy);
 }
 
@@ -522,6 +525,8 @@ void EditorView::dragStyledImage() {
         platform::logLine(QStringLiteral("ℹ️ Drag cancelled; the editor stays open"));
         return;
     }
+    // Dropped somewhere that took it: the work went with it.
+    document_->history().setClean();
     if (model_->onDrag) {
         model_->onDrag();
     }

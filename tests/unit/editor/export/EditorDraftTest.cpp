@@ -165,8 +165,9 @@ TEST(EditorDraftTest, AKilledEditorsDraftIsOfferedAndReopensWithItsMarks) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kChildFolder, folder.path());
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=EditorDraftTest.AKilledEditorsDraftIsOfferedAndReopensWithItsMarks"});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=EditorDraftTest.AKilledEditorsDraftIsOfferedAndReopensWithItsMarks"});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return child.readAllStandardOutput().contains("ready") || !child.isOpen(); }, 30000));
     ASSERT_EQ(child.state(), QProcess::Running);
@@ -206,7 +207,8 @@ TEST(EditorDraftTest, AnUnreadableDraftIsSetAside) {
         ASSERT_EQ(leftOver.size(), 1u);
         EXPECT_FALSE(DraftFolder::open(leftOver.front()));
         ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_TRUE(log.lines().front().contains("cannot be read")) << log.lines().front().toStdString();
+        EXPECT_TRUE(log.lines().front().contains("cannot be read"))
+            << log.lines().front().toStdString();
         leftOver.clear();
         EXPECT_TRUE(folder.claimLeftOvers().empty());
     }
