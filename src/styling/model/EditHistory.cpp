@@ -76,6 +76,7 @@ void EditHistory::record(Change change) {
         open_ = gesture_ ? added : nullptr;
     }
     enforceMemoryLimit();
+    ++revision_;
     notify();
     emit edited();
 }
@@ -115,6 +116,7 @@ void EditHistory::undo() {
     }
     open_ = nullptr;
     stack_.undo();
+    ++revision_;
     notify();
     emit edited();
 }
@@ -125,6 +127,7 @@ void EditHistory::redo() {
     }
     open_ = nullptr;
     stack_.redo();
+    ++revision_;
     notify();
     emit edited();
 }

@@ -65,6 +65,10 @@ public:
     // makes it clean.
     void setUnsaved();
 
+    // Counts every change of the model the history makes or records (edits, undo, redo): equal
+    // revisions are the same content. An export that takes time compares them.
+    quint64 revision() const { return revision_; }
+
     // What the steps hold, roughly, and the most they may (the oldest steps go first).
     std::size_t memoryUse() const;
     std::size_t memoryLimit() const { return memoryLimit_; }
@@ -106,6 +110,7 @@ private:
     // The stack is rebuilt: its undo and redo must not touch the model.
     bool replaying_ = false;
     bool reportedClean_ = true;
+    quint64 revision_ = 0;
 };
 
 }  // namespace tavelo::styling

@@ -19,6 +19,7 @@
 #include "app/HomeWindow.h"
 #include "app/TrayProgram.h"
 #include "editor/annotate/AnnotationEditor.h"
+#include "editor/export/EditorDocument.h"
 #include "editor/export/ExportActions.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/ConfirmationCard.h"
@@ -538,6 +539,28 @@ TEST_F(TrayProgramTest, QuittingAsksAboutUnsavedChanges) {
     EXPECT_TRUE(tray->closeEditorWindows());
     settle();
     EXPECT_FALSE(window);
+}
+
+// A save writes the picture as it was when it began; a mark added while it is written is still
+// unsaved afterwards, and a save with nothing added meanwhile leaves nothing unsaved.
+TEST_F(TrayProgramTest, WhatIsEditedWhileASaveIsWrittenStaysUnsaved) {
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    store.setBool("closeOnSaveEnabled", false);
+    for (const bool editMeanwhile : {true, false}) {
+        auto tray = makeTrayProgram();
+        captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<EditorWindow> window = tray->editorWindow();
+        ASSERT_TRUE(window);
+        window->model().setAnnotations({arrow()});
+        window->editor().exports().saveStyledImage();
+        ASSERT_TRUE(window->editor().exports().isSaving());
+        if (editMeanwhile) {
+            window->model().setAnnotations({arrow(), arrow()});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->editor().exports().isSaving(); }, 30000));
+        settle();
+        EXPECT_EQ(window->editor().document().hasUnsavedChanges(), editMeanwhile);
+    }
 }
 
 }  // namespace
