@@ -5,6 +5,7 @@
 #include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -355,18 +356,20 @@ StyleProperty picture(P p, const char* key, const QImage& (Model::*get)() const,
             return image.isNull() ? std::nullopt : std::optional(std::move(image));
         },
         [](const QImage& image) {
-            // The same picture is written again and again (an editor's draft after each
-            // change): the last one's encoding is kept. A changed picture has a new cache key.
+            // The same picture is written again and again (each open editor's draft after each
+            // change): the last two encodings are kept. A changed picture has a new cache key.
             static std::mutex mutex;
-            static qint64 lastKey = 0;
-            static QString lastEncoded;
+            static std::vector<std::pair<qint64, QString>> recent;
+            constexpr std::size_t kRecent = 2;
             if (image.isNull()) {
                 return QJsonValue();
             }
             {
                 std::lock_guard guard(mutex);
-                if (lastKey == image.cacheKey()) {
-                    return QJsonValue(lastEncoded);
+                for (const auto& [key, encoded] : recent) {
+                    if (key == image.cacheKey()) {
+                        return QJsonValue(encoded);
+                    }
                 }
             }
             QBuffer png;
@@ -376,8 +379,10 @@ StyleProperty picture(P p, const char* key, const QImage& (Model::*get)() const,
             }
             const QString encoded = QString::fromLatin1(png.data().toBase64());
             std::lock_guard guard(mutex);
-            lastKey = image.cacheKey();
-            lastEncoded = encoded;
+            recent.insert(recent.begin(), {image.cacheKey(), encoded});
+            if (recent.size() > kRecent) {
+                recent.pop_back();
+            }
             return QJsonValue(encoded);
         });
 }
