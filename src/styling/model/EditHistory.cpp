@@ -64,7 +64,9 @@ void EditHistory::record(Change change) {
     if (EditStep* step = openStep()) {
         // The state that was kept is no longer the step's end: nothing on the stack is it now.
         const bool wasClean = stack_.isClean();
+        memoryUse_ -= step->bytes();
         step->add(std::move(change));
+        memoryUse_ += step->bytes();
         if (wasClean) {
             stack_.resetClean();
         }
@@ -72,6 +74,11 @@ void EditHistory::record(Change change) {
         auto* added = new EditStep(
             {std::move(change)},
             [this](const std::vector<Change>& changes, bool forward) { apply(changes, forward); });
+        // Pushing drops the steps that could be redone.
+        for (int i = stack_.index(); i < stack_.count(); ++i) {
+            memoryUse_ -= static_cast<const EditStep*>(stack_.command(i))->bytes();
+        }
+        memoryUse_ += added->bytes();
         stack_.push(added);
         open_ = gesture_ ? added : nullptr;
     }
@@ -137,6 +144,7 @@ void EditHistory::clear() {
     replaying_ = true;
     stack_.clear();
     replaying_ = false;
+    memoryUse_ = 0;
     notify();
 }
 
@@ -149,15 +157,21 @@ void EditHistory::beginGesture() {
 
 void EditHistory::endGesture() {
     // What the gesture changed and changed back (a mark drawn and removed again) is no step.
-    if (EditStep* step = openStep(); step && !step->dropUnchanged()) {
-        step->setObsolete(true);
-        // An obsolete step is taken off the stack rather than undone; back where the gesture
-        // began, the clean state is what it was then.
-        replaying_ = true;
-        stack_.undo();
-        replaying_ = false;
-        open_ = nullptr;
-        notify();
+    if (EditStep* step = openStep()) {
+        memoryUse_ -= step->bytes();
+        const bool changed = step->dropUnchanged();
+        if (changed) {
+            memoryUse_ += step->bytes();
+        } else {
+            step->setObsolete(true);
+            // An obsolete step is taken off the stack rather than undone; back where the
+            // gesture began, the clean state is what it was then.
+            replaying_ = true;
+            stack_.undo();
+            replaying_ = false;
+            open_ = nullptr;
+            notify();
+        }
     }
     gesture_ = false;
     open_ = nullptr;
@@ -174,11 +188,7 @@ void EditHistory::setUnsaved() {
 }
 
 std::size_t EditHistory::memoryUse() const {
-    std::size_t total = 0;
-    for (int i = 0; i < stack_.count(); ++i) {
-        total += static_cast<const EditStep*>(stack_.command(i))->bytes();
-    }
-    return total;
+    return memoryUse_;
 }
 
 void EditHistory::setMemoryLimit(std::size_t bytes) {
@@ -188,7 +198,7 @@ void EditHistory::setMemoryLimit(std::size_t bytes) {
 }
 
 void EditHistory::enforceMemoryLimit() {
-    std::size_t use = memoryUse();
+    std::size_t use = memoryUse_;
     if (use <= memoryLimit_) {
         return;
     }
@@ -232,6 +242,7 @@ void EditHistory::enforceMemoryLimit() {
     }
     stack_.setIndex(index - drop);
     replaying_ = false;
+    memoryUse_ = use;
     open_ = topOpen ? last : nullptr;
 }
 

@@ -111,6 +111,8 @@ private:
     bool replaying_ = false;
     bool reportedClean_ = true;
     quint64 revision_ = 0;
+    // The sum of the steps' bytes, kept as they come and go.
+    std::size_t memoryUse_ = 0;
 };
 
 }  // namespace tavelo::styling
