@@ -233,11 +233,10 @@ void TrayProgram::followFocusForFloating() {
 }
 
 void TrayProgram::showEditorWindow(const QImage& image) {
-    openEditor(image, std::nullopt);
+    openEditor(image, true);
 }
 
-EditorWindow* TrayProgram::openEditor(const QImage& image,
-                                      const std::optional<editor::HeldDraft>& draft) {
+EditorWindow* TrayProgram::openEditor(const QImage& image, bool newDraft) {
     // An editor with nothing to lose makes way for the new one, as it always has; one with
     // unsaved changes stays, and the new one opens beside it.
     std::optional<QPoint> beside;
@@ -251,9 +250,7 @@ EditorWindow* TrayProgram::openEditor(const QImage& image,
         image, folder, *this,
         editor::EditorServices{platform_.clipboard, platform_.notifier, platform_.shareTargets,
                                platform_.tips, platform_.settings, platform_.desktopFolder});
-    if (draft) {
-        window->editor().document().keepDraft(*draft);
-    } else if (!platform_.draftFolder.isEmpty()) {
+    if (newDraft && !platform_.draftFolder.isEmpty()) {
         if (const std::optional<editor::HeldDraft> held =
                 editor::DraftFolder(platform_.draftFolder).create()) {
             window->editor().document().keepDraft(*held);
@@ -458,7 +455,7 @@ void TrayProgram::editProject(const QString& path, EditDone done) {
                     done(loaded.error);
                     return;
                 }
-                EditorWindow* window = self->openEditor(loaded.screenshot, std::nullopt);
+                EditorWindow* window = self->openEditor(loaded.screenshot, true);
                 editor::EditorDocument& document = window->editor().document();
                 document.openDocument(loaded.document);
                 document.setProjectPath(path);
@@ -527,14 +524,16 @@ void TrayProgram::reopenDrafts(std::vector<editor::HeldDraft> drafts) {
         if (!opened) {
             continue;
         }
-        EditorWindow* window = openEditor(opened->screenshot, draft);
+        EditorWindow* window = openEditor(opened->screenshot, false);
         editor::EditorDocument& document = window->editor().document();
         if (const std::optional<QString> error = document.openDocument(opened->document)) {
             logLine(QStringLiteral("❌ Draft %1 reopened without its style: %2")
                         .arg(draft.path, *error));
         }
-        // Nothing in it was ever saved: closing asks, and the draft is kept meanwhile.
+        // Nothing in it was ever saved: closing asks. The draft is handed over only now, with
+        // the document in and unsaved, so the file is never taken for clean and removed.
         document.history().setUnsaved();
+        document.keepDraft(draft);
         logLine(QStringLiteral("📝 Reopened draft %1 with %2 marks")
                     .arg(draft.path)
                     .arg(window->model().annotations().size()));

@@ -154,8 +154,9 @@ signals:
 
 private:
     void editProject(const QString& path, EditDone done);
-    editor::EditorWindow* openEditor(const QImage& image,
-                                     const std::optional<editor::HeldDraft>& draft);
+    // With a new draft of its own, or none yet (a reopened draft is handed over once its
+    // document is in).
+    editor::EditorWindow* openEditor(const QImage& image, bool newDraft);
     void reopenDrafts(std::vector<editor::HeldDraft> drafts);
     void followFocusForFloating();
 

@@ -171,6 +171,11 @@ import -window root "$WORK/reopen.png"
 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^Reopen Unsaved Screenshots\$" | head -n1)"
 xdotool key Return
 wait_for "[ \$(editors) -eq 1 ]" "the reopened editor"
+# The reopened work is on disk all the while, never taken for saved and removed meanwhile.
+for _ in $(seq 20); do
+    [ -e "$draft" ] || fail "the draft went while its reopened editor is open"
+    sleep 0.1
+done
 grep -qF "Reopened draft $draft with 1 marks" "$log" || fail "the draft did not reopen with its arrow"
 # Still unsaved: closing asks, and the draft stays meanwhile.
 xdotool windowfocus --sync "$(editor_window)"
