@@ -124,7 +124,8 @@ struct SessionPlatform {
                                      tips,
                                      documentStore.get(),
                                      screenReader.get(),
-                                     [this] { appearance.apply(); }};
+                                     [this] { appearance.apply(); },
+                                     editor::DraftFolder::defaultPath()};
     }
 };
 

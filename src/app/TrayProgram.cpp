@@ -1,12 +1,16 @@
 #include "app/TrayProgram.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
@@ -79,13 +83,36 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
 }
 
 TrayProgram::~TrayProgram() {
-    delete editorWindow_;
+    // Editors still open at the end keep their drafts (none of them was closed clean).
+    for (const QPointer<EditorWindow>& window : editorWindows_) {
+        delete window.data();
+    }
     delete homeWindow_;
     delete statusMenu_;
 }
 
 EditorWindow* TrayProgram::editorWindow() const {
-    return editorWindow_;
+    const std::vector<EditorWindow*> open = editorWindows();
+    return open.empty() ? nullptr : open.back();
+}
+
+std::vector<EditorWindow*> TrayProgram::editorWindows() const {
+    std::vector<EditorWindow*> open;
+    for (const QPointer<EditorWindow>& window : editorWindows_) {
+        if (window) {
+            open.push_back(window);
+        }
+    }
+    return open;
+}
+
+bool TrayProgram::closeEditorWindows() {
+    for (EditorWindow* window : editorWindows()) {
+        if (!window->close()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 HomeWindow* TrayProgram::homeWindow() const {
@@ -110,6 +137,7 @@ void TrayProgram::start() {
     if (!resolveSaveFolder()) {
         promptForSaveFolder();
     }
+    offerLeftOverDrafts();
 }
 
 void TrayProgram::setupStatusItem() {
@@ -136,7 +164,15 @@ void TrayProgram::setupStatusItem() {
     actions.copyTextFromArea = [this] {
         capture(intake::CaptureMode::textFromArea, Trigger::menu);
     };
-    actions.quit = [] { QCoreApplication::quit(); };
+    // Quitting asks about each editor's unsaved changes, as closing it does; one kept open
+    // keeps the program running.
+    actions.quit = [this] {
+        if (closeEditorWindows()) {
+            QCoreApplication::quit();
+        } else {
+            logLine(QStringLiteral("↩️ Not quitting: an editor has unsaved changes"));
+        }
+    };
     QMenu* menu = StatusMenu::build(
         actions, launchAtLogin_.isEnabled(),
         {hotkeys_->hotkeyConfig(), hotkeys_->clipboardHotkeyConfig(),
@@ -185,24 +221,38 @@ void TrayProgram::followFocusForFloating() {
     // The floating editor steps back while the user brings the home window forward, so it
     // never hides it, and floats again once they turn to anything else.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
-        if (editorWindow_) {
-            const bool homeInFront =
-                homeWindow_ && focused != nullptr && focused == homeWindow_->windowHandle();
-            editorWindow_->setFloating(!homeInFront);
+        const bool homeInFront =
+            homeWindow_ && focused != nullptr && focused == homeWindow_->windowHandle();
+        for (EditorWindow* window : editorWindows()) {
+            window->setFloating(!homeInFront);
         }
     });
 }
 
 void TrayProgram::showEditorWindow(const QImage& image) {
-    if (editorWindow_) {
-        editorWindow_->close();
-        delete editorWindow_;
+    openEditor(image, true);
+}
+
+EditorWindow* TrayProgram::openEditor(const QImage& image, bool newDraft) {
+    // An editor with nothing to lose makes way for the new one, as it always has; one with
+    // unsaved changes stays, and the new one opens beside it.
+    std::optional<QPoint> beside;
+    for (EditorWindow* open : editorWindows()) {
+        if (open->editor().document().hasUnsavedChanges() || !open->close()) {
+            beside = open->frameGeometry().topLeft();
+        }
     }
     const std::optional<QString> folder = resolveSaveFolder();
     auto* window = new EditorWindow(
         image, folder, *this,
         editor::EditorServices{platform_.clipboard, platform_.notifier, platform_.shareTargets,
                                platform_.tips, platform_.settings, platform_.desktopFolder});
+    if (newDraft && !platform_.draftFolder.isEmpty()) {
+        if (const std::optional<editor::HeldDraft> held =
+                editor::DraftFolder(platform_.draftFolder).create()) {
+            window->editor().document().keepDraft(*held);
+        }
+    }
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     window->setMinimumSize(EditorWindow::minimumSizeFor(available.size()));
@@ -214,9 +264,15 @@ void TrayProgram::showEditorWindow(const QImage& image) {
     window->show();
     window->raise();
     window->activateWindow();
-    window->fitInto(available);
+    window->fitInto(available, beside);
+    if (beside) {
+        logLine(QStringLiteral("🪟 New editor opened beside %1 with unsaved changes")
+                    .arg(editorWindows().size() == 1
+                             ? QStringLiteral("1 editor")
+                             : QStringLiteral("%1 editors").arg(editorWindows().size())));
+    }
     QPointer<EditorWindow> weak(window);
-    editorWindow_ = window;
+    editorWindows_.emplace_back(window);
 
     // The hooks hold the window weakly and act on a later turn, never inside the editor's own
     // action.
@@ -242,6 +298,7 @@ void TrayProgram::showEditorWindow(const QImage& image) {
             }
         });
     };
+    return window;
 }
 
 namespace {
@@ -249,8 +306,9 @@ constexpr int kStragglerDelayMs = 2000;
 }  // namespace
 
 void TrayProgram::editorWindowClosing(QWidget* window) {
-    if (window && window == editorWindow_) {
-        editorWindow_ = nullptr;
+    const auto editor = std::find(editorWindows_.begin(), editorWindows_.end(), window);
+    if (window && editor != editorWindows_.end()) {
+        editorWindows_.erase(editor);
         window->disconnect(this);
         // Once the editor and its images are gone, their memory goes back to the system: the
         // tray program lives on, idle, for hours.
@@ -385,13 +443,13 @@ void TrayProgram::editFile(const QString& path, EditDone done) {
                 done(loaded.error);
                 return;
             }
-            showEditorWindow(loaded.image);
+            EditorWindow* window = openEditor(loaded.image, true);
             // A project of it is suggested under the picture's name, beside it; not for a
             // stream's private copy, whose name and folder mean nothing to the user.
             const std::optional<QString> privateFolder = platform::PrivateTempDir::path();
-            if (editorWindow_ && (!privateFolder || QFileInfo(path).absolutePath() !=
-                                                        QDir(*privateFolder).absolutePath())) {
-                editorWindow_->editor().document().setScreenshotFile(path);
+            if (!privateFolder ||
+                QFileInfo(path).absolutePath() != QDir(*privateFolder).absolutePath()) {
+                window->editor().document().setScreenshotFile(path);
             }
             done(std::nullopt);
         });
@@ -415,14 +473,89 @@ void TrayProgram::editProject(const QString& path, EditDone done) {
                     done(loaded.error);
                     return;
                 }
-                self->showEditorWindow(loaded.screenshot);
-                editor::EditorDocument& document = self->editorWindow_->editor().document();
+                EditorWindow* window = self->openEditor(loaded.screenshot, true);
+                editor::EditorDocument& document = window->editor().document();
                 document.openDocument(loaded.document);
                 document.setProjectPath(path);
                 done(std::nullopt);
             },
             Qt::QueuedConnection);
     });
+}
+
+}  // namespace tavelo::app
+
+namespace tavelo::app {
+
+void TrayProgram::offerLeftOverDrafts() {
+    if (platform_.draftFolder.isEmpty()) {
+        return;
+    }
+    std::vector<editor::HeldDraft> drafts =
+        editor::DraftFolder(platform_.draftFolder).claimLeftOvers();
+    if (drafts.empty()) {
+        return;
+    }
+    const auto count = static_cast<int>(drafts.size());
+    logLine(QStringLiteral("📝 %1 left unsaved by an earlier run")
+                .arg(count == 1 ? QStringLiteral("1 draft was")
+                                : QStringLiteral("%1 drafts were").arg(count)));
+    auto* box = new QMessageBox(
+        QMessageBox::Question, QStringLiteral("Reopen Unsaved Screenshots"),
+        count == 1 ? QStringLiteral("Tavelo ended before a screenshot you were editing was saved.")
+                   : QStringLiteral("Tavelo ended before %1 screenshots you were editing were "
+                                    "saved.")
+                         .arg(count));
+    box->setObjectName(QStringLiteral("reopenDrafts"));
+    box->setInformativeText(
+        QStringLiteral("Reopen opens each in an editor with its marks and style. Not Now asks "
+                       "again at the next start; Discard deletes them."));
+    QPushButton* reopen = box->addButton(QStringLiteral("Reopen"), QMessageBox::AcceptRole);
+    QPushButton* discard = box->addButton(QMessageBox::Discard);
+    QPushButton* later = box->addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
+    box->setDefaultButton(reopen);
+    box->setEscapeButton(later);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The locks stay held while the question is open, so another Tavelo cannot take them too.
+    auto held = std::make_shared<std::vector<editor::HeldDraft>>(std::move(drafts));
+    connect(box, &QMessageBox::finished, this, [this, box, reopen, discard, held] {
+        if (box->clickedButton() == reopen) {
+            reopenDrafts(std::move(*held));
+        } else if (box->clickedButton() == discard) {
+            for (editor::HeldDraft& draft : *held) {
+                editor::DraftFolder::remove(draft);
+            }
+            logLine(QStringLiteral("🗑 Drafts of an earlier run discarded"));
+        } else {
+            logLine(QStringLiteral("📝 Drafts kept for the next start"));
+        }
+        held->clear();
+    });
+    box->open();
+    box->raise();
+    box->activateWindow();
+}
+
+void TrayProgram::reopenDrafts(std::vector<editor::HeldDraft> drafts) {
+    for (const editor::HeldDraft& draft : drafts) {
+        const std::optional<editor::DraftFolder::Opened> opened = editor::DraftFolder::open(draft);
+        if (!opened) {
+            continue;
+        }
+        EditorWindow* window = openEditor(opened->screenshot, false);
+        editor::EditorDocument& document = window->editor().document();
+        if (const std::optional<QString> error = document.openDocument(opened->document)) {
+            logLine(QStringLiteral("❌ Draft %1 reopened without its style: %2")
+                        .arg(draft.path, *error));
+        }
+        // Nothing in it was ever saved: closing asks. The draft is handed over only now, with
+        // the document in and unsaved, so the file is never taken for clean and removed.
+        document.history().setUnsaved();
+        document.keepDraft(draft);
+        logLine(QStringLiteral("📝 Reopened draft %1 with %2 marks")
+                    .arg(draft.path)
+                    .arg(window->model().annotations().size()));
+    }
 }
 
 }  // namespace tavelo::app

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include "app/LaunchAtLogin.h"
+#include "editor/export/DraftFolder.h"
 #include "editor/export/EditorHost.h"
 #include "home/HomeActions.h"
 #include "intake/CaptureMode.h"
@@ -80,6 +82,8 @@ public:
         platform::ScreenReader* screenReader = nullptr;
         // Sets the palette the appearance setting asks for; absent: the palette stays.
         std::function<void()> applyAppearance = {};
+        // Where each editor keeps a draft of its unsaved work (DraftFolder); empty: no drafts.
+        QString draftFolder;
     };
 
     explicit TrayProgram(Platform platform, QObject* parent = nullptr);
@@ -89,8 +93,15 @@ public:
 
     void setupStatusItem();
     void showHomeWindow();
+    // Opens a new editor. Editors with unsaved changes stay open beside it; those with nothing
+    // to lose make way for it.
     void showEditorWindow(const QImage& image);
     void editorWindowClosing(QWidget* window);
+    // Closes every editor, asking about unsaved changes; false when one stays open.
+    bool closeEditorWindows();
+    // Offers to reopen the drafts that editors of an earlier run left (a crash, a killed
+    // session); the question is answered later, without blocking.
+    void offerLeftOverDrafts();
     void toggleLaunchAtLogin(QAction* item);
 
     void captureScreenshotAndEdit();
@@ -129,7 +140,9 @@ public:
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
     intake::HotkeyRegistry& hotkeys() { return *hotkeys_; }
     intake::DesktopWatcher& desktopWatcher() { return *watcher_; }
+    // The most recently opened editor still open, and all of them, oldest first.
     editor::EditorWindow* editorWindow() const;
+    std::vector<editor::EditorWindow*> editorWindows() const;
     HomeWindow* homeWindow() const;
     // The captures; null without a private working folder.
     intake::ScreenshotCapture* screenshotCapture() const { return capture_.get(); }
@@ -148,6 +161,10 @@ signals:
 
 private:
     void editProject(const QString& path, EditDone done);
+    // With a new draft of its own, or none yet (a reopened draft is handed over once its
+    // document is in).
+    editor::EditorWindow* openEditor(const QImage& image, bool newDraft);
+    void reopenDrafts(std::vector<editor::HeldDraft> drafts);
     void followFocusForFloating();
 
     Platform platform_;
@@ -160,7 +177,7 @@ private:
     intake::DesktopWatcher* watcher_;
     QSystemTrayIcon* statusItem_ = nullptr;
     QMenu* statusMenu_ = nullptr;
-    QPointer<editor::EditorWindow> editorWindow_;
+    std::vector<QPointer<editor::EditorWindow>> editorWindows_;
     QPointer<HomeWindow> homeWindow_;
     bool floatFollowsFocus_ = false;
     bool trayChecked_ = false;

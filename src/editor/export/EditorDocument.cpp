@@ -5,6 +5,9 @@
 
 #include "editor/export/ExportFileName.h"
 
+#include "editor/export/DraftFolder.h"
+#include "editor/export/EditorDraft.h"
+
 #include "platform/LogLine.h"
 #include "styling/Styling.h"
 
@@ -32,7 +35,21 @@ QString EditorDocument::suggestedProjectName() const {
     return screenshotName_ + u'.' + styling::ProjectFile::extension;
 }
 
-EditorDocument::~EditorDocument() = default;
+EditorDocument::~EditorDocument() {
+    // The draft reads the document and its history as it writes what is pending: it goes first.
+    delete draft_;
+}
+
+void EditorDocument::keepDraft(const HeldDraft& draft) {
+    delete draft_;
+    draft_ = new EditorDraft(*this, model_.originalImage(), draft);
+}
+
+void EditorDocument::discardDraft() {
+    if (draft_) {
+        draft_->discard();
+    }
+}
 
 void EditorDocument::setTyping(bool typing) {
     typing_ = typing;
@@ -97,15 +114,25 @@ std::optional<QString> EditorDocument::saveProject(const QString& suggestedFolde
     return saveProjectTo(path);
 }
 
-std::optional<QString> EditorDocument::saveProjectTo(const QString& path) {
+bool EditorDocument::hasUnsavedChanges() const {
+    return !history_->isClean();
+}
+
+QJsonObject EditorDocument::projectDocument() const {
     QJsonObject document = styling::StyleDocument::write(model_, model_.keptDocument);
     styling::ProjectChoices::of(redaction_, styling::AppState::shared().showWatermark())
         .writeInto(document);
+    return document;
+}
+
+std::optional<QString> EditorDocument::saveProjectTo(const QString& path) {
+    const QJsonObject document = projectDocument();
     if (auto error = styling::ProjectFile::save(path, model_.originalImage(), document)) {
         platform::logLine(QStringLiteral("❌ Project not saved to %1: %2").arg(path, *error));
         return error;
     }
     projectPath_ = path;
+    history_->setClean();
     platform::logLine(QStringLiteral("✅ Project saved to %1").arg(path));
     emit projectSaved(path);
     return std::nullopt;

@@ -15,8 +15,12 @@ class StyleModel;
 
 namespace tavelo::editor {
 
+class EditorDraft;
+struct HeldDraft;
+
 // The editor's document: its undo history, opening a saved document into the model, and saving
-// it as a project. Knows nothing of widgets: the window asks where to save (setPathChooser) and
+// it as a project. Whether anything is unsaved is the history's clean state: a project saved
+// marks it clean. Knows nothing of widgets: the window asks where to save (setPathChooser) and
 // groups gestures into undo steps (GestureTracker).
 class EditorDocument : public QObject {
     Q_OBJECT
@@ -30,12 +34,21 @@ public:
     ~EditorDocument() override;
 
     styling::EditHistory& history() { return *history_; }
+    // Whether closing now would lose anything: the history is not where it was last kept
+    // (saved, copied, written as a project) or where the editor opened.
+    bool hasUnsavedChanges() const;
 
     // Reads a document (StyleDocument) into the model as the editor's starting point, with the
     // choices it keeps (ProjectChoices): the watermark switch and the redaction as the user left
     // them. A document from before those were kept has its redaction boxes become boxes of the
     // user's own. There is nothing to undo afterwards.
     std::optional<QString> openDocument(const QJsonObject& document);
+
+    // Keeps a draft of the editor's unsaved work in `draft` from now on (EditorDraft).
+    void keepDraft(const HeldDraft& draft);
+    EditorDraft* draft() const { return draft_; }
+    // The editor closes with nothing to lose: its draft goes.
+    void discardDraft();
 
     // While a text mark is being typed, everything from its creation to the end of the typing
     // is one step.
@@ -56,6 +69,8 @@ public:
     // comes back as its reason. Without a chooser nothing is asked and nothing written.
     std::optional<QString> saveProject(const QString& suggestedFolder);
     std::optional<QString> saveProjectTo(const QString& path);
+    // What a project of the editor holds now, without its screenshot (ProjectFile adds that).
+    QJsonObject projectDocument() const;
 
 signals:
     // A project was written whole to `path`.
@@ -65,6 +80,7 @@ private:
     styling::StyleModel& model_;
     styling::ScreenshotRedaction& redaction_;
     styling::EditHistory* history_;
+    EditorDraft* draft_ = nullptr;
     PathChooser chooser_;
     QString projectPath_;
     QString screenshotName_;

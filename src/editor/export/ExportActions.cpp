@@ -128,6 +128,7 @@ void ExportActions::reportNotRedacted() {
                          QStringLiteral("Tavelo could not read the text of this screenshot, so "
                                         "nothing was exported. Switch redaction off and on to "
                                         "try again."));
+    emit exportFailed();
 }
 
 QString ExportActions::chooseExportFolder() {
@@ -272,12 +273,16 @@ void ExportActions::finishSave(SaveKind kind, const Written& written) {
         notifyFailedSave(services_.notifier, styled, written);
         failureHint_.clear();
         flash(&ExportActions::showFailurePopup_);
+        if (styled) {
+            emit exportFailed();
+        }
         return;
     }
     if (!styled) {
         flashSaveCard();
         return;
     }
+    emit exportSucceeded();
     if (model_.onSave) {
         model_.onSave();
     }
@@ -349,6 +354,7 @@ void ExportActions::copyStyledImage() {
 
 void ExportActions::copyStyledImageNow() {
     if (!copyImageToClipboard(exportImage())) {
+        emit exportFailed();
         return;
     }
     emit exportSucceeded();

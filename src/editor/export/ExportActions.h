@@ -124,9 +124,11 @@ signals:
     void waitingChanged();
     // A save started or ended.
     void savingChanged();
-    // The styled image was saved or copied: the edits have left the editor. Saving or copying
-    // the original does not count, since the edits are not in it.
+    // The styled image, with every edit in it, was saved or copied: the editor has nothing
+    // unsaved. The original screenshot keeps none of the edits and does not count.
     void exportSucceeded();
+    // A save or copy of the styled image failed or could not run (the text could not be read).
+    void exportFailed();
 
 private:
     enum class SaveKind { styled, original };

@@ -1,5 +1,9 @@
 #include "editor/window/EditorView.h"
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -146,6 +150,22 @@ EditorView::EditorView(std::unique_ptr<styling::StyleModel> model,
         }
     };
     connect(exports_, &ExportActions::waitingChanged, this, showBusy);
+    // The styled image went out with every edit in it: closing now loses nothing. A save is
+    // written in the background from the picture as it was when it began; what was edited
+    // meanwhile is still unsaved.
+    auto savedRevision = std::make_shared<std::optional<quint64>>();
+    connect(exports_, &ExportActions::savingChanged, this, [this, savedRevision] {
+        if (exports_->isSaving()) {
+            *savedRevision = document_->history().revision();
+        }
+    });
+    connect(exports_, &ExportActions::exportSucceeded, this, [this, savedRevision] {
+        styling::EditHistory& history = document_->history();
+        const std::optional<quint64> saved = std::exchange(*savedRevision, std::nullopt);
+        if (!saved || *saved == history.revision()) {
+            history.setClean();
+        }
+    });
     connect(exports_, &ExportActions::savingChanged, this, showBusy);
     connect(document_, &EditorDocument::projectSaved, this, &EditorView::reportProjectSaved);
 }
@@ -618,6 +638,8 @@ void EditorView::dragStyledImage() {
         platform::logLine(QStringLiteral("ℹ️ Drag cancelled; the editor stays open"));
         return;
     }
+    // Dropped somewhere that took it: the work went with it.
+    document_->history().setClean();
     if (model_->onDrag) {
         model_->onDrag();
     }

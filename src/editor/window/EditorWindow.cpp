@@ -3,10 +3,19 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
+#include "editor/annotate/AnnotationEditor.h"
+#include "editor/crop/CropOverlay.h"
+#include "editor/export/EditorDocument.h"
+#include "editor/export/ExportActions.h"
 #include "editor/window/EditorView.h"
+#include "platform/LogLine.h"
 #include "styling/Styling.h"
 
 namespace tavelo::editor {
@@ -30,12 +39,20 @@ EditorWindow::EditorWindow(const QImage& image, std::optional<QString> saveFolde
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor_);
-    // Esc and Ctrl+W close the editor, as they close dialogs and documents elsewhere (with the
-    // desktop's own close keys, where it has others).
+    // Esc steps back one level, and closes only at the last; Ctrl+W closes, as it closes
+    // documents elsewhere (with the desktop's own close keys, where it has others). Both ask
+    // before unsaved changes would be lost.
+    auto* back = new QAction(this);
+    back->setObjectName(QStringLiteral("stepBack"));
+    back->setShortcut(QKeySequence(Qt::Key_Escape));
+    back->setShortcutContext(Qt::WindowShortcut);
+    connect(back, &QAction::triggered, this, &EditorWindow::stepBack);
+    addAction(back);
     auto* close = new QAction(this);
-    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    close->setObjectName(QStringLiteral("closeEditor"));
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
     for (const QKeySequence& standard : QKeySequence::keyBindings(QKeySequence::Close)) {
-        if (!keys.contains(standard)) {
+        if (!keys.contains(standard) && standard != QKeySequence(Qt::Key_Escape)) {
             keys << standard;
         }
     }
@@ -43,6 +60,15 @@ EditorWindow::EditorWindow(const QImage& image, std::optional<QString> saveFolde
     close->setShortcutContext(Qt::WindowShortcut);
     connect(close, &QAction::triggered, this, &QWidget::close);
     addAction(close);
+
+    ExportActions& exports = editor_->exports();
+    connect(&exports, &ExportActions::exportSucceeded, this, [this] {
+        if (std::exchange(closeAfterSave_, false)) {
+            // On a later turn: the save's own report comes first.
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
+    connect(&exports, &ExportActions::exportFailed, this, [this] { closeAfterSave_ = false; });
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -66,8 +92,9 @@ QSize EditorWindow::initialSize(QSize imageSize, QSize availableSize) {
     return size;
 }
 
-void EditorWindow::fitInto(const QRect& available) {
+void EditorWindow::fitInto(const QRect& available, std::optional<QPoint> besideFrameAt) {
     available_ = available;
+    beside_ = besideFrameAt;
     fittedFrameExtra_ = {-1, -1};
     fitFrame();
 }
@@ -88,20 +115,90 @@ void EditorWindow::fitFrame() {
         return;
     }
     fittedFrameExtra_ = frameExtra;
-    const QSize room = available_.size() - frameExtra.expandedTo(QSize(0, 0));
-    const QSize fitting = size().boundedTo(room);
+    QRect room = available_;
+    if (beside_) {
+        QRect below = available_;
+        below.setTopLeft(*beside_ + QPoint(cascadeStep, cascadeStep));
+        below = below.intersected(available_);
+        // Too little room left down there: the window starts again from the top.
+        const QSize least = minimumSizeFor(available_.size()) + frameExtra;
+        room =
+            below.width() >= least.width() && below.height() >= least.height() ? below : available_;
+    }
+    const QSize fitting = size().boundedTo(room.size() - frameExtra.expandedTo(QSize(0, 0)));
     if (fitting != size()) {
         setMinimumSize(minimumSize().boundedTo(fitting));
         resize(fitting);
     }
     QRect frame = frameGeometry();
-    frame.moveCenter(available_.center());
+    if (beside_ && room != available_) {
+        frame.moveTopLeft(room.topLeft());
+    } else {
+        frame.moveCenter(available_.center());
+    }
     frame.moveTop(std::max(frame.top(), available_.top()));
     frame.moveLeft(std::max(frame.left(), available_.left()));
     move(frame.topLeft());
 }
 
+void EditorWindow::stepBack() {
+    // Cropping and typing end on their own Esc; here only when the keys went elsewhere meanwhile.
+    if (editor_->cropOverlay().isVisible()) {
+        editor_->cropOverlay().cancel();
+        return;
+    }
+    if (editor_->document().typing()) {
+        return;
+    }
+    AnnotationEditor& marks = editor_->annotations();
+    if (marks.selection()) {
+        marks.select(std::nullopt);
+        return;
+    }
+    close();
+}
+
+EditorWindow::CloseAnswer EditorWindow::askInDialog(EditorWindow& window) {
+    // Parented to the editor, so the window manager keeps it above the floating editor.
+    QMessageBox box(QMessageBox::Warning, closeQuestionTitle,
+                    QStringLiteral("Save the changes to this screenshot before closing?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window);
+    box.setObjectName(QStringLiteral("closeQuestion"));
+    box.setInformativeText(
+        QStringLiteral("Save writes the styled image to your save folder, as Ctrl+S does. "
+                       "Your marks and style changes are lost if you discard them."));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return CloseAnswer::save;
+        case QMessageBox::Discard:
+            return CloseAnswer::discard;
+        default:
+            return CloseAnswer::cancel;
+    }
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    EditorDocument& document = editor_->document();
+    if (document.hasUnsavedChanges()) {
+        switch (closeQuestion_(*this)) {
+            case CloseAnswer::cancel:
+                platform::logLine(QStringLiteral("↩️ The editor stays open with its changes"));
+                event->ignore();
+                return;
+            case CloseAnswer::save:
+                closeAfterSave_ = true;
+                editor_->exports().saveStyledImage();
+                event->ignore();
+                return;
+            case CloseAnswer::discard:
+                platform::logLine(QStringLiteral("🗑 Unsaved changes discarded"));
+                break;
+        }
+    }
+    // Nothing is lost by closing now: the draft goes with the window.
+    document.discardDraft();
     editor_->editorClosing();
     emit willClose(this);
     event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QImage>
@@ -23,6 +24,11 @@ class EditorWindow : public QWidget {
     Q_OBJECT
 public:
     static inline const QString windowTitleText = QStringLiteral("Style Screenshot");
+    static inline const QString closeQuestionTitle = QStringLiteral("Unsaved Changes");
+
+    // What the user answers when the editor closes with unsaved changes.
+    enum class CloseAnswer { save, discard, cancel };
+    using CloseQuestion = std::function<CloseAnswer(EditorWindow& window)>;
 
     EditorWindow(const QImage& image, std::optional<QString> saveFolder, EditorHost& host,
                  EditorServices services);
@@ -43,8 +49,17 @@ public:
     static constexpr QSize frameAllowance{16, 64};
 
     // Keeps the whole window, frame included, inside `available` and centres it there: now, and
-    // again once the window manager has put its frame around the window.
-    void fitInto(const QRect& available);
+    // again once the window manager has put its frame around the window. Beside another editor
+    // (the top-left corner of its frame), it goes down and right of it instead, smaller if need
+    // be, so both show.
+    void fitInto(const QRect& available, std::optional<QPoint> besideFrameAt = std::nullopt);
+    static constexpr int cascadeStep = 48;
+
+    // Esc: one level back. Typing and cropping take Esc themselves; then a selected mark is
+    // deselected; then the window closes, asking first when there are unsaved changes.
+    void stepBack();
+    // Asks Save / Discard / Cancel by default (a dialog on top of the editor).
+    void setCloseQuestion(CloseQuestion question) { closeQuestion_ = std::move(question); }
 
     // Floats the window above other windows, or lets it take its place in the stack like any
     // other, without hiding it.
@@ -60,8 +75,13 @@ protected:
 
 private:
     void fitFrame();
+    static CloseAnswer askInDialog(EditorWindow& window);
 
     QRect available_;
+    std::optional<QPoint> beside_;
+    CloseQuestion closeQuestion_ = &EditorWindow::askInDialog;
+    // The user chose Save on closing: the window closes once the save has succeeded.
+    bool closeAfterSave_ = false;
     QSize fittedFrameExtra_{-1, -1};
     std::optional<QString> saveFolder_;
     EditorView* editor_;

@@ -23,9 +23,9 @@ bool isOurDirectory(const QString& path) {
            info.st_uid == ::geteuid();
 }
 
-// Creates `path` with mode 0700 unless it exists, then accepts it only as a directory (not a
-// symbolic link) owned by us, whose mode is set to 0700 if it was wider.
-bool makePrivateDirectory(const QString& path) {
+}  // namespace
+
+bool PrivateTempDir::makePrivateDirectory(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         return false;
@@ -49,8 +49,6 @@ bool makePrivateDirectory(const QString& path) {
     ::close(fd);
     return ok;
 }
-
-}  // namespace
 
 std::optional<QString> PrivateTempDir::path() {
     QStringList candidates;

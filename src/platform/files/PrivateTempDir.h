@@ -12,6 +12,9 @@ namespace tavelo::platform {
 class PrivateTempDir {
 public:
     static std::optional<QString> path();
+    // Creates `path` with mode 0700 unless it exists, then accepts it only as a directory (not a
+    // symbolic link) owned by us, whose mode is set to 0700 if it was wider.
+    static bool makePrivateDirectory(const QString& path);
 };
 
 }  // namespace tavelo::platform

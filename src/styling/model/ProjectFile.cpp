@@ -74,22 +74,35 @@ ProjectFile::Loaded ProjectFile::parse(const QByteArray& bytes) {
     return {image.image, *document, {}};
 }
 
-std::optional<QByteArray> ProjectFile::serialize(const QImage& screenshot,
-                                                 const QJsonObject& document, QString* error) {
+std::optional<QJsonObject> ProjectFile::screenshotSection(const QImage& screenshot,
+                                                          QString* error) {
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     if (auto encodeError = imageio::ImageEncoding::encode(screenshot, {}, png)) {
         *error = *encodeError;
         return std::nullopt;
     }
+    return QJsonObject{
+        {QStringLiteral("width"), screenshot.width()},
+        {QStringLiteral("height"), screenshot.height()},
+        {QStringLiteral("png"), QString::fromLatin1(png.data().toBase64())},
+    };
+}
+
+QByteArray ProjectFile::serialize(const QJsonObject& screenshotSection,
+                                  const QJsonObject& document) {
     QJsonObject project = document;
-    project.insert(kScreenshot,
-                   QJsonObject{
-                       {QStringLiteral("width"), screenshot.width()},
-                       {QStringLiteral("height"), screenshot.height()},
-                       {QStringLiteral("png"), QString::fromLatin1(png.data().toBase64())},
-                   });
+    project.insert(kScreenshot, screenshotSection);
     return QJsonDocument(project).toJson(QJsonDocument::Indented);
+}
+
+std::optional<QByteArray> ProjectFile::serialize(const QImage& screenshot,
+                                                 const QJsonObject& document, QString* error) {
+    const std::optional<QJsonObject> section = screenshotSection(screenshot, error);
+    if (!section) {
+        return std::nullopt;
+    }
+    return serialize(*section, document);
 }
 
 std::optional<QString> ProjectFile::save(const QString& path, const QImage& screenshot,

@@ -41,6 +41,10 @@ public:
                                        const QJsonObject& document);
     static std::optional<QByteArray> serialize(const QImage& screenshot,
                                                const QJsonObject& document, QString* error);
+    // The screenshot's part of a project, encoded once for a document written again and again
+    // (an editor's draft); absent, with the reason in `error`, when it cannot be encoded.
+    static std::optional<QJsonObject> screenshotSection(const QImage& screenshot, QString* error);
+    static QByteArray serialize(const QJsonObject& screenshotSection, const QJsonObject& document);
 
     static bool hasProjectName(const QString& path);
 };

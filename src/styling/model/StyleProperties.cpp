@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -354,12 +356,34 @@ StyleProperty picture(P p, const char* key, const QImage& (Model::*get)() const,
             return image.isNull() ? std::nullopt : std::optional(std::move(image));
         },
         [](const QImage& image) {
-            QBuffer png;
-            png.open(QIODevice::WriteOnly);
-            if (image.isNull() || imageio::ImageEncoding::encode(image, {}, png)) {
+            // The same picture is written again and again (each open editor's draft after each
+            // change): the last two encodings are kept. A changed picture has a new cache key.
+            static std::mutex mutex;
+            static std::vector<std::pair<qint64, QString>> recent;
+            constexpr std::size_t kRecent = 2;
+            if (image.isNull()) {
                 return QJsonValue();
             }
-            return QJsonValue(QString::fromLatin1(png.data().toBase64()));
+            {
+                std::lock_guard guard(mutex);
+                for (const auto& [key, encoded] : recent) {
+                    if (key == image.cacheKey()) {
+                        return QJsonValue(encoded);
+                    }
+                }
+            }
+            QBuffer png;
+            png.open(QIODevice::WriteOnly);
+            if (imageio::ImageEncoding::encode(image, {}, png)) {
+                return QJsonValue();
+            }
+            const QString encoded = QString::fromLatin1(png.data().toBase64());
+            std::lock_guard guard(mutex);
+            recent.insert(recent.begin(), {image.cacheKey(), encoded});
+            if (recent.size() > kRecent) {
+                recent.pop_back();
+            }
+            return QJsonValue(encoded);
         });
 }
 

@@ -19,6 +19,8 @@
 
 #include "app/HomeWindow.h"
 #include "app/TrayProgram.h"
+#include "editor/annotate/AnnotationEditor.h"
+#include "editor/export/EditorDocument.h"
 #include "editor/export/ExportActions.h"
 #include "editor/tips/TipStore.h"
 #include "editor/window/ConfirmationCard.h"
@@ -42,6 +44,7 @@
 namespace {
 
 using tavelo::app::TrayProgram;
+using tavelo::editor::EditorWindow;
 using tavelo::test::LogCapture;
 
 int argc = 1;
@@ -387,7 +390,6 @@ TEST_F(TrayProgramTest, ClosingTheHomeWindowLogsOnTheNextTurn) {
 }
 
 TEST_F(TrayProgramTest, TheEditorWindowFitsOnTheScreen) {
-    using tavelo::editor::EditorWindow;
     // Screenshot + (100, 400), at least the editor's 1200 × 840, at most the available area less
     // room for the frame; the minimum never the whole screen.
     EXPECT_EQ(EditorWindow::initialSize({1400, 600}, {1920, 1040}), QSize(1500, 976));
@@ -432,6 +434,138 @@ TEST_F(TrayProgramTest, EscapeAndCtrlWCloseTheEditor) {
         QTest::keySequence(window, keys);
         settle();
         EXPECT_EQ(tray->editorWindow(), nullptr) << keys.toString().toStdString();
+    }
+}
+
+tavelo::styling::Annotation arrow() {
+    tavelo::styling::Annotation a;
+    a.start = {10, 10};
+    a.end = {120, 90};
+    return a;
+}
+
+// An editor with unsaved marks stays when the next capture comes, and the new editor opens down
+// and right of it; an editor with nothing to lose makes way, as before.
+TEST_F(TrayProgramTest, ANewCaptureOpensBesideAnEditorWithUnsavedChanges) {
+    auto tray = makeTrayProgram();
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    QPointer<EditorWindow> first = tray->editorWindow();
+    ASSERT_TRUE(first);
+    first->model().setAnnotations({arrow()});
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    settle();
+    ASSERT_TRUE(first) << "the editor with an unsaved arrow was replaced";
+    ASSERT_EQ(tray->editorWindows().size(), 2u);
+    QPointer<EditorWindow> second = tray->editorWindow();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(first->model().annotations().size(), 1u);
+    EXPECT_GT(second->frameGeometry().left(), first->frameGeometry().left());
+    EXPECT_GT(second->frameGeometry().top(), first->frameGeometry().top());
+
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    settle();
+    EXPECT_FALSE(second) << "the untouched editor stayed";
+    EXPECT_TRUE(first);
+    EXPECT_EQ(tray->editorWindows().size(), 2u);
+}
+
+// Esc steps back (a selected mark is deselected first) and Ctrl+W closes; with unsaved changes
+// both ask, and the editor does what the answer says. Save saves the styled image and closes
+// only once it is written. An untouched editor closes without a question.
+TEST_F(TrayProgramTest, ClosingWithUnsavedChangesAsksAndFollowsTheAnswer) {
+    using Answer = EditorWindow::CloseAnswer;
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    store.setBool("closeOnSaveEnabled", false);
+    const struct {
+        const char* name;
+        bool edited;
+        bool selected;
+        QKeySequence key;
+        Answer answer;
+        int questions;
+        bool closes;
+        int saved;
+    } cases[] = {
+        {"untouched, Esc", false, false, Qt::Key_Escape, Answer::cancel, 0, true, 0},
+        {"untouched, Ctrl+W", false, false, Qt::CTRL | Qt::Key_W, Answer::cancel, 0, true, 0},
+        {"a mark selected, Esc", true, true, Qt::Key_Escape, Answer::discard, 0, false, 0},
+        {"Esc, cancel", true, false, Qt::Key_Escape, Answer::cancel, 1, false, 0},
+        {"Ctrl+W, cancel", true, false, Qt::CTRL | Qt::Key_W, Answer::cancel, 1, false, 0},
+        {"Ctrl+W, discard", true, false, Qt::CTRL | Qt::Key_W, Answer::discard, 1, true, 0},
+        {"Esc, save", true, false, Qt::Key_Escape, Answer::save, 1, true, 1},
+    };
+    for (const auto& c : cases) {
+        QDir styled(dir.filePath("Styled"));
+        for (const QString& file : styled.entryList(QDir::Files)) {
+            styled.remove(file);
+        }
+        auto tray = makeTrayProgram();
+        captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<EditorWindow> window = tray->editorWindow();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        int questions = 0;
+        window->setCloseQuestion([&](EditorWindow&) {
+            ++questions;
+            return c.answer;
+        });
+        if (c.edited) {
+            window->model().setAnnotations({arrow()});
+        }
+        if (c.selected) {
+            window->editor().annotations().select(0);
+        }
+        QTest::keySequence(window, c.key);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window || !window->editor().exports().isSaving(); }, 30000));
+        settle();
+        EXPECT_EQ(questions, c.questions) << c.name;
+        EXPECT_EQ(!window, c.closes) << c.name;
+        EXPECT_EQ(styled.entryList({"Styled Screenshot *.png"}, QDir::Files).size(), c.saved)
+            << c.name;
+        if (c.selected && window) {
+            EXPECT_FALSE(window->editor().annotations().selection()) << c.name;
+        }
+    }
+}
+
+// Quitting asks about each editor's unsaved changes; one kept open keeps the program running.
+TEST_F(TrayProgramTest, QuittingAsksAboutUnsavedChanges) {
+    auto tray = makeTrayProgram();
+    captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+    QPointer<EditorWindow> window = tray->editorWindow();
+    ASSERT_TRUE(window);
+    window->model().setAnnotations({arrow()});
+    auto answer = EditorWindow::CloseAnswer::cancel;
+    window->setCloseQuestion([&](EditorWindow&) { return answer; });
+    EXPECT_FALSE(tray->closeEditorWindows());
+    settle();
+    EXPECT_TRUE(window);
+    answer = EditorWindow::CloseAnswer::discard;
+    EXPECT_TRUE(tray->closeEditorWindows());
+    settle();
+    EXPECT_FALSE(window);
+}
+
+// A save writes the picture as it was when it began; a mark added while it is written is still
+// unsaved afterwards, and a save with nothing added meanwhile leaves nothing unsaved.
+TEST_F(TrayProgramTest, WhatIsEditedWhileASaveIsWrittenStaysUnsaved) {
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    store.setBool("closeOnSaveEnabled", false);
+    for (const bool editMeanwhile : {true, false}) {
+        auto tray = makeTrayProgram();
+        captureAndWait(*tray, &TrayProgram::captureScreenshotAndEdit);
+        QPointer<EditorWindow> window = tray->editorWindow();
+        ASSERT_TRUE(window);
+        window->model().setAnnotations({arrow()});
+        window->editor().exports().saveStyledImage();
+        ASSERT_TRUE(window->editor().exports().isSaving());
+        if (editMeanwhile) {
+            window->model().setAnnotations({arrow(), arrow()});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->editor().exports().isSaving(); }, 30000));
+        settle();
+        EXPECT_EQ(window->editor().document().hasUnsavedChanges(), editMeanwhile);
     }
 }
 

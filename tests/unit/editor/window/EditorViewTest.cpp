@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -433,6 +435,50 @@ TEST_F(EditorViewTest, ACancelledDragKeepsTheEditor) {
     EXPECT_EQ(dragHooks, 0);
     EXPECT_EQ(view->viewModel().cornerRadius(), 42);
     EXPECT_TRUE(log.lines().contains("ℹ️ Drag cancelled; the editor stays open"));
+}
+
+// Only what takes the styled image out with every edit in it leaves nothing unsaved: a save, a
+// copy, a drop. The original screenshot keeps none of the edits; a copy that failed or a drag
+// given up kept nothing.
+TEST_F(EditorViewTest, OnlyAStyledExportThatWorkedLeavesNothingUnsaved) {
+    const struct {
+        const char* name;
+        std::function<void(EditorView&, tavelo::test::RecordingClipboard&)> exportIt;
+        bool unsaved;
+    } cases[] = {
+        {"save", [](EditorView& v, auto&) { v.exports().saveStyledImage(); }, false},
+        {"copy", [](EditorView& v, auto&) { v.exports().copyStyledImage(); }, false},
+        {"drop",
+         [](EditorView& v, auto&) {
+             v.setDragRunner([](QDrag*) { return Qt::CopyAction; });
+             v.dragStyledImage();
+         },
+         false},
+        {"drag given up",
+         [](EditorView& v, auto&) {
+             v.setDragRunner([](QDrag*) { return Qt::IgnoreAction; });
+             v.dragStyledImage();
+         },
+         true},
+        {"failed copy",
+         [](EditorView& v, auto& c) {
+             c.accepts = false;
+             v.exports().copyStyledImage();
+             c.accepts = true;
+         },
+         true},
+        {"original saved", [](EditorView& v, auto&) { v.exports().saveOriginalImage(); }, true},
+        {"original copied", [](EditorView& v, auto&) { v.exports().copyOriginalImage(); }, true},
+    };
+    for (const auto& c : cases) {
+        auto view = makeView();
+        view->viewModel().setCornerRadius(42);
+        ASSERT_TRUE(view->document().hasUnsavedChanges()) << c.name;
+        c.exportIt(*view, clipboard);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->exports().isSaving(); }, 30000));
+        settle();
+        EXPECT_EQ(view->document().hasUnsavedChanges(), c.unsaved) << c.name;
+    }
 }
 
 // Without a mail program, the share menu says so instead of leaving e-mail out without a word.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include <QCoreApplication>
 
@@ -181,6 +182,122 @@ TEST(EditHistoryTest, WhatIsNoUserEditLeavesNoStep) {
     model.setRedactionBoxes({QRect(1, 1, 5, 5)});
     model.extractBackgroundColor();
     EXPECT_FALSE(history.canUndo());
+}
+
+// "Unsaved" is where the history stands against its clean index: e edits, u undoes, r redoes,
+// s keeps (a save, a copy, a project), g is a gesture that changes something, n one that ends
+// where it began, x opens unsaved work (a recovered draft).
+TEST(EditHistoryTest, CleanFollowsTheStateLastKept) {
+    struct Case {
+        const char* steps;
+        bool clean;
+    } cases[] = {
+        {"", true},
+        {"e", false},
+        {"eu", true},       // undone back to the start
+        {"es", true},       // saved
+        {"ese", false},     // an edit after the save
+        {"esu", false},     // undone past the save
+        {"esur", true},     // and redone back to it
+        {"eeus", true},     // saved with a redo waiting
+        {"eeusr", false},   // redone past the save
+        {"eeusue", false},  // the redo that led to the save is gone
+        {"eeeeesuuuuurrrrr", true},
+        {"g", false},
+        {"gu", true},
+        {"n", true},  // a gesture that changes nothing in the end
+        {"esn", true},
+        {"x", false},
+        {"xeu", false},  // unsaved work stays unsaved when every edit is undone
+        {"xs", true},
+    };
+    for (const Case& c : cases) {
+        StyleModel model(tavelo::test::screenshotLike(80, 50));
+        EditHistory history(model);
+        bool reported = true;
+        QObject::connect(&history, &EditHistory::cleanChanged,
+                         [&reported](bool clean) { reported = clean; });
+        double padding = 100;
+        for (const char step : std::string(c.steps)) {
+            switch (step) {
+                case 'e':
+                    model.setPadding(++padding);
+                    break;
+                case 'u':
+                    history.undo();
+                    break;
+                case 'r':
+                    history.redo();
+                    break;
+                case 's':
+                    history.setClean();
+                    break;
+                case 'x':
+                    history.setUnsaved();
+                    break;
+                case 'g':
+                    history.beginGesture();
+                    model.setPadding(++padding);
+                    model.setAnnotations({arrowTo(padding)});
+                    history.endGesture();
+                    break;
+                case 'n':
+                    history.beginGesture();
+                    model.setAnnotations({arrowTo(1)});
+                    model.setAnnotations({});
+                    history.endGesture();
+                    break;
+                default:
+                    FAIL() << step;
+            }
+            EXPECT_EQ(reported, history.isClean()) << c.steps << " at " << step;
+        }
+        EXPECT_EQ(history.isClean(), c.clean) << c.steps;
+    }
+}
+
+QImage pictureNumbered(int n) {
+    QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor::fromRgb(n * 20, 0, 0));
+    return picture;
+}
+
+// Large pictures fill the history up to its bound; the oldest steps go, the latest stay whole,
+// and a saved state among the forgotten steps can no longer be reached by undoing.
+TEST(EditHistoryTest, TheOldestStepsGoWhenTheHistoryOutgrowsItsBound) {
+    StyleModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    const std::size_t picture = std::size_t(pictureNumbered(0).sizeInBytes());
+    history.setMemoryLimit(picture * 9);
+    model.setBackgroundImage(pictureNumbered(0));
+    history.setClean();
+    for (int n = 1; n < 12; ++n) {
+        model.setBackgroundImage(pictureNumbered(n));
+        EXPECT_LE(history.memoryUse(), history.memoryLimit()) << n;
+    }
+    const std::size_t kept = history.undoSteps();
+    EXPECT_GE(kept, 3u);
+    EXPECT_LT(kept, 11u);
+    for (std::size_t i = 0; i < kept; ++i) {
+        history.undo();
+        EXPECT_FALSE(history.isClean());
+    }
+    EXPECT_EQ(model.backgroundImage(), pictureNumbered(int(11 - kept)));
+    while (history.canRedo()) {
+        history.redo();
+    }
+    EXPECT_EQ(model.backgroundImage(), pictureNumbered(11));
+}
+
+// A background picture is kept as the model's own shared image, never copied or encoded.
+TEST(EditHistoryTest, APictureIsKeptAsTheSameSharedImage) {
+    StyleModel model(tavelo::test::screenshotLike(80, 50));
+    EditHistory history(model);
+    const QImage first = pictureNumbered(1);
+    model.setBackgroundImage(first);
+    model.setBackgroundImage(pictureNumbered(2));
+    history.undo();
+    EXPECT_EQ(model.backgroundImage().cacheKey(), first.cacheKey());
 }
 
 }  // namespace
