@@ -22,9 +22,11 @@ dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
 # Picture $1 with colour $2 white and everything else black (through a colour no picture here
-# has, so black itself can be looked for).
+# has, so black itself can be looked for). Pixels within 10 % of the colour count as it: the
+# preview smooths the edges of a scaled square, and a 7-pixel square must not lose one to them.
 only() {
-    convert "$1" -alpha off -fill "#010203" -opaque "$2" -fill black +opaque "#010203" \
+    convert "$1" -alpha off -fuzz 10% -fill "#010203" -opaque "$2" -fuzz 0 -fill black \
+        +opaque "#010203" \
         -fill white -opaque "#010203" "$3"
 }
 # The box W H X Y that colour $2 covers in picture $1.
@@ -48,17 +50,19 @@ screen fitted
 read -r qw qh qx qy <<<"$(box_of "$WORK/fitted.png" "#2040ff")"
 [ "$qw" -ge 4 ] && [ "$qw" -le 14 ] || fail "the fitted square is $qw wide on the screen"
 
-# Two notches of Ctrl+wheel with the pointer on the square: it stays there, grown.
+# Three notches of Ctrl+wheel with the pointer on the square: it stays there, grown. The fitted
+# canvas sits above the middle (room for the drag tip), and a canvas grown about as tall as the
+# view is kept from leaving more than a sliver empty below, which moves it up to some 8 pixels.
 cx=$((qx + qw / 2)); cy=$((qy + qh / 2))
 xdotool mousemove "$cx" "$cy"
-xdotool keydown ctrl click 4 click 4 keyup ctrl
+xdotool keydown ctrl click 4 click 4 click 4 keyup ctrl
 sleep 0.5
 screen wheeled
 read -r ww wh wx wy <<<"$(box_of "$WORK/wheeled.png" "#2040ff")"
 grown=$((ww * 100 / qw))
-[ "$grown" -ge 130 ] && [ "$grown" -le 190 ] || fail "two notches grew the square to $grown %"
+[ "$grown" -ge 170 ] && [ "$grown" -le 240 ] || fail "three notches grew the square to $grown %"
 mid_x=$((wx + ww / 2)); mid_y=$((wy + wh / 2))
-[ "${mid_x#-}" ] && [ $(( (mid_x - cx) * (mid_x - cx) + (mid_y - cy) * (mid_y - cy) )) -le 9 ] ||
+[ "${mid_x#-}" ] && [ $(( (mid_x - cx) * (mid_x - cx) + (mid_y - cy) * (mid_y - cy) )) -le 64 ] ||
     fail "the square moved from under the pointer ($cx,$cy to $mid_x,$mid_y)"
 
 xdotool key ctrl+0

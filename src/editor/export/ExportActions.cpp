@@ -287,7 +287,6 @@ void ExportActions::finishSave(SaveKind kind, const Written& written) {
         model_.onSave();
     }
     notifySavedStyledImage(services_.notifier, written.path);
-    emit exportSucceeded();
     if (!services_.host.closeOnSaveEnabled()) {
         flashSaveCard();
     }

@@ -354,6 +354,9 @@ void EditorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!appeared_) {
         appeared_ = true;
+        // The keys start on the picture (tool keys, Esc, undo), not in the first field of the
+        // tool bar, which would take Esc for itself.
+        preview_->setFocus(Qt::OtherFocusReason);
         onEditorShown();
     }
 }
