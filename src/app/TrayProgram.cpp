@@ -520,7 +520,7 @@ void TrayProgram::offerLeftOverDrafts() {
     auto held = std::make_shared<std::vector<editor::HeldDraft>>(std::move(drafts));
     connect(box, &QMessageBox::finished, this, [this, box, reopen, discard, held] {
         if (box->clickedButton() == reopen) {
-            reopenDrafts(std::move(*held));
+            reopenDrafts(*held);
         } else if (box->clickedButton() == discard) {
             for (editor::HeldDraft& draft : *held) {
                 editor::DraftFolder::remove(draft);
@@ -536,7 +536,7 @@ void TrayProgram::offerLeftOverDrafts() {
     box->activateWindow();
 }
 
-void TrayProgram::reopenDrafts(std::vector<editor::HeldDraft> drafts) {
+void TrayProgram::reopenDrafts(const std::vector<editor::HeldDraft>& drafts) {
     for (const editor::HeldDraft& draft : drafts) {
         const std::optional<editor::DraftFolder::Opened> opened = editor::DraftFolder::open(draft);
         if (!opened) {

@@ -164,7 +164,7 @@ private:
     // With a new draft of its own, or none yet (a reopened draft is handed over once its
     // document is in).
     editor::EditorWindow* openEditor(const QImage& image, bool newDraft);
-    void reopenDrafts(std::vector<editor::HeldDraft> drafts);
+    void reopenDrafts(const std::vector<editor::HeldDraft>& drafts);
     void followFocusForFloating();
 
     Platform platform_;
