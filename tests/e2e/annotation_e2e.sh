@@ -9,8 +9,7 @@ set -euo pipefail
 
 tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1600x1000x24
-printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
-    "$HOME/Pictures/Styled" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+write_settings
 # One colour nothing else in the editor has, so the screenshot is found on the screen and in the file.
 convert -size 800x500 xc:'#20c060' "$work/picture.png"
 
@@ -19,10 +18,7 @@ dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled
 # The box W H X Y that the screenshot colour covers in a picture.
-green_box() {
-    convert "$1" -alpha off -fill black +opaque "#20c060" -fill white -opaque "#20c060" \
-        -format "%@" info: | tr "x+" "  "
-}
+green_box() { colour_box "$1" "#20c060"; }
 # Red: the arrow and the badge (#FF3B30), over green.
 is_red() {
     local rgb

@@ -9,8 +9,7 @@ set -euo pipefail
 tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1366x768x24
 start_window_manager
-printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
-    "$HOME/Pictures/Styled" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+write_settings
 convert -size 800x500 xc:'#20c060' "$work/picture.png"
 
 export TAVELO="$tavelo" WORK="$work"

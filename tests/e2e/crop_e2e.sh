@@ -8,8 +8,7 @@ set -euo pipefail
 
 tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1600x1000x24
-printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
-    "$HOME/Pictures/Styled" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+write_settings
 # A light picture with a red block of 200 × 100 in its top-left corner.
 convert -size 800x500 xc:'#f2f2ee' -fill '#ff0000' -draw 'rectangle 0,0 199,99' \
     "$work/picture.png"

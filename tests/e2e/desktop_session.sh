@@ -67,4 +67,18 @@ wait_for() {
 }
 # Only once it is mapped does the window take the focus and keys.
 editor_window() { xdotool search --onlyvisible --name "^Style Screenshot\$" | head -n1; }
-export -f fail wait_for editor_window
+# The settings the editor scripts start from: no home window at start and a save folder already
+# chosen ($HOME/Pictures/Styled), so no folder question comes up; each argument is one more line.
+write_settings() {
+    {
+        printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
+            "$HOME/Pictures/Styled"
+        if [ $# -gt 0 ]; then printf '%s\n' "$@"; fi
+    } >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+}
+# The box W H X Y that exactly the colour $2 covers in picture $1.
+colour_box() {
+    convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format "%@" info: |
+        tr "x+" "  "
+}
+export -f fail wait_for editor_window write_settings colour_box

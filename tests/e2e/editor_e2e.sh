@@ -7,15 +7,10 @@ set -euo pipefail
 
 tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1600x1000x24
-write_settings() {
-    printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n%s\n' \
-        "$HOME/Pictures/Styled" "$1" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
-}
 # A light picture, so the dark confirmation card stands out in the middle of the window.
 convert -size 800x500 xc:'#f2f2ee' "$work/picture.png"
 
 export TAVELO="$tavelo" WORK="$work"
-export -f write_settings
 dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 styled=$HOME/Pictures/Styled

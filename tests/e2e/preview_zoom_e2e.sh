@@ -12,8 +12,7 @@ set -euo pipefail
 tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1366x768x24
 start_window_manager
-printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
-    "$HOME/Pictures/Styled" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+write_settings
 convert -size 1600x1000 xc:'#20c060' -fill '#2040ff' -draw 'rectangle 790,490 809,509' \
     "$work/picture.png"
 

@@ -12,8 +12,7 @@ tavelo=$(realpath "$1")
 source "$(dirname "$0")/desktop_session.sh" 1366x768x24
 start_window_manager
 export XDG_STATE_HOME=$HOME/.local/state
-printf '[General]\nshowHomeOnLogin=false\nsaveFolderBookmark4=@ByteArray(%s)\n' \
-    "$HOME/Pictures/Styled" >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+write_settings
 # One colour nothing else in the editor has, so the screenshot is found on the screen.
 convert -size 800x500 xc:'#20c060' "$work/picture.png"
 
@@ -28,8 +27,7 @@ editors() { xdotool search --onlyvisible --name "^Style Screenshot\$" | wc -l; }
 # The box W H X Y that the screenshot colour covers on the screen.
 green_box() {
     import -window root "$WORK/screen.png"
-    convert "$WORK/screen.png" -alpha off -fill black +opaque "#20c060" -fill white \
-        -opaque "#20c060" -format "%@" info: | tr "x+" "  "
+    colour_box "$WORK/screen.png" "#20c060"
 }
 # Draws an arrow across the middle of the screenshot with the arrow tool (key A).
 draw_arrow() {
