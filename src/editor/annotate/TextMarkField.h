@@ -7,7 +7,7 @@ namespace tavelo::editor {
 // The field a text mark is typed into, laid over the mark in the preview. Enter starts a new
 // line; Ctrl+Enter, Esc or moving the focus elsewhere ends the typing. While it has the focus
 // every key is its own: none reaches the tool keys or the window's shortcuts (Esc included,
-// which would close the editor). It takes its colours from the theme.
+// which would step the editor back a level more). It takes its colours from the theme.
 class TextMarkField : public QPlainTextEdit {
     Q_OBJECT
 

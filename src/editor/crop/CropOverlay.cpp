@@ -214,7 +214,7 @@ QPointF CropOverlay::toScreenshot(QPointF p) const {
 
 bool CropOverlay::event(QEvent* event) {
     // While cropping, Enter and Esc end the crop instead of reaching the window's shortcuts
-    // (Esc closes the editor).
+    // (Esc there would step back a level more: deselect, or close).
     if (event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {

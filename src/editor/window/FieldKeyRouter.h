@@ -13,7 +13,7 @@ namespace tavelo::editor {
 // Sends the keys that belong to the canvas back to it from the editor's fields (the toolbar's
 // and the panel's spin boxes, combo boxes, switches…):
 // - Esc in a field gives the keyboard back to the canvas, and goes no further (the window's Esc
-//   would close the editor);
+//   would deselect, or close the editor);
 // - Enter in a spin box takes the typed number and gives the keyboard back;
 // - in a spin box, the tool letters and undo and redo (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) reach the
 //   window's shortcuts instead of the box, which has no use for them; digits, Backspace, Delete
