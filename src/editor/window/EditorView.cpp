@@ -322,6 +322,8 @@ QWidget* EditorView::buildContent() {
     preview_->setAnnotationEditor(annotations_);
     connect(preview_, &LivePreview::typingChanged, document_, &EditorDocument::setTyping);
     cropOverlay_ = new CropOverlay(*model_, preview_);
+    // The crop bar's ratio list takes the wheel only once clicked into, as the panel's do.
+    new WheelGuard(cropOverlay_);
     cropOverlay_->setRedaction(redaction_);
     connect(cropOverlay_, &CropOverlay::finished, preview_,
             [this] { preview_->setFocus(Qt::OtherFocusReason); });

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDrag>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include "editor/crop/CropOverlay.h"
 #include "editor/export/EditorDocument.h"
@@ -235,6 +237,30 @@ TEST_F(EditorViewTest, CroppingOverThePreviewReachesEveryExport) {
     const QPointF corner = preview.toScreenshot(preview.screenshotRect().bottomRight());
     EXPECT_NEAR(corner.x(), crop.right() + 1, 0.5);
     EXPECT_NEAR(corner.y(), crop.bottom() + 1, 0.5);
+}
+
+// A wheel turned over the crop bar's ratio list, not clicked into, leaves the ratio as it was;
+// clicked into (focused), the list takes the wheel.
+TEST_F(EditorViewTest, TheCropRatioListTakesTheWheelOnlyOnceClickedInto) {
+    auto view = makeView();
+    showActive(*view);
+    QTest::keyClick(view.get(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(view->cropOverlay().isVisible());
+    auto* ratios = view->cropOverlay().findChild<QComboBox*>();
+    ASSERT_NE(ratios, nullptr);
+    ASSERT_GT(ratios->count(), 1);
+    const auto turnWheel = [&] {
+        const QPoint at = ratios->rect().center();
+        QWheelEvent wheel(at, ratios->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ratios, &wheel);
+    };
+    const int before = ratios->currentIndex();
+    turnWheel();
+    EXPECT_EQ(ratios->currentIndex(), before);
+    ratios->setFocus(Qt::MouseFocusReason);
+    turnWheel();
+    EXPECT_NE(ratios->currentIndex(), before);
 }
 
 TEST_F(EditorViewTest, ShortcutsDoNothingWhileTheWindowIsNotActive) {
