@@ -1,5 +1,7 @@
 #include "intake/AreaSelector.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -108,6 +110,14 @@ void AreaSelector::grabKeyboard() {
 
 bool AreaSelector::eventFilter(QObject* watched, QEvent* event) {
     if (finished_ || !watched->isWindowType()) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Close &&
+        std::any_of(windows_.begin(), windows_.end(),
+                    [watched](const auto& window) { return window.get() == watched; })) {
+        // Closed by the window manager (Alt+F4, its close button) or the session: the selection
+        // ends as Esc ends it, so no capture is left waiting for a selector that is gone.
+        cancel();
         return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::ShortcutOverride) {

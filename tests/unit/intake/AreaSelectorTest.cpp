@@ -6,8 +6,10 @@
 
 #include <optional>
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -173,6 +175,32 @@ TEST(AreaSelector, ASelectorDestroyedWhileUpReleasesTheKeyboard) {
     // The program quitting mid-selection goes this way.
     EXPECT_TRUE(test::processEventsUntil([&] { return !other.keyboardTaken(); }));
     EXPECT_FALSE(ended);
+}
+
+// Alt+F4 or a window manager's close button closes one of the selector's windows: the selection
+// is cancelled and the keyboard let go, as with Esc.
+TEST(AreaSelector, AWindowClosedFromOutsideCancelsTheSelection) {
+    test::XvfbGuiApplication app("AreaSelectorTest");
+    ASSERT_NE(app.application(), nullptr) << "Xvfb did not start";
+    OtherClient other(qgetenv("DISPLAY"));
+    auto reader =
+        platform::X11ScreenReader::forConnection(platform::PlatformLoader::x11Connection());
+    ASSERT_NE(reader, nullptr);
+    AreaSelector selector(reader->readScreens(), reader->windowRects());
+    bool cancelled = false;
+    QObject::connect(&selector, &AreaSelector::cancelled, [&] { cancelled = true; });
+    selector.start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return other.keyboardTaken(); }));
+    QWindow* shown = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible()) {
+            shown = window;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    shown->close();
+    EXPECT_TRUE(test::processEventsUntil([&] { return cancelled; })) << "still selecting";
+    EXPECT_TRUE(test::processEventsUntil([&] { return !other.keyboardTaken(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, AreaSelectorTest, testing::ValuesIn(kCases),
