@@ -30,7 +30,7 @@ using tavelo::editor::EditorView;
 
 class Host : public tavelo::editor::EditorHost {
 public:
-    void promptForSaveFolder() override {}
+    void promptForSaveFolder(QWindow*) override {}
     std::optional<QString> resolveSaveFolder() override { return std::nullopt; }
     bool closeOnSaveEnabled() const override { return true; }
     bool closeOnCopyEnabled() const override { return true; }
