@@ -82,25 +82,42 @@ QImage desktopLike(QSize size) {
     return image;
 }
 
+// An editor view of a desktop-like screenshot of `size`, shown at its minimum size, with stand-ins
+// for everything outside it.
+struct ShownEditor {
+    explicit ShownEditor(QSize size)
+        : store(openedFileName(settings)),
+          view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt, host,
+               {clipboard, notifier, targets, tips, store, QDir::tempPath()}) {
+        view.resize(EditorView::minimumEditorSize);
+        view.show();
+        QApplication::processEvents();
+    }
+
+    Host host;
+    Clipboard clipboard;
+    Notifier notifier;
+    NoTargets targets;
+    tavelo::editor::TipStore tips{QDir::temp().filePath("tavelo-bench-tips.json")};
+    QTemporaryFile settings;
+    tavelo::platform::SettingsStore store;
+    EditorView view;
+
+private:
+    static QString openedFileName(QTemporaryFile& file) {
+        file.open();
+        return file.fileName();
+    }
+};
+
 enum Background { linear, mesh, blurred };
 
 void BM_ModelChangeToRepaintedPreview(benchmark::State& state) {
     ensureApplication();
     const QSize size(int(state.range(0)), int(state.range(1)));
     const auto background = Background(state.range(2));
-    Host host;
-    Clipboard clipboard;
-    Notifier notifier;
-    NoTargets targets;
-    tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
-    QTemporaryFile settings;
-    settings.open();
-    tavelo::platform::SettingsStore store(settings.fileName());
-    EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
-                    host, {clipboard, notifier, targets, tips, store, QDir::tempPath()});
-    view.resize(EditorView::minimumEditorSize);
-    view.show();
-    QApplication::processEvents();
+    ShownEditor editor(size);
+    EditorView& view = editor.view;
     tavelo::styling::StyleModel& model = view.viewModel();
     model.setUseMeshGradient(background == mesh);
     model.setUseBlurredBackground(background == blurred);
@@ -151,21 +168,8 @@ void BM_AnnotationGestureToRepaintedPreview(benchmark::State& state) {
     ensureApplication();
     const QSize size(int(state.range(0)), int(state.range(1)));
     const auto gesture = Gesture(state.range(2));
-    Host host;
-    Clipboard clipboard;
-    Notifier notifier;
-    NoTargets targets;
-    tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
-    QTemporaryFile settings;
-    settings.open();
-    tavelo::platform::SettingsStore store(settings.fileName());
-    tavelo::editor::EditorServices services{clipboard, notifier, targets,
-                                            tips,      store,    QDir::tempPath()};
-    EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
-                    host, services);
-    view.resize(EditorView::minimumEditorSize);
-    view.show();
-    QApplication::processEvents();
+    ShownEditor editor(size);
+    EditorView& view = editor.view;
     view.viewModel().setAnnotations(someMarks(size));
     view.preview().repaint();
 
@@ -202,21 +206,8 @@ void BM_ZoomedGestureToRepaintedPreview(benchmark::State& state) {
     const QSize size(2560, 1440);
     const double scale = double(state.range(0)) / 100;
     const auto gesture = ZoomedGesture(state.range(1));
-    Host host;
-    Clipboard clipboard;
-    Notifier notifier;
-    NoTargets targets;
-    tavelo::editor::TipStore tips(QDir::temp().filePath("tavelo-bench-tips.json"));
-    QTemporaryFile settings;
-    settings.open();
-    tavelo::platform::SettingsStore store(settings.fileName());
-    tavelo::editor::EditorServices services{clipboard, notifier, targets,
-                                            tips,      store,    QDir::tempPath()};
-    EditorView view(std::make_unique<tavelo::styling::StyleModel>(desktopLike(size)), std::nullopt,
-                    host, services);
-    view.resize(EditorView::minimumEditorSize);
-    view.show();
-    QApplication::processEvents();
+    ShownEditor editor(size);
+    EditorView& view = editor.view;
     view.viewModel().setAnnotations(someMarks(size));
     tavelo::editor::PreviewNavigator& navigator = *view.preview().navigator();
     navigator.zoomAt(scale / navigator.shownScale(), view.preview().rect().center());
