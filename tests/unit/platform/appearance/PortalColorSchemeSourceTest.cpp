@@ -19,7 +19,7 @@
 #include "platform/appearance/NullColorSchemeSource.h"
 #include "support/ApplicationEnvironment.h"
 #include "support/PortalStandIn.h"
-#include "support/PrivateSessionBus.h"
+#include "support/PrivateBusSuite.h"
 
 namespace tavelo::platform {
 namespace {
@@ -80,35 +80,18 @@ void announce(const QString& nameSpace, const QString& key, const QVariant& valu
     ASSERT_TRUE(test::PortalStandIn::send(changed));
 }
 
-class PortalColorSchemeSourceTest : public testing::Test {
+class PortalColorSchemeSourceTest
+    : public test::PrivateBusSuite<PortalColorSchemeSourceTest, QCoreApplication> {
+public:
+    static constexpr char name[] = "PortalColorSchemeSourceTest";
+
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "PortalColorSchemeSourceTest";
-        static char* argv[] = {name, nullptr};
-        application = new QCoreApplication(argc, argv);
-        bus = new test::PrivateSessionBus;
-        if (!bus->address().isEmpty()) {
-            bus->becomeSessionBus();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete bus;
-        delete application;
-    }
-
-    void SetUp() override {
-        ASSERT_FALSE(bus->address().isEmpty()) << bus->failure().toStdString();
-    }
-
     void startPortal(FakeSettingsPortal::Behaviour behaviour) {
         portal = new FakeSettingsPortal;
         portal->setBehaviour(std::move(behaviour));
         ASSERT_TRUE(standIn.start(portal, QDBusConnection::ExportAllSlots));
     }
 
-    static inline test::PrivateSessionBus* bus = nullptr;
-    static inline QCoreApplication* application = nullptr;
     test::PortalStandIn standIn;
     FakeSettingsPortal* portal = nullptr;  // owned by standIn
 };

@@ -27,7 +27,7 @@
 
 #include "imageio/ImageFile.h"
 #include "support/PortalStandIn.h"
-#include "support/PrivateSessionBus.h"
+#include "support/PrivateBusSuite.h"
 
 namespace tavelo::platform {
 namespace {
@@ -83,30 +83,18 @@ private:
     int requests_ = 0;
 };
 
-class PortalScreenshotToolTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "PortalScreenshotToolTest";
-        static char* argv[] = {name, nullptr};
-        // A GUI application (offscreen) for the screen reader, which cuts the picture by screen.
-        application = new QGuiApplication(argc, argv);
-        // A bus with nothing to activate, so no real portal can answer. Qt connects to the
-        // session bus once per process, so the whole suite shares this one.
-        bus = new test::PrivateSessionBus;
-        if (!bus->address().isEmpty()) {
-            bus->becomeSessionBus();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete bus;
-        bus = nullptr;
-        delete application;
-        application = nullptr;
-    }
+// A GUI application (offscreen) for the screen reader, which cuts the picture by screen.
+class PortalScreenshotToolTest
+    : public test::PrivateBusSuite<PortalScreenshotToolTest, QGuiApplication> {
+public:
+    static constexpr char name[] = "PortalScreenshotToolTest";
 
+protected:
     void SetUp() override {
-        ASSERT_FALSE(bus->address().isEmpty()) << bus->failure().toStdString();
+        PrivateBusSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(dir.isValid());
         QImage(64, 40, QImage::Format_RGB32).save(portalFile, "PNG");
     }
@@ -118,8 +106,6 @@ protected:
             portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
     }
 
-    static inline test::PrivateSessionBus* bus = nullptr;
-    static inline QGuiApplication* application = nullptr;
     QTemporaryDir dir;
     QString portalFile = dir.filePath(QStringLiteral("Screenshot from the portal.png"));
     QString output = dir.filePath(QStringLiteral("capture.png"));

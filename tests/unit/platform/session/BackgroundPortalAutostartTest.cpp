@@ -18,7 +18,7 @@
 #include <QTimer>
 
 #include "support/PortalStandIn.h"
-#include "support/PrivateSessionBus.h"
+#include "support/PrivateBusSuite.h"
 
 namespace tavelo::platform {
 namespace {
@@ -68,31 +68,21 @@ private:
     QVariantMap lastOptions_;
 };
 
-class BackgroundPortalAutostartTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "BackgroundPortalAutostartTest";
-        static char* argv[] = {name, nullptr};
-        application = new QCoreApplication(argc, argv);
-        bus = new test::PrivateSessionBus;
-        if (!bus->address().isEmpty()) {
-            bus->becomeSessionBus();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete bus;
-        delete application;
-    }
+class BackgroundPortalAutostartTest
+    : public test::PrivateBusSuite<BackgroundPortalAutostartTest, QCoreApplication> {
+public:
+    static constexpr char name[] = "BackgroundPortalAutostartTest";
 
+protected:
     void SetUp() override {
-        ASSERT_FALSE(bus->address().isEmpty()) << bus->failure().toStdString();
+        PrivateBusSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         portal = new FakeBackgroundPortal;
         ASSERT_TRUE(standIn.start(portal, QDBusConnection::ExportAllSlots));
     }
 
-    static inline test::PrivateSessionBus* bus = nullptr;
-    static inline QCoreApplication* application = nullptr;
     QTemporaryDir dir;
     QString stateFile = dir.filePath(QStringLiteral("config/tavelo/launch-at-login"));
     test::PortalStandIn standIn;
