@@ -64,6 +64,14 @@ HotkeyRegistry::HotkeyRegistry(platform::SettingsStore& settings,
     // The press handler is installed once; nothing is registered until registerHotkeys.
     connect(&service_, &platform::GlobalHotkeyService::hotkeyPressed, this,
             [this](const QString& name, quint32) { hotKeyEventHandler(name); });
+    connect(&service_, &platform::GlobalHotkeyService::statusChanged, this,
+            [this](const QString& name) {
+                for (HotkeyType type : hotkeyOrder) {
+                    if (name == QLatin1String(rowFor(type).name)) {
+                        emit statusChanged(type);
+                    }
+                }
+            });
     for (HotkeyType type : hotkeyOrder) {
         const HotkeyRow row = rowFor(type);
         service_.describeHotkey(QLatin1String(row.name), QString::fromLatin1(row.description));
@@ -147,6 +155,13 @@ HotkeyConfig HotkeyRegistry::selectHotkeyConfig() const {
 
 HotkeyConfig HotkeyRegistry::config(HotkeyType type) const {
     return configs_[indexOf(type)];
+}
+
+platform::HotkeyStatus HotkeyRegistry::status(HotkeyType type) const {
+    if (!configs_[indexOf(type)].isAssigned()) {
+        return {platform::HotkeyState::working, platform::HotkeyRemedy::none, {}};
+    }
+    return service_.status(QLatin1String(rowFor(type).name));
 }
 
 HotkeyConfig HotkeyRegistry::defaultConfig(HotkeyType type) {

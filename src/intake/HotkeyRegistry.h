@@ -43,6 +43,12 @@ public:
     HotkeyConfig selectHotkeyConfig() const;
     HotkeyConfig config(HotkeyType type) const;
 
+    // What the platform made of a type's combination; an unset key is reported as working so
+    // the home window shows nothing alarming for it.
+    platform::HotkeyStatus status(HotkeyType type) const;
+    // The platform's hot-key service, for the one remedy the home window offers.
+    platform::GlobalHotkeyService& service() const { return service_; }
+
     static HotkeyConfig defaultConfig(HotkeyType type);
     static QString settingsKey(HotkeyType type);
 
@@ -55,6 +61,7 @@ signals:
     // Queued: emitted on a later turn of the event loop, never inside the press handler.
     void captureRequested(tavelo::intake::CaptureMode mode);
     void hotkeysChanged();
+    void statusChanged(tavelo::intake::HotkeyType type);
 
 private:
     void unregisterAll();

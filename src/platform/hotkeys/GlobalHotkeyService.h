@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/hotkeys/HotkeyStatus.h"
+
 namespace tavelo::platform {
 
 // System-wide key combinations. Key codes are the stored, layout-independent position codes
@@ -29,9 +31,19 @@ public:
         Q_UNUSED(name);
         Q_UNUSED(description);
     }
+    // What became of a name's registration. Backends that cannot tell report it working.
+    virtual HotkeyStatus status(const QString& name) const {
+        Q_UNUSED(name);
+        return {HotkeyState::working, HotkeyRemedy::none, {}};
+    }
+    // Carries out a remedy the user chose (after any consent the caller asked for). Backends
+    // without one ignore it.
+    virtual void applyRemedy(HotkeyRemedy remedy) { Q_UNUSED(remedy); }
 
 signals:
     void hotkeyPressed(const QString& name, quint32 id);
+    // A name's status changed (the desktop answered, the user bound another key).
+    void statusChanged(const QString& name);
 };
 
 }  // namespace tavelo::platform

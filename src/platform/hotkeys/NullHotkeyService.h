@@ -12,6 +12,9 @@ public:
         return nextHandle_++;
     }
     void unregisterHotkey(Handle) override {}
+    HotkeyStatus status(const QString&) const override {
+        return {HotkeyState::unavailable, HotkeyRemedy::none, {}};
+    }
 
 private:
     Handle nextHandle_ = 1;
