@@ -110,22 +110,25 @@ struct SessionPlatform {
 
     TrayProgram::Platform forTrayProgram() {
         QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        return TrayProgram::Platform{settings,
-                                     *hotkeys,
-                                     *tool,
-                                     *sound,
-                                     *clipboard,
-                                     *autostart,
-                                     platform::PrivateTempDir::path(),
-                                     desktop,
-                                     &chooseFolder,
-                                     notifier,
-                                     *shareTargets,
-                                     tips,
-                                     documentStore.get(),
-                                     screenReader.get(),
-                                     [this] { appearance.apply(); },
-                                     editor::DraftFolder::defaultPath()};
+        return TrayProgram::Platform{
+            settings,
+            *hotkeys,
+            *tool,
+            *sound,
+            *clipboard,
+            *autostart,
+            platform::PrivateTempDir::path(),
+            desktop,
+            &chooseFolder,
+            notifier,
+            *shareTargets,
+            tips,
+            documentStore.get(),
+            screenReader.get(),
+            [this] { appearance.apply(); },
+            editor::DraftFolder::defaultPath(),
+            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
+                QStringLiteral("/Screenshots")};
     }
 };
 

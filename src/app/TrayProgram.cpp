@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/DesktopScreenshotOffer.h"
 #include "app/HomeWindow.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
@@ -33,6 +34,7 @@
 #include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/notify/DesktopNotifier.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/Styling.h"
 #include "update/UpdateChecker.h"
@@ -53,7 +55,16 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
       saveFolder_(platform_.settings, platform_.chooseFolder),
       hotkeys_(
           std::make_unique<intake::HotkeyRegistry>(platform_.settings, platform_.hotkeyService)),
-      watcher_(new intake::DesktopWatcher(this)) {
+      watcher_(new intake::DesktopWatcher(this)),
+      desktopScreenshots_(std::make_unique<DesktopScreenshotOffer>(
+          platform_.settings, platform_.notifier,
+          [self = QPointer<TrayProgram>(this)](const QString& path) {
+              if (self) {
+                  self->editDesktopScreenshot(path);
+              }
+          })) {
+    connect(watcher_, &intake::DesktopWatcher::screenshotArrived, this,
+            [this](const QString& path, QSize size) { desktopScreenshots_->arrived(path, size); });
     // The registry listens for presses from the start; the keys themselves are registered
     // during start-up.
     connect(hotkeys_.get(), &intake::HotkeyRegistry::captureRequested, this,
@@ -128,6 +139,9 @@ void TrayProgram::start() {
     logLine(QStringLiteral("🔍 Tavelo is listening for screenshot events"));
     watcher_->startMonitoringFolder(platform_.desktopFolder);
     logLine(QStringLiteral("🗂 Watching Desktop folder for changes"));
+    if (!platform_.screenshotsFolder.isEmpty()) {
+        watcher_->startMonitoringFolderOnceItExists(platform_.screenshotsFolder);
+    }
     hotkeys_->registerHotkeys();
     setupStatusItem();
     launchAtLogin_.syncAtStartup();
@@ -453,6 +467,19 @@ void TrayProgram::editFile(const QString& path, EditDone done) {
             }
             done(std::nullopt);
         });
+}
+
+void TrayProgram::editDesktopScreenshot(const QString& path) {
+    editFile(path, [this, path](const std::optional<QString>& refusal) {
+        if (!refusal) {
+            return;
+        }
+        // Moved or deleted since it was offered, most likely.
+        logLine(QStringLiteral("❌ Cannot open %1: %2").arg(path, *refusal));
+        platform_.notifier.notify(
+            QStringLiteral("Screenshot Not Opened"),
+            QStringLiteral("%1 could not be opened: %2").arg(QFileInfo(path).fileName(), *refusal));
+    });
 }
 
 void TrayProgram::editProject(const QString& path, EditDone done) {

@@ -55,6 +55,7 @@ class UpdateNotice;
 
 namespace tavelo::app {
 
+class DesktopScreenshotOffer;
 class HomeWindow;
 
 // The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
@@ -84,6 +85,9 @@ public:
         std::function<void()> applyAppearance = {};
         // Where each editor keeps a draft of its unsaved work (DraftFolder); empty: no drafts.
         QString draftFolder;
+        // Where the desktop's own screenshot tool saves (Pictures/Screenshots), watched like the
+        // Desktop once it exists; empty: the Desktop only.
+        QString screenshotsFolder;
     };
 
     explicit TrayProgram(Platform platform, QObject* parent = nullptr);
@@ -161,6 +165,9 @@ signals:
 
 private:
     void editProject(const QString& path, EditDone done);
+    // A screenshot the desktop saved, when the user asks for it; a failure is told, not only
+    // logged, since the user is waiting for the editor.
+    void editDesktopScreenshot(const QString& path);
     // With a new draft of its own, or none yet (a reopened draft is handed over once its
     // document is in).
     editor::EditorWindow* openEditor(const QImage& image, bool newDraft);
@@ -175,6 +182,7 @@ private:
     std::unique_ptr<update::UpdateChecker> updateChecker_;
     std::unique_ptr<update::UpdateNotice> updateNotice_;
     intake::DesktopWatcher* watcher_;
+    std::unique_ptr<DesktopScreenshotOffer> desktopScreenshots_;
     QSystemTrayIcon* statusItem_ = nullptr;
     QMenu* statusMenu_ = nullptr;
     std::vector<QPointer<editor::EditorWindow>> editorWindows_;

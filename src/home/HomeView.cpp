@@ -12,6 +12,7 @@
 
 #include "home/AccentButton.h"
 #include "home/AppearancePicker.h"
+#include "home/DesktopScreenshotPicker.h"
 #include "home/ElidedLabel.h"
 #include "home/HomeActions.h"
 #include "home/HomeCard.h"
@@ -245,6 +246,7 @@ QWidget* HomeView::buildPreferencesCard() {
     }
 
     rows->addWidget(appearanceRow());
+    rows->addWidget(desktopScreenshotRow());
 
     auto* folderRow = new QHBoxLayout;
     folderRow->setSpacing(8);
@@ -308,6 +310,27 @@ QWidget* HomeView::appearanceRow() {
                 platform::AppearanceSetting::write(actions_.settingsStore(), choice);
                 actions_.appearanceChangedFromHome();
             });
+    return row;
+}
+
+QWidget* HomeView::desktopScreenshotRow() {
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* title = symbolAndText(
+        QStringLiteral("When the desktop takes a &screenshot"),
+        {QStringLiteral("camera-photo-symbolic"), QStringLiteral("camera-photo")}, this);
+    layout->addWidget(title);
+    layout->addStretch();
+    auto* picker = new DesktopScreenshotPicker(actions_.settingsStore(), row);
+    title->findChild<QLabel*>()->setBuddy(picker);
+    picker->setObjectName(QString(settings::desktopScreenshotAction));
+    picker->setAccessibleName(QStringLiteral("When the desktop takes a screenshot"));
+    layout->addWidget(picker);
+    row->setToolTip(
+        QStringLiteral("A screenshot taken with the desktop's own Print Screen key (saved to the "
+                       "Desktop or to Pictures/Screenshots): Tavelo can offer to style it in a "
+                       "notification, open it in the editor at once, or leave it alone."));
     return row;
 }
 

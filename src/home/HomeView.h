@@ -63,6 +63,7 @@ private:
     QWidget* buildPreferencesCard();
     QWidget* buildHotkeysCard();
     QWidget* appearanceRow();
+    QWidget* desktopScreenshotRow();
     QWidget* switchRow(const QString& title, const QStringList& iconNames,
                        const platform::BoolSetting& setting, const QString& toolTip);
     QWidget* hotkeyRow(const QString& title, const QStringList& iconNames, const QString& toolTip,

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "imageio/OwnFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +94,8 @@ std::optional<QString> replaceAtomically(const QString& path, const OutputFile::
 }  // namespace
 
 std::optional<QString> OutputFile::write(const QString& path, const Writer& writer) {
+    // Claimed before it exists: a folder watcher must never offer a picture Tavelo wrote.
+    OwnFiles::claim(path);
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         if (errno != ENOENT) {

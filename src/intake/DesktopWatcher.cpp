@@ -1,19 +1,52 @@
 #include "intake/DesktopWatcher.h"
 
+#include <QDir>
 #include <QFileInfo>
 
-#include "imageio/BackgroundImageLoad.h"
+#include "imageio/OwnFiles.h"
+#include "imageio/PngFileHeader.h"
 #include "intake/DesktopScreenshots.h"
 #include "platform/LogLine.h"
 #include "platform/files/DirectoryWatch.h"
 
 namespace tavelo::intake {
 
-DesktopWatcher::DesktopWatcher(QObject* parent) : QObject(parent) {}
+namespace {
+
+QString nearestExistingFolder(QString path) {
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path) {
+            return {};
+        }
+        path = parent;
+    }
+    return path;
+}
+
+}  // namespace
+
+DesktopWatcher::DesktopWatcher(QObject* parent) : QObject(parent) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &DesktopWatcher::lookAtNewest);
+}
 
 DesktopWatcher::~DesktopWatcher() = default;
 
 void DesktopWatcher::startMonitoringFolder(const QString& path) {
+    watch(path, QStringLiteral("Desktop"), true);
+}
+
+void DesktopWatcher::startMonitoringFolderOnceItExists(const QString& path) {
+    if (QFileInfo(path).isDir()) {
+        watch(path, QFileInfo(path).fileName(), true);
+        return;
+    }
+    awaitFolder(path);
+}
+
+bool DesktopWatcher::watch(const QString& path, const QString& label, bool countExisting) {
     auto* watch = new platform::DirectoryWatch(this);
     const int error = watch->start(path);
     if (error != 0) {
@@ -21,27 +54,62 @@ void DesktopWatcher::startMonitoringFolder(const QString& path) {
         platform::logLine(QStringLiteral("⚠️ Unable to open directory at %1, errno: %2")
                               .arg(path)
                               .arg(error));
-        return;
+        return false;
     }
-    folder_ = path;
-    watch_ = watch;
-    connect(watch_, &platform::DirectoryWatch::entriesChanged, this,
-            &DesktopWatcher::handleFolderChange);
-    connect(watch_, &platform::DirectoryWatch::fileWritten, this,
-            &DesktopWatcher::handleFileWritten);
+    folders_ << path;
+    if (countExisting) {
+        for (const QString& file : DesktopScreenshots::candidatesIn(path)) {
+            if (const std::optional<FileFingerprint> fingerprint = FileFingerprint::of(file)) {
+                existing_.insert(file, *fingerprint);
+            }
+        }
+    }
+    connect(watch, &platform::DirectoryWatch::entriesChanged, this,
+            [this, label] { folderChanged(label); });
+    // Tools that create the file first and fill it afterwards change no entry when they finish;
+    // the finished write of a screenshot counts as the change that completes it.
+    connect(watch, &platform::DirectoryWatch::fileWritten, this,
+            [this, label](const QString& fileName) {
+                if (DesktopScreenshots::isCandidate(fileName)) {
+                    folderChanged(label);
+                }
+            });
+    return true;
 }
 
-void DesktopWatcher::handleFolderChange() {
-    platform::logLine(QStringLiteral("🗂 Desktop folder changed"));
-    loadNewest();
-}
-
-void DesktopWatcher::loadNewest() {
-    if (loading_) {
-        changedWhileLoading_ = true;
+void DesktopWatcher::awaitFolder(const QString& path) {
+    const QString parent = nearestExistingFolder(QFileInfo(path).absolutePath());
+    auto* watch = new platform::DirectoryWatch(this);
+    if (parent.isEmpty() || watch->start(parent) != 0) {
+        delete watch;
+        platform::logLine(QStringLiteral("⚠️ Cannot wait for %1 to appear").arg(path));
         return;
     }
-    const std::optional<QString> latest = DesktopScreenshots::findLatestScreenshot(folder_);
+    connect(watch, &platform::DirectoryWatch::entriesChanged, this, [this, watch, path, parent] {
+        if (QFileInfo(path).isDir()) {
+            watch->deleteLater();
+            // Everything in a folder that has just appeared is new, and may be there already.
+            if (this->watch(path, QFileInfo(path).fileName(), false)) {
+                platform::logLine(QStringLiteral("🗂 Watching %1 for screenshots").arg(path));
+                folderChanged(QFileInfo(path).fileName());
+            }
+        } else if (nearestExistingFolder(QFileInfo(path).absolutePath()) != parent) {
+            // A folder on the way was made (or removed): wait one level closer.
+            watch->deleteLater();
+            awaitFolder(path);
+        }
+    });
+}
+
+void DesktopWatcher::folderChanged(const QString& label) {
+    platform::logLine(QStringLiteral("🗂 %1 folder changed").arg(label));
+    if (!settle_.isActive()) {
+        settle_.start();
+    }
+}
+
+void DesktopWatcher::lookAtNewest() {
+    const std::optional<QString> latest = DesktopScreenshots::findLatestScreenshot(folders_);
     if (!latest || latest == lastProcessedPath_) {
         return;
     }
@@ -49,33 +117,25 @@ void DesktopWatcher::loadNewest() {
     if (!fingerprint || fingerprint == lastFailure_) {
         return;
     }
-    loading_ = true;
-    changedWhileLoading_ = false;
-    imageio::BackgroundImageLoad::start(
-        *latest, this, [this, fingerprint](const imageio::ImageFile::Loaded& loaded) {
-            loading_ = false;
-            if (loaded.image.isNull()) {
-                // A file still being written fails too; the change that completes it gives it a
-                // new fingerprint.
-                lastFailure_ = fingerprint;
-                platform::logLine(QStringLiteral("⚠️ Cannot load %1 yet: %2")
-                                      .arg(QFileInfo(fingerprint->path).fileName(), loaded.error));
-            } else if (FileFingerprint::of(fingerprint->path) == fingerprint) {
-                lastProcessedPath_ = fingerprint->path;
-                emit screenshotAccepted(fingerprint->path, loaded.image);
-            }
-            if (changedWhileLoading_ || FileFingerprint::of(fingerprint->path) != fingerprint) {
-                loadNewest();
-            }
-        });
-}
-
-void DesktopWatcher::handleFileWritten(const QString& fileName) {
-    // Tools that create the file first and fill it afterwards change no entry when they finish;
-    // the finished write of a screenshot counts as the change that completes it.
-    if (DesktopScreenshots::isCandidate(fileName)) {
-        handleFolderChange();
+    if (existing_.value(*latest) == *fingerprint) {
+        return;
     }
+    if (imageio::OwnFiles::isOwn(*latest)) {
+        lastProcessedPath_ = latest;
+        platform::logLine(QStringLiteral("🗂 %1 is Tavelo's own; not offered")
+                              .arg(QFileInfo(*latest).fileName()));
+        return;
+    }
+    const imageio::PngFileHeader::Read header = imageio::PngFileHeader::read(*latest);
+    if (header.state != imageio::PngFileHeader::State::complete) {
+        // A file still being written gets a new fingerprint from the write that completes it.
+        lastFailure_ = fingerprint;
+        platform::logLine(QStringLiteral("⚠️ Cannot load %1 yet: %2")
+                              .arg(QFileInfo(*latest).fileName(), header.error));
+        return;
+    }
+    lastProcessedPath_ = latest;
+    emit screenshotArrived(*latest, header.size);
 }
 
 }  // namespace tavelo::intake

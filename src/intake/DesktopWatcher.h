@@ -2,9 +2,12 @@
 
 #include <optional>
 
-#include <QImage>
+#include <QHash>
 #include <QObject>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include "intake/FileFingerprint.h"
 
@@ -14,36 +17,45 @@ class DirectoryWatch;
 
 namespace tavelo::intake {
 
-// Watches the Desktop for the screenshots the desktop environment saves there and records the
-// newest one it could load. Files load on a worker thread, one at a time; a file that failed to
-// load is not tried again until it changes.
+// Watches the folders where the desktop saves its own screenshots (the Desktop, the Pictures
+// "Screenshots" folder) and announces each new one. A file is judged by its header alone, so a
+// picture nobody asked to see is never decoded. Only files that arrive during the run count,
+// never Tavelo's own (imageio::OwnFiles), and never a file still being written; changes are
+// gathered for a moment, so a burst of files is announced once, as its newest.
 class DesktopWatcher : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kSettleMs = 300;
+
     explicit DesktopWatcher(QObject* parent = nullptr);
     ~DesktopWatcher() override;
 
-    // Starts the watch; a folder that cannot be watched is logged and left alone for the run.
+    // Starts watching the Desktop; a folder that cannot be watched is logged and left alone for
+    // the run.
     void startMonitoringFolder(const QString& path);
-    // One change of the folder: logs it and starts loading the newest screenshot when it is new.
-    void handleFolderChange();
+    // Watches a folder the desktop creates with its first screenshot: from now on if it exists,
+    // else from the moment it appears (its nearest existing parent is watched until then).
+    void startMonitoringFolderOnceItExists(const QString& path);
 
+    QStringList watchedFolders() const { return folders_; }
     std::optional<QString> lastProcessedPath() const { return lastProcessedPath_; }
 
 signals:
-    void screenshotAccepted(const QString& path, const QImage& image);
+    // A new, complete screenshot of `size` pixels, not read beyond its header.
+    void screenshotArrived(const QString& path, QSize size);
 
 private:
-    void handleFileWritten(const QString& fileName);
-    void loadNewest();
+    bool watch(const QString& path, const QString& label, bool countExisting);
+    void awaitFolder(const QString& path);
+    void folderChanged(const QString& label);
+    void lookAtNewest();
 
-    platform::DirectoryWatch* watch_ = nullptr;
-    QString folder_;
+    QStringList folders_;
+    // The screenshots there before the watch began: the user has seen those.
+    QHash<QString, FileFingerprint> existing_;
     std::optional<QString> lastProcessedPath_;
-    bool loading_ = false;
-    // A change seen while a load ran: the folder is looked at again once it ends.
-    bool changedWhileLoading_ = false;
     std::optional<FileFingerprint> lastFailure_;
+    QTimer settle_;
 };
 
 }  // namespace tavelo::intake

@@ -22,6 +22,10 @@ inline constexpr BoolSetting checkForUpdatesEnabled{QLatin1String("checkForUpdat
 // else follows the desktop (platform::AppearanceSetting).
 inline constexpr QLatin1String appearance("appearance");
 
+// What becomes of a screenshot the desktop's own tool saves, as the text "edit" or "ignore";
+// absent or anything else offers it in a notification (platform::DesktopScreenshotSetting).
+inline constexpr QLatin1String desktopScreenshotAction("desktopScreenshotAction");
+
 // Data keys. Their stored forms and defaults belong to the classes named here, which read
 // them.
 

@@ -49,12 +49,42 @@ void DbusDesktopNotifier::offerFileActions() {
     });
 }
 
+bool DbusDesktopNotifier::showsActions() const {
+    return fileActionsOffered_ && capabilities_ &&
+           capabilities_->contains(QStringLiteral("actions"));
+}
+
+void DbusDesktopNotifier::offerAction(const QString& title, const QString& body,
+                                      const QString& label, std::function<void()> act) {
+    if (!connection_.isConnected()) {
+        return;
+    }
+    if (!showsActions()) {
+        send(title, body, QString());
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
+                                                       QStringLiteral("Notify"));
+    call << applicationName_ << quint32(lastOfferId_) << QStringLiteral("applications-graphics")
+         << title << body << QStringList{defaultAction, label, offeredAction, label}
+         << QVariantMap() << qint32(-1);
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, act = std::move(act)] {
+                watcher->deleteLater();
+                const QDBusPendingReply<uint> reply = *watcher;
+                if (reply.isValid()) {
+                    offers_[reply.value()] = act;
+                    lastOfferId_ = reply.value();
+                }
+            });
+}
+
 void DbusDesktopNotifier::send(const QString& title, const QString& body, const QString& file) {
     if (!connection_.isConnected()) {
         return;
     }
-    const bool withActions =
-        !file.isEmpty() && capabilities_ && capabilities_->contains(QStringLiteral("actions"));
+    const bool withActions = !file.isEmpty() && showsActions();
     QStringList actions;
     if (withActions) {
         actions << openAction << QStringLiteral("Open") << showInFolderAction
@@ -82,6 +112,14 @@ void DbusDesktopNotifier::send(const QString& title, const QString& body, const 
 }
 
 void DbusDesktopNotifier::onActionInvoked(uint id, const QString& action) {
+    if (const auto offer = offers_.find(id); offer != offers_.end()) {
+        if (action == defaultAction || action == offeredAction) {
+            // A copy: the action may post another offer, which can replace this entry.
+            const std::function<void()> act = offer->second;
+            act();
+        }
+        return;
+    }
     const auto it = files_.find(id);
     if (it == files_.end()) {
         return;  // another program's notification, or one of ours without a file
@@ -95,6 +133,10 @@ void DbusDesktopNotifier::onActionInvoked(uint id, const QString& action) {
 
 void DbusDesktopNotifier::onNotificationClosed(uint id, uint) {
     files_.erase(id);
+    offers_.erase(id);
+    if (id == lastOfferId_) {
+        lastOfferId_ = 0;
+    }
 }
 
 }  // namespace tavelo::platform

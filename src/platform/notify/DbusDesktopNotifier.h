@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,10 @@ public:
     static inline const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
     static inline const QString openAction = QStringLiteral("open");
     static inline const QString showInFolderAction = QStringLiteral("show-in-folder");
+    // An offer's action carries two keys: "default" for a click on the notification, and its
+    // own for the button.
+    static inline const QString defaultAction = QStringLiteral("default");
+    static inline const QString offeredAction = QStringLiteral("offered");
 
     explicit DbusDesktopNotifier(QDBusConnection connection = QDBusConnection::sessionBus(),
                                  QString applicationName = QStringLiteral("Tavelo"),
@@ -33,10 +38,12 @@ public:
 
     void notify(const QString& title, const QString& body) override;
     void notifyFile(const QString& title, const QString& body, const QString& file) override;
+    void offerAction(const QString& title, const QString& body, const QString& label,
+                     std::function<void()> act) override;
 
-    // Lets notifications about a file carry "Open" and "Show in Folder" from now on, where the
-    // service shows actions. Only for a program that stays to answer the click (the tray
-    // program): a one-off command has ended by then.
+    // Lets notifications carry actions from now on ("Open" and "Show in Folder" for a file, the
+    // action of an offer), where the service shows actions. Only for a program that stays to answer
+    // the click (the tray program): a one-off command has ended by then.
     void offerFileActions();
 
     // What the service said it can do; absent until it has answered.
@@ -48,6 +55,7 @@ private slots:
 
 private:
     void send(const QString& title, const QString& body, const QString& file);
+    bool showsActions() const;
 
     QDBusConnection connection_;
     QString applicationName_;
@@ -57,6 +65,10 @@ private:
     std::optional<QStringList> capabilities_;
     // The file of each notification shown with actions, until it closes.
     std::map<uint, QString> files_;
+    // The action of each offer shown, until it closes; the newest offer's id, which the next
+    // replaces (0: none shown).
+    std::map<uint, std::function<void()>> offers_;
+    uint lastOfferId_ = 0;
 };
 
 }  // namespace tavelo::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace tavelo::platform {
@@ -21,6 +23,17 @@ public:
     // service offers actions; a plain one where it does not.
     virtual void notifyFile(const QString& title, const QString& body, const QString& file) {
         (void)file;
+        notify(title, body);
+    }
+
+    // A notification offering one action (a button, and a click on the notification itself);
+    // `act` runs on the main thread when the user picks it. A later offer replaces an earlier
+    // one still shown, so a burst leaves one notification. Where the service shows no actions
+    // the notification goes plain.
+    virtual void offerAction(const QString& title, const QString& body, const QString& label,
+                             std::function<void()> act) {
+        (void)label;
+        (void)act;
         notify(title, body);
     }
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include "imageio/OwnFiles.h"
 #include "intake/DesktopScreenshots.h"
 #include "intake/DesktopWatcher.h"
 #include "support/LogCapture.h"
@@ -29,6 +32,12 @@ TEST(DesktopScreenshots, CandidatesByNameAndExtension) {
         {"Screenshot from 2025-01-01 10-00-00.png", true},
         {"screenshot.png", true},
         {"Simulator Screenshot - Phone - 2025.png", true},
+        // What GNOME's and KDE's own screenshot tools name their files.
+        {"Screenshot From 2026-12-18 12-00-00.png", true},
+        {"Screenshot_20261218_120000.png", true},
+        // A file being written through a temporary name is not one yet.
+        {"Screenshot_20261218_120000.png.XAbc12", false},
+        {".goutputstream-ABC123", false},
         {"My screenshot.png", false},
         {"screenshot.jpg", false},
         {"Screenshot.png.txt", false},
@@ -105,8 +114,8 @@ TEST_F(DesktopFolder, EveryChangeIsLoggedAndTheNewestScreenshotIsAcceptedOnce) {
     LogCapture log;
     DesktopWatcher watcher;
     QStringList accepted;
-    QObject::connect(&watcher, &DesktopWatcher::screenshotAccepted,
-                     [&](const QString& path, const QImage&) { accepted << path; });
+    QObject::connect(&watcher, &DesktopWatcher::screenshotArrived,
+                     [&](const QString& path, QSize) { accepted << path; });
     watcher.startMonitoringFolder(dir.path());
     EXPECT_TRUE(log.lines().isEmpty());
 
@@ -139,8 +148,8 @@ TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
     LogCapture log;
     DesktopWatcher watcher;
     int acceptedCount = 0;
-    QObject::connect(&watcher, &DesktopWatcher::screenshotAccepted,
-                     [&](const QString&, const QImage&) { ++acceptedCount; });
+    QObject::connect(&watcher, &DesktopWatcher::screenshotArrived,
+                     [&](const QString&, QSize) { ++acceptedCount; });
     watcher.startMonitoringFolder(dir.path());
     const QString path = put("Screenshot broken.png", 0, false);
     const QString failure =
@@ -166,6 +175,140 @@ TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
     ASSERT_TRUE(image.save(path, "PNG"));
     ASSERT_TRUE(waitFor([&] { return acceptedCount == 1; }));
     EXPECT_EQ(watcher.lastProcessedPath(), path);
+}
+
+QByteArray pngBytes(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return bytes;
+}
+
+// Writes in place, as a tool that creates the file first and fills it afterwards does.
+void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | mode));
+    file.write(bytes);
+}
+
+// Arrivals of a watch on a folder of the test's own, with their sizes.
+class WatchedFolder : public DesktopFolder {
+protected:
+    void SetUp() override {
+        QObject::connect(&watcher, &DesktopWatcher::screenshotArrived,
+                         [this](const QString& path, QSize size) {
+                             arrived << path;
+                             sizes << size;
+                         });
+    }
+
+    // Waits out the gathering of changes and then some, for what must not arrive.
+    void settle() {
+        waitFor([] { return false; }, DesktopWatcher::kSettleMs * 3);
+    }
+
+    int argc = 1;
+    char name[5] = "test";
+    char* argv[1] = {name};
+    QCoreApplication app{argc, argv};
+    LogCapture log;
+    DesktopWatcher watcher;
+    QStringList arrived;
+    QList<QSize> sizes;
+};
+
+TEST_F(WatchedFolder, ScreenshotsThereBeforeTheWatchAreNotOffered) {
+    put("Screenshot from yesterday.png", 3600);
+    const QString older = put("Screenshot from last week.png", 7 * 86400);
+    watcher.startMonitoringFolder(dir.path());
+    put("notes.txt", 0, false);
+    ASSERT_TRUE(waitFor([&] { return log.lines().contains("🗂 Desktop folder changed"); }));
+    settle();
+    // Nor does the next-newest become new when the newest goes.
+    ASSERT_TRUE(QFile::remove(dir.filePath("Screenshot from yesterday.png")));
+    settle();
+    EXPECT_TRUE(arrived.isEmpty()) << arrived.join(", ").toStdString();
+
+    // One of them written anew is new.
+    writeFile(older, pngBytes({5, 4}), QIODevice::Truncate);
+    ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(arrived, QStringList{older});
+}
+
+TEST_F(WatchedFolder, APictureTavelosOwnIsNeverOffered) {
+    watcher.startMonitoringFolder(dir.path());
+    const QString own = dir.filePath("Screenshot_20261218_120000.png");
+    tavelo::imageio::OwnFiles::claim(own);
+    writeFile(own, pngBytes({8, 8}), QIODevice::NewOnly);
+    ASSERT_TRUE(waitFor([&] {
+        return log.lines().contains(
+            "🗂 Screenshot_20261218_120000.png is Tavelo's own; not offered");
+    }));
+    settle();
+    EXPECT_TRUE(arrived.isEmpty());
+}
+
+// A file is offered on its header alone: its pixels are never decoded, so a large one costs
+// nothing, and one whose pixels are damaged is offered all the same (the editor reports it when
+// the user asks for it). Until its end is written it is not offered.
+TEST_F(WatchedFolder, AScreenshotIsOfferedOnItsHeaderOnceItsEndIsWritten) {
+    watcher.startMonitoringFolder(dir.path());
+    QByteArray bytes = pngBytes({640, 400});
+    for (int i = 60; i < bytes.size() - 20; ++i) {
+        bytes[i] = char(0x33);
+    }
+    const QString path = dir.filePath("Screenshot From 2026-12-18 12-00-00.png");
+    writeFile(path, bytes.left(bytes.size() / 2), QIODevice::NewOnly);
+    ASSERT_TRUE(waitFor([&] {
+        return log.lines().contains(
+            "⚠️ Cannot load Screenshot From 2026-12-18 12-00-00.png yet: still being written");
+    }));
+    EXPECT_TRUE(arrived.isEmpty());
+
+    writeFile(path, bytes.mid(bytes.size() / 2), QIODevice::Append);
+    ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(arrived, QStringList{path});
+    EXPECT_EQ(sizes, QList<QSize>{QSize(640, 400)});
+}
+
+TEST_F(WatchedFolder, ABurstOfScreenshotsIsOfferedOnceAsItsNewest) {
+    watcher.startMonitoringFolder(dir.path());
+    QString newest;
+    for (int i = 0; i < 6; ++i) {
+        newest = put(QString("Screenshot_20261218_12000%1.png").arg(i), 60 - i);
+        // Creation times are compared in milliseconds: files made within one tie.
+        QThread::msleep(3);
+    }
+    ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+    settle();
+    EXPECT_EQ(arrived, QStringList{newest}) << arrived.join(", ").toStdString();
+}
+
+// GNOME and KDE make Pictures/Screenshots with their first screenshot: it is watched from the
+// moment it appears, however much of the path was missing, and what is in it by then is new.
+TEST_F(WatchedFolder, AFolderThatAppearsLaterIsWatchedFromThen) {
+    const QString screenshots = dir.filePath("Pictures/Screenshots");
+    watcher.startMonitoringFolder(dir.filePath("Desktop-missing-is-logged"));
+    watcher.startMonitoringFolderOnceItExists(screenshots);
+    settle();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Pictures"));
+    settle();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Pictures/Screenshots"));
+    const QString first = screenshots + "/Screenshot From 2026-12-18 12-00-00.png";
+    writeFile(first, pngBytes({3, 3}), QIODevice::NewOnly);
+    ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(arrived, QStringList{first});
+    EXPECT_EQ(watcher.watchedFolders(), QStringList{screenshots});
+    EXPECT_TRUE(log.lines().contains("🗂 Watching " + screenshots + " for screenshots"));
+
+    const QString second = screenshots + "/Screenshot From 2026-12-18 12-00-05.png";
+    writeFile(second, pngBytes({3, 3}), QIODevice::NewOnly);
+    ASSERT_TRUE(waitFor([&] { return arrived.size() == 2; }));
+    EXPECT_EQ(arrived.last(), second);
+    EXPECT_TRUE(log.lines().contains("🗂 Screenshots folder changed"));
 }
 
 TEST(DesktopWatcherStart, AFolderThatCannotBeWatchedLogsItsErrno) {
