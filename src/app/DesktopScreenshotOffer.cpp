@@ -32,16 +32,15 @@ void DesktopScreenshotOffer::arrived(const QString& path, QSize size) {
                 .arg(name)
                 .arg(size.width())
                 .arg(size.height()));
-    notifier_.offerAction(
-        QStringLiteral("New Screenshot"),
-        QStringLiteral("%1 (%2 × %3). Style it in Tavelo?")
-            .arg(name)
-            .arg(size.width())
-            .arg(size.height()),
-        QStringLiteral("Style"), [open = open_, path, name] {
-            logLine(QStringLiteral("🎨 Styling %1").arg(name));
-            open(path);
-        });
+    notifier_.offerAction(QStringLiteral("New Screenshot"),
+                          QStringLiteral("%1 (%2 × %3). Style it in Tavelo?")
+                              .arg(name)
+                              .arg(size.width())
+                              .arg(size.height()),
+                          QStringLiteral("Style"), [open = open_, path, name] {
+                              logLine(QStringLiteral("🎨 Styling %1").arg(name));
+                              open(path);
+                          });
 }
 
 }  // namespace tavelo::app

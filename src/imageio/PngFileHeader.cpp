@@ -20,7 +20,8 @@ namespace {
 // Signature, then the header chunk's length, type, width and height.
 constexpr std::size_t kLeadLength = 8 + 8 + 8;
 // An empty image-end chunk: zero length, "IEND" and its fixed CRC.
-constexpr std::array<unsigned char, 12> kEnd = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+constexpr std::array<unsigned char, 12> kEnd = {0,   0,   0,    0,    'I',  'E',
+                                                'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 
 bool readFully(int fd, unsigned char* into, std::size_t length, off_t at) {
     std::size_t done = 0;
@@ -82,8 +83,7 @@ PngFileHeader::Read readOpen(int fd) {
     const QSize size{int(width), int(height)};
     std::array<unsigned char, kEnd.size()> tail{};
     if (fileLength < kLeadLength + tail.size() ||
-        !readFully(fd, tail.data(), tail.size(), off_t(fileLength - tail.size())) ||
-        tail != kEnd) {
+        !readFully(fd, tail.data(), tail.size(), off_t(fileLength - tail.size())) || tail != kEnd) {
         return incomplete(size);
     }
     return {PngFileHeader::State::complete, size, QString()};

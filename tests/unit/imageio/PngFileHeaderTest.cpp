@@ -51,9 +51,11 @@ TEST(PngFileHeader, TellsTheSizeAndWhetherTheFileIsWhole) {
         {"header in, end not yet", whole.left(whole.size() / 2), State::incomplete, {37, 11}},
         {"all but the last byte", whole.chopped(1), State::incomplete, {37, 11}},
         {"text", "Screenshot notes", State::unreadable, {}},
-        {"JPEG", QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
-                            "0123456789"),
-         State::unreadable, {}},
+        {"JPEG",
+         QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00"
+                    "0123456789"),
+         State::unreadable,
+         {}},
         {"first chunk not the header", wrongHeaderChunk, State::unreadable, {}},
         {"zero width", zeroWidth, State::unreadable, {}},
     };

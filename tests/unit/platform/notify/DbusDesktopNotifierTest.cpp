@@ -153,6 +153,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"notOfferedByAOneOffCommand", {"body", "actions"}, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An offer carries its action as a button and as the click on the notification; a later offer
+// replaces the one still shown, and the action reaches only its own offer.
+TEST_F(DbusDesktopNotifierTest, AnOfferRunsItsActionAndReplacesTheOfferBeforeIt) {
+    service.capabilities = {"body", "actions"};
+    tavelo::platform::DbusDesktopNotifier notifier(client);
+    notifier.offerFileActions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.capabilities().has_value(); }, 10000));
+    QStringList acted;
+    notifier.offerAction("New Screenshot", "first", "Style", [&] { acted << "first"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() == 1; }, 10000));
+    QTest::qWait(100);  // the notifier learns the id from the reply
+    notifier.offerAction("New Screenshot", "second", "Style", [&] { acted << "second"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() == 2; }, 10000));
+    EXPECT_EQ(service.received[0].actions, QStringList({"default", "Style", "offered", "Style"}));
+    EXPECT_EQ(service.received[0].replaces, 0u);
+    EXPECT_EQ(service.received[1].replaces, 1u) << "the first offer is replaced";
+
+    // The stand-in gives the replacement a new id (2); a real service keeps the old one.
+    QTest::qWait(100);
+    emit service.ActionInvoked(2, "offered");
+    emit service.ActionInvoked(2, "default");
+    emit service.ActionInvoked(2, "open");     // not an offer's action
+    emit service.ActionInvoked(7, "default");  // another program's notification
+    ASSERT_TRUE(QTest::qWaitFor([&] { return acted.size() >= 2; }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(acted, QStringList({"second", "second"}));
+}
+
+// Without actions the notification still tells of the screenshot, plainly.
+TEST_F(DbusDesktopNotifierTest, AnOfferGoesPlainWhereTheServiceShowsNoActions) {
+    service.capabilities = {"body"};
+    tavelo::platform::DbusDesktopNotifier notifier(client);
+    notifier.offerFileActions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.capabilities().has_value(); }, 10000));
+    notifier.offerAction("New Screenshot", "plain", "Style", [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() == 1; }, 10000));
+    EXPECT_EQ(service.received[0].summary, "New Screenshot");
+    EXPECT_EQ(service.received[0].body, "plain");
+    EXPECT_TRUE(service.received[0].actions.isEmpty());
+}
+
 }  // namespace
 
 #include "DbusDesktopNotifierTest.moc"
