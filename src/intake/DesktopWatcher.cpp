@@ -1,5 +1,7 @@
 #include "intake/DesktopWatcher.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,7 +30,6 @@ QString nearestExistingFolder(QString path) {
 
 DesktopWatcher::DesktopWatcher(QObject* parent) : QObject(parent) {
     settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &DesktopWatcher::lookAtNewest);
 }
 
@@ -104,8 +105,10 @@ void DesktopWatcher::awaitFolder(const QString& path) {
 void DesktopWatcher::folderChanged(const QString& label) {
     platform::logLine(QStringLiteral("🗂 %1 folder changed").arg(label));
     if (!settle_.isActive()) {
-        settle_.start();
+        gathering_.start();
     }
+    const qint64 left = kLongestWaitMs - gathering_.elapsed();
+    settle_.start(int(std::clamp<qint64>(left, 0, kSettleMs)));
 }
 
 void DesktopWatcher::lookAtNewest() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSize>
@@ -20,12 +21,14 @@ namespace tavelo::intake {
 // Watches the folders where the desktop saves its own screenshots (the Desktop, the Pictures
 // "Screenshots" folder) and announces each new one. A file is judged by its header alone, so a
 // picture nobody asked to see is never decoded. Only files that arrive during the run count,
-// never Tavelo's own (imageio::OwnFiles), and never a file still being written; changes are
-// gathered for a moment, so a burst of files is announced once, as its newest.
+// never Tavelo's own (imageio::OwnFiles), and never a file still being written. The folders are
+// looked at once changes have paused for a moment, so a burst of files is announced once, as its
+// newest; a stream of changes that never pauses is looked at every kLongestWaitMs all the same.
 class DesktopWatcher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSettleMs = 300;
+    static constexpr int kLongestWaitMs = 1500;
 
     explicit DesktopWatcher(QObject* parent = nullptr);
     ~DesktopWatcher() override;
@@ -56,6 +59,8 @@ private:
     std::optional<QString> lastProcessedPath_;
     std::optional<FileFingerprint> lastFailure_;
     QTimer settle_;
+    // Since the first change the pending look gathers.
+    QElapsedTimer gathering_;
 };
 
 }  // namespace tavelo::intake

@@ -64,8 +64,7 @@ TEST(DesktopScreenshotOffer, TheStoredChoiceDecidesWhatBecomesOfANewScreenshot) 
         RecordingNotifier notifier;
         QStringList opened;
         tavelo::test::LogCapture log;
-        DesktopScreenshotOffer offer(store, notifier,
-                                     [&](const QString& file) { opened << file; });
+        DesktopScreenshotOffer offer(store, notifier, [&](const QString& file) { opened << file; });
         offer.arrived(path, {1920, 1080});
         EXPECT_EQ(log.lines().value(0), QString::fromUtf8(c.logLine)) << c.name;
         EXPECT_TRUE(notifier.plain.isEmpty()) << c.name;
