@@ -9,8 +9,8 @@ using platform::DesktopScreenshotSetting;
 
 DesktopScreenshotPicker::DesktopScreenshotPicker(platform::SettingsStore& store, QWidget* parent)
     : QComboBox(parent), store_(store) {
-    addItem(QStringLiteral("Offer to style it"), int(DesktopScreenshotChoice::offerToStyle));
-    addItem(QStringLiteral("Open it in the editor"), int(DesktopScreenshotChoice::openEditor));
+    addItem(QStringLiteral("Offer to style"), int(DesktopScreenshotChoice::offerToStyle));
+    addItem(QStringLiteral("Open the editor"), int(DesktopScreenshotChoice::openEditor));
     addItem(QStringLiteral("Do nothing"), int(DesktopScreenshotChoice::ignore));
     setFocusPolicy(Qt::StrongFocus);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -318,7 +318,7 @@ QWidget* HomeView::desktopScreenshotRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* title = symbolAndText(
-        QStringLiteral("When the desktop takes a &screenshot"),
+        QStringLiteral("Desktop &screenshots"),
         {QStringLiteral("camera-photo-symbolic"), QStringLiteral("camera-photo")}, this);
     layout->addWidget(title);
     layout->addStretch();
