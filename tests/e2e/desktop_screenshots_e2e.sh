@@ -64,6 +64,8 @@ grep -A12 "string \"New Screenshot\"" "$WORK/notify.log" | grep -q "string \"Sty
 dunstctl action 0
 wait_for "logged \"🎨 Styling $name\"" "the Style action to reach the tray"
 wait_for "editor_window" "the editor with the screenshot"
+# Taken up, the offer leaves the screen rather than cover the editor.
+wait_for "[ \"\$(dunstctl count displayed)\" -eq 0 ]" "the spent offer closed"
 sleep 1
 import -window root "$WORK/screen.png"
 [ -n "$(colour_box "$WORK/screen.png" "#13a8e0" | awk "\$1 > 100 && \$2 > 50")" ] ||

@@ -114,8 +114,17 @@ void DbusDesktopNotifier::send(const QString& title, const QString& body, const 
 void DbusDesktopNotifier::onActionInvoked(uint id, const QString& action) {
     if (const auto offer = offers_.find(id); offer != offers_.end()) {
         if (action == defaultAction || action == offeredAction) {
-            // A copy: the action may post another offer, which can replace this entry.
-            const std::function<void()> act = offer->second;
+            const std::function<void()> act = std::move(offer->second);
+            offers_.erase(offer);
+            if (id == lastOfferId_) {
+                lastOfferId_ = 0;
+            }
+            // Taken up, the offer is spent; some services leave it on screen, over the window
+            // it has just opened.
+            connection_.asyncCall(
+                QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
+                                               QStringLiteral("CloseNotification"))
+                << id);
             act();
         }
         return;

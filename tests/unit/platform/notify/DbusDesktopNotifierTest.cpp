@@ -33,6 +33,7 @@ public:
     };
     std::vector<Received> received;
     QStringList capabilities{QStringLiteral("body")};
+    std::vector<uint> closed;
 
 public slots:
     uint Notify(const QString& app, uint replaces, const QString&, const QString& summary,
@@ -41,6 +42,7 @@ public slots:
         return uint(received.size());
     }
     QStringList GetCapabilities() { return capabilities; }
+    void CloseNotification(uint id) { closed.push_back(id); }
 
 signals:
     void ActionInvoked(uint id, const QString& action);
@@ -176,9 +178,11 @@ TEST_F(DbusDesktopNotifierTest, AnOfferRunsItsActionAndReplacesTheOfferBeforeIt)
     emit service.ActionInvoked(2, "default");
     emit service.ActionInvoked(2, "open");     // not an offer's action
     emit service.ActionInvoked(7, "default");  // another program's notification
-    ASSERT_TRUE(QTest::qWaitFor([&] { return acted.size() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !acted.isEmpty(); }, 10000));
     QTest::qWait(100);
-    EXPECT_EQ(acted, QStringList({"second", "second"}));
+    // Taken up once, the offer is spent and closed: a second click does nothing.
+    EXPECT_EQ(acted, QStringList({"second"}));
+    EXPECT_EQ(service.closed, std::vector<uint>{2});
 }
 
 // Without actions the notification still tells of the screenshot, plainly.
