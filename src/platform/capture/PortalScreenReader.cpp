@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "imageio/ImageFile.h"
+#include "imageio/OwnFiles.h"
 #include "platform/capture/PortalScreenshotTool.h"
 #include "platform/portal/PortalNames.h"
 #include "platform/portal/PortalRequest.h"
@@ -68,6 +69,8 @@ QImage PortalScreenReader::readDesktop() {
         response && response->code == 0
             ? QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile()
             : QString();
+    // The portal's file is Tavelo's own: never offered as a new screenshot by the watcher.
+    imageio::OwnFiles::claim(file);
     if (file.isEmpty()) {
         // Refused or failed: the capture tool asks once instead of a second request here.
         refused_ = true;

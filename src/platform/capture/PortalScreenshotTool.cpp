@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "imageio/OwnFiles.h"
 #include "platform/portal/PortalNames.h"
 #include "platform/portal/PortalRequest.h"
 
@@ -51,7 +52,11 @@ QString PortalScreenshotTool::requestScreenshot(bool interactive) {
     if (!response || response->code != 0) {
         return QString();
     }
-    return QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile();
+    const QString file =
+        QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile();
+    // Tavelo's own: never offered as a new screenshot by the watcher.
+    imageio::OwnFiles::claim(file);
+    return file;
 }
 
 void PortalScreenshotTool::capture(Region region, const QString& outputPath) {

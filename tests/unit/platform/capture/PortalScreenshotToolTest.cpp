@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include "imageio/ImageFile.h"
+#include "imageio/OwnFiles.h"
 #include "support/PortalStandIn.h"
 #include "support/PrivateBusSuite.h"
 
@@ -224,6 +225,25 @@ TEST_F(PortalScreenshotToolTest, TheReaderCutsTheDesktopPictureAndTidiesUp) {
 }
 
 // One picture of the whole desktop, cut into screens of mixed scale.
+// The file the portal answered with is claimed as Tavelo's own, wherever the portal put it, so
+// the screenshot watcher never offers it in the moment before it is removed.
+TEST_F(PortalScreenshotToolTest, ThePortalsFileIsClaimedAsTavelosOwn) {
+    startPortal();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Pictures/Screenshots"));
+    const QString byTool = dir.filePath("Pictures/Screenshots/Screenshot_20261218_120000.png");
+    ASSERT_TRUE(QImage(64, 40, QImage::Format_RGB32).save(byTool, "PNG"));
+    ASSERT_FALSE(imageio::OwnFiles::isOwn(byTool));
+    portal->setBehaviour({0, byTool, true});
+    PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
+    EXPECT_TRUE(imageio::OwnFiles::isOwn(byTool));
+
+    const QString byReader = dir.filePath("Pictures/Screenshots/Screenshot-1.png");
+    ASSERT_TRUE(QImage(64, 40, QImage::Format_RGB32).save(byReader, "PNG"));
+    portal->setBehaviour({0, byReader, true});
+    PortalScreenReader().readScreens();
+    EXPECT_TRUE(imageio::OwnFiles::isOwn(byReader));
+}
+
 TEST(PortalScreenReaderCut, GivesEachScreenItsOwnPixels) {
     QImage desktop(1920, 960, QImage::Format_RGB32);
     for (int y = 0; y < desktop.height(); ++y) {
