@@ -287,6 +287,22 @@ TEST_F(WatchedFolder, ABurstOfScreenshotsIsOfferedOnceAsItsNewest) {
     EXPECT_EQ(arrived, QStringList{newest}) << arrived.join(", ").toStdString();
 }
 
+// Changes that never pause (another program writing into the folder all the time) do not hold a
+// new screenshot back for good.
+TEST_F(WatchedFolder, AStreamOfChangesThatNeverPausesDoesNotHoldTheOfferBack) {
+    watcher.startMonitoringFolder(dir.path());
+    const QString shot = put("Screenshot_20261218_120000.png", 0);
+    const int streamMs = DesktopWatcher::kLongestWaitMs * 2;
+    QElapsedTimer stream;
+    stream.start();
+    int written = 0;
+    while (stream.elapsed() < streamMs && arrived.isEmpty()) {
+        put(QString("log %1.txt").arg(written++), 0, false);
+        waitFor([] { return false; }, DesktopWatcher::kSettleMs / 3);
+    }
+    EXPECT_EQ(arrived, QStringList{shot}) << "offered only once the stream ended";
+}
+
 // GNOME and KDE make Pictures/Screenshots with their first screenshot: it is watched from the
 // moment it appears, however much of the path was missing, and what is in it by then is new.
 TEST_F(WatchedFolder, AFolderThatAppearsLaterIsWatchedFromThen) {
