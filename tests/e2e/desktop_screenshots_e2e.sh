@@ -92,5 +92,23 @@ logged "🗂 Offering to style new screenshot Screenshot_20261218_120104.png (30
 
 kill "$tray"
 wait "$tray" 2>/dev/null || true
+
+# Set to open the editor at once: no offer, the editor opens with the new screenshot; the
+# screenshots already there at start are not new.
+[ -z "$(editor_window)" ] || fail "an editor outlived the tray"
+echo "desktopScreenshotAction=edit" >>"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf"
+"$TAVELO" >"$log" 2>"$WORK/tavelo.err" &
+tray=$!
+wait_for "logged "🗂 Watching Desktop folder for changes"" "the second start"
+before=$(offers)
+cp "$WORK/shot.png" "$screenshots/Screenshot_20261218_120200.png"
+wait_for "logged "🗂 Opening new screenshot Screenshot_20261218_120200.png in the editor"" \
+    "the editor opened at once"
+wait_for "editor_window" "the editor opened at once"
+settle
+[ "$(offers)" -eq "$before" ] || fail "offered although set to open the editor"
+[ "$(grep -c "Opening new screenshot" "$log")" -eq 1 ] || fail "an older screenshot was opened"
+kill "$tray"
+wait "$tray" 2>/dev/null || true
 echo "desktop screenshots: offered, styled on request, others left alone"
 '
