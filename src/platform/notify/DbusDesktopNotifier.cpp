@@ -55,7 +55,7 @@ bool DbusDesktopNotifier::showsActions() const {
 }
 
 void DbusDesktopNotifier::offerAction(const QString& title, const QString& body,
-                                      const QString& label, std::function<void()> act) {
+                                      const QString& label, const std::function<void()>& act) {
     if (!connection_.isConnected()) {
         return;
     }
@@ -69,15 +69,14 @@ void DbusDesktopNotifier::offerAction(const QString& title, const QString& body,
          << title << body << QStringList{defaultAction, label, offeredAction, label}
          << QVariantMap() << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, act = std::move(act)] {
-                watcher->deleteLater();
-                const QDBusPendingReply<uint> reply = *watcher;
-                if (reply.isValid()) {
-                    offers_[reply.value()] = act;
-                    lastOfferId_ = reply.value();
-                }
-            });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, act] {
+        watcher->deleteLater();
+        const QDBusPendingReply<uint> reply = *watcher;
+        if (reply.isValid()) {
+            offers_[reply.value()] = act;
+            lastOfferId_ = reply.value();
+        }
+    });
 }
 
 void DbusDesktopNotifier::send(const QString& title, const QString& body, const QString& file) {

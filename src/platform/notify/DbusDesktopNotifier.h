@@ -39,7 +39,7 @@ public:
     void notify(const QString& title, const QString& body) override;
     void notifyFile(const QString& title, const QString& body, const QString& file) override;
     void offerAction(const QString& title, const QString& body, const QString& label,
-                     std::function<void()> act) override;
+                     const std::function<void()>& act) override;
 
     // Lets notifications carry actions from now on ("Open" and "Show in Folder" for a file, the
     // action of an offer), where the service shows actions. Only for a program that stays to answer

@@ -30,10 +30,8 @@ public:
     // `act` runs on the main thread when the user picks it. A later offer replaces an earlier
     // one still shown, so a burst leaves one notification. Where the service shows no actions
     // the notification goes plain.
-    virtual void offerAction(const QString& title, const QString& body, const QString& label,
-                             std::function<void()> act) {
-        (void)label;
-        (void)act;
+    virtual void offerAction(const QString& title, const QString& body, const QString& /*label*/,
+                             const std::function<void()>& /*act*/) {
         notify(title, body);
     }
 };

@@ -28,8 +28,8 @@ public:
         plain << title + ": " + body;
     }
     void offerAction(const QString& title, const QString& body, const QString& label,
-                     std::function<void()> act) override {
-        offers.push_back({title, body, label, std::move(act)});
+                     const std::function<void()>& act) override {
+        offers.push_back({title, body, label, act});
     }
     QStringList plain;
     std::vector<Offer> offers;
