@@ -110,25 +110,26 @@ struct SessionPlatform {
 
     TrayProgram::Platform forTrayProgram() {
         QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        return TrayProgram::Platform{
-            settings,
-            *hotkeys,
-            *tool,
-            *sound,
-            *clipboard,
-            *autostart,
-            platform::PrivateTempDir::path(),
-            desktop,
-            &chooseFolder,
-            notifier,
-            *shareTargets,
-            tips,
-            documentStore.get(),
-            screenReader.get(),
-            [this] { appearance.apply(); },
-            editor::DraftFolder::defaultPath(),
-            QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
-                QStringLiteral("/Screenshots")};
+        // Where GNOME and KDE save the screenshots of their own Print Screen key.
+        QString screenshots = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) +
+                              QStringLiteral("/Screenshots");
+        return TrayProgram::Platform{settings,
+                                     *hotkeys,
+                                     *tool,
+                                     *sound,
+                                     *clipboard,
+                                     *autostart,
+                                     platform::PrivateTempDir::path(),
+                                     desktop,
+                                     &chooseFolder,
+                                     notifier,
+                                     *shareTargets,
+                                     tips,
+                                     documentStore.get(),
+                                     screenReader.get(),
+                                     [this] { appearance.apply(); },
+                                     editor::DraftFolder::defaultPath(),
+                                     screenshots};
     }
 };
 
