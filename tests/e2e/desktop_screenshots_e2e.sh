@@ -35,8 +35,6 @@ sed -i "s|^saveFolderBookmark4=.*|saveFolderBookmark4=@ByteArray($HOME/Desktop)|
 "$TAVELO" >"$log" 2>"$WORK/tavelo.err" &
 tray=$!
 wait_for "logged \"🗂 Watching Desktop folder for changes\"" "start-up"
-# The tray asks the service what it can show once, at start; let the answer in.
-sleep 0.5
 
 # GNOME and KDE make the folder with their first screenshot.
 mkdir -p "$screenshots"
@@ -79,11 +77,14 @@ wait_for "ls \"$HOME/Desktop\" | grep -q \"^Styled Screenshot\"" "the export on 
 settle
 [ "$(offers)" -eq "$before" ] || fail "Tavelo'"'"'s own export was offered"
 
-# A burst of screenshots is offered once, as its newest.
+# A burst of screenshots is offered once, as its newest: made one after the other, moved in
+# together.
+mkdir "$WORK/burst"
 for i in 1 2 3 4; do
-    cp "$WORK/other.png" "$screenshots/Screenshot_20261218_12010$i.png"
+    cp "$WORK/other.png" "$WORK/burst/Screenshot_20261218_12010$i.png"
     sleep 0.02
 done
+mv "$WORK"/burst/*.png "$screenshots/"
 wait_for "[ \$(offers) -eq $((before + 1)) ]" "the offer of the burst"
 settle
 [ "$(offers)" -eq $((before + 1)) ] || fail "a burst was offered more than once"

@@ -1,5 +1,7 @@
 #include "platform/notify/DbusDesktopNotifier.h"
 
+#include <utility>
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -46,6 +48,10 @@ void DbusDesktopNotifier::offerFileActions() {
         watcher->deleteLater();
         const QDBusPendingReply<QStringList> reply = *watcher;
         capabilities_ = reply.isValid() ? reply.value() : QStringList();
+        if (heldOffer_) {
+            const HeldOffer held = *std::exchange(heldOffer_, std::nullopt);
+            offerAction(held.title, held.body, held.label, held.act);
+        }
     });
 }
 
@@ -57,6 +63,12 @@ bool DbusDesktopNotifier::showsActions() const {
 void DbusDesktopNotifier::offerAction(const QString& title, const QString& body,
                                       const QString& label, const std::function<void()>& act) {
     if (!connection_.isConnected()) {
+        return;
+    }
+    if (fileActionsOffered_ && !capabilities_) {
+        // An offer is worth little without its action: the newest waits for the service's
+        // answer (asked at start, it comes within moments).
+        heldOffer_ = HeldOffer{title, body, label, act};
         return;
     }
     if (!showsActions()) {

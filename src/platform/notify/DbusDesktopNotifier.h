@@ -68,6 +68,14 @@ private:
     // The action of each offer shown, until it closes; the newest offer's id, which the next
     // replaces (0: none shown).
     std::map<uint, std::function<void()>> offers_;
+    // The newest offer made before the service said whether it shows actions.
+    struct HeldOffer {
+        QString title;
+        QString body;
+        QString label;
+        std::function<void()> act;
+    };
+    std::optional<HeldOffer> heldOffer_;
     uint lastOfferId_ = 0;
 };
 

@@ -185,6 +185,19 @@ TEST_F(DbusDesktopNotifierTest, AnOfferRunsItsActionAndReplacesTheOfferBeforeIt)
     EXPECT_EQ(service.closed, std::vector<uint>{2});
 }
 
+// An offer made before the service has said what it can show waits for the answer, rather than
+// go out without its action.
+TEST_F(DbusDesktopNotifierTest, AnOfferMadeBeforeTheServiceAnswersWaitsForIt) {
+    service.capabilities = {"body", "actions"};
+    tavelo::platform::DbusDesktopNotifier notifier(client);
+    notifier.offerFileActions();
+    notifier.offerAction("New Screenshot", "early", "Style", [] {});
+    ASSERT_FALSE(notifier.capabilities().has_value()) << "answered before the offer was made";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.received.size() == 1; }, 10000));
+    EXPECT_EQ(service.received[0].body, "early");
+    EXPECT_EQ(service.received[0].actions, QStringList({"default", "Style", "offered", "Style"}));
+}
+
 // Without actions the notification still tells of the screenshot, plainly.
 TEST_F(DbusDesktopNotifierTest, AnOfferGoesPlainWhereTheServiceShowsNoActions) {
     service.capabilities = {"body"};
