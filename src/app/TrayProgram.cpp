@@ -33,6 +33,7 @@
 #include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
+#include "platform/notify/DesktopNotifier.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/Styling.h"
 #include "update/UpdateChecker.h"
@@ -75,6 +76,12 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
                 });
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
                 &TrayProgram::captureEnded);
+        // Seen where the user looks: a hot key or the tray menu has no window to say it in.
+        connect(capture_.get(), &intake::ScreenshotCapture::nothingCaptured, this,
+                [this](const QString& reason) {
+                    platform_.notifier.notify(QStringLiteral("No Screenshot Taken"),
+                                              reason.left(1).toUpper() + reason.mid(1) + u'.');
+                });
     }
     if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);

@@ -182,6 +182,7 @@ void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger t
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
     QFile::remove(path);
     if (pathIsTaken(path)) {
+        reportNothing(QStringLiteral("%1 is in the way and cannot be removed").arg(path));
         emit captureEnded();
         return;
     }
@@ -207,14 +208,28 @@ void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger t
 void ScreenshotCapture::deliverToolFile(const CaptureRequest& request, Trigger trigger,
                                         const QString& path) {
     if (!QFileInfo(path).isFile()) {
+        // Where the user picks, no file is how the tool says they cancelled.
+        if (!request.picksArea()) {
+            reportNothing(
+                tool_.name() == u"none"
+                    ? QStringLiteral("the screen could not be read, and no capture tool is "
+                                     "installed")
+                    : QStringLiteral("the screen could not be read (%1 gave no picture)")
+                          .arg(tool_.name()));
+        }
         emit captureEnded();
-        return;  // cancelled, or no tool
+        return;
     }
     // Read by its content (a tool may write an uncompressed format under the .png name), on a
     // worker thread.
     imageio::BackgroundImageLoad::start(
         path, this, [this, request, trigger](const imageio::ImageFile::Loaded& loaded) {
-            deliver(cropToRegion(loaded.image, request), request.mode, trigger);
+            if (loaded.image.isNull()) {
+                reportNothing(
+                    QStringLiteral("the picture %1 gave could not be read").arg(tool_.name()));
+            } else {
+                deliver(cropToRegion(loaded.image, request), request.mode, trigger);
+            }
             emit captureEnded();
         });
 }
@@ -252,6 +267,11 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
                         : QStringLiteral("❌ Failed to write screenshot to clipboard via command"));
             break;
     }
+}
+
+void ScreenshotCapture::reportNothing(const QString& reason) {
+    platform::logLine(QStringLiteral("❌ No screenshot taken: %1").arg(reason));
+    emit nothingCaptured(reason);
 }
 
 void ScreenshotCapture::copyText(const QImage& image) {

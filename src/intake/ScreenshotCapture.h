@@ -68,6 +68,9 @@ signals:
     void imageCaptured(const QImage& image);
     // A capture is over, whether or not it delivered anything.
     void captureEnded();
+    // A capture the user did not cancel delivered nothing (the screen could not be read): said
+    // in a log line as well, so a clipboard capture never fails in silence.
+    void nothingCaptured(const QString& reason);
 
 private:
     platform::SettingsStore& settings_;
@@ -101,6 +104,7 @@ private:
     // when the region does not lie on it.
     QImage cropToRegion(const QImage& screen, const CaptureRequest& request);
     void deliver(const QImage& image, CaptureMode mode, Trigger trigger);
+    void reportNothing(const QString& reason);
     void copyText(const QImage& image);
 };
 

@@ -104,5 +104,19 @@ wait_for editor_window "the editor of the selection made over the folder chooser
 chooser >/dev/null || fail "the folder chooser went away"
 kill "$pid"
 wait "$pid" || true
+
+# A clipboard capture of a screen that cannot be read (no reading in process, no capture tool on
+# the path) says so instead of copying nothing in silence.
+write_settings
+: >"$log"
+mkdir -p "$WORK/empty-path"
+PATH=$WORK/empty-path TAVELO_SCREEN_READER=none "$TAVELO" >"$log" 2>"$WORK/tavelo.err" &
+pid=$!
+wait_for "logged \"🗂 Watching Desktop folder for changes\"" "start-up without a capture tool"
+xdotool key ctrl+shift+7
+wait_for "logged \"❌ No screenshot taken: the screen could not be read, and no capture tool is installed\"" \
+    "the line that says the clipboard capture took nothing"
+kill "$pid"
+wait "$pid" || true
 echo "area selector end to end: ok"
 '
