@@ -1,8 +1,11 @@
 #include "intake/ScreenshotCapture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "imageio/BackgroundImageLoad.h"
 #include "intake/AreaSelector.h"
@@ -139,8 +142,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
         if (image.isNull()) {
             return false;
         }
-        deliver(cropToRegion(image, request), mode, trigger);
-        emit captureEnded();
+        finish(cropToRegion(image, request), mode, trigger);
         return true;
     }
     if (!AreaSelector::canCoverScreens()) {
@@ -157,8 +159,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
     connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
         selector_->deleteLater();
         selector_ = nullptr;
-        deliver(image, mode, trigger);
-        emit captureEnded();
+        finish(image, mode, trigger);
     });
     connect(selector_, &AreaSelector::cancelled, this, [this] {
         selector_->deleteLater();
@@ -227,11 +228,20 @@ void ScreenshotCapture::deliverToolFile(const CaptureRequest& request, Trigger t
             if (loaded.image.isNull()) {
                 reportNothing(
                     QStringLiteral("the picture %1 gave could not be read").arg(tool_.name()));
+                emit captureEnded();
             } else {
-                deliver(cropToRegion(loaded.image, request), request.mode, trigger);
+                finish(cropToRegion(loaded.image, request), request.mode, trigger);
             }
-            emit captureEnded();
         });
+}
+
+void ScreenshotCapture::finish(const QImage& image, CaptureMode mode, Trigger trigger) {
+    if (mode == CaptureMode::textFromArea && !image.isNull()) {
+        copyText(image);  // ends the capture once the text is read
+        return;
+    }
+    deliver(image, mode, trigger);
+    emit captureEnded();
 }
 
 void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger trigger) {
@@ -240,10 +250,6 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
     }
     if (!isAreaMode(mode) && platform::settings::playSoundOnScreenshot.read(settings_)) {
         sound_.play();
-    }
-    if (mode == CaptureMode::textFromArea) {
-        copyText(image);
-        return;
     }
     if (mode != CaptureMode::clipboard) {
         emit imageCaptured(image);
@@ -275,13 +281,31 @@ void ScreenshotCapture::reportNothing(const QString& reason) {
 }
 
 void ScreenshotCapture::copyText(const QImage& image) {
-    // An area is small: reading it takes a fraction of a second, while the user waits anyway.
-    std::optional<QStringList> lines;
-    try {
-        lines = readText_(image);
-    } catch (...) {
-        lines.reset();
-    }
+    // A whole screen takes seconds to read: on a pool thread, so the tray menu, D-Bus requests
+    // and repaints go on meanwhile. The capture counts as running until the text is copied.
+    readingText_ = true;
+    QPointer<ScreenshotCapture> self(this);
+    QThreadPool::globalInstance()->start([self, image, read = readText_] {
+        std::optional<QStringList> lines;
+        try {
+            lines = read(image);
+        } catch (...) {
+            lines.reset();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, lines = std::move(lines)] {
+                if (self) {
+                    self->readingText_ = false;
+                    self->copyLines(lines);
+                    emit self->captureEnded();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScreenshotCapture::copyLines(const std::optional<QStringList>& lines) {
     if (!lines) {
         platform::logLine(QStringLiteral("❌ Could not read the text of the area; nothing copied"));
         return;

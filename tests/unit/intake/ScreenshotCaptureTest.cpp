@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/capture/ScreenCaptureTool.h"
@@ -239,6 +240,33 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
     run(capture,
         [&] { capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu); });
     EXPECT_FALSE(read);
+}
+
+TEST_F(ScreenshotCaptureTest, TheProgramKeepsAnsweringWhileTheTextIsRead) {
+    // A whole screen takes seconds to read; this reader takes until the test lets it go.
+    QSemaphore started;
+    QSemaphore letGo;
+    capture.setTextReader([&](const QImage&) {
+        started.release();
+        letGo.tryAcquire(1, 5000);
+        return std::optional<QStringList>(QStringList{"Read at last"});
+    });
+    QSignalSpy ended(&capture, &ScreenshotCapture::captureEnded);
+    capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.tryAcquire(); }, 10000));
+
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerFired) << "the event loop stood still while the text was read";
+    EXPECT_TRUE(ended.isEmpty()) << "the capture ended before its text was copied";
+    EXPECT_TRUE(capture.selecting()) << "another capture could start meanwhile";
+    EXPECT_TRUE(clipboard.texts.isEmpty());
+
+    letGo.release();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(clipboard.texts, QStringList{"Read at last"});
+    EXPECT_FALSE(capture.selecting());
 }
 
 TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
