@@ -268,6 +268,7 @@ EditorWindow* TrayProgram::openEditor(const QImage& image, bool newDraft) {
     followFocusForFloating();
     window->winId();
     platform::WindowPlacement::showOnAllWorkspaces(window->windowHandle());
+    platform::WindowPlacement::floatOnTilingDesktops(window->windowHandle());
     window->show();
     window->raise();
     window->activateWindow();
