@@ -1,6 +1,8 @@
 #include "app/TrayProgram.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -163,14 +165,13 @@ void TrayProgram::setupStatusItem() {
     StatusMenu::Actions actions;
     actions.showHome = [this] { showHomeWindow(); };
     actions.toggleLaunchAtLogin = [this](QAction* item) { toggleLaunchAtLogin(item); };
-    actions.takeScreenshotAndEdit = [this] {
-        capture(intake::CaptureMode::editScreen, Trigger::menu);
+    const auto fromMenu = [this](intake::CaptureMode mode) {
+        return [this, mode] { afterMenuIsGone([this, mode] { capture(mode, Trigger::menu); }); };
     };
-    actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, Trigger::menu); };
-    actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, Trigger::menu); };
-    actions.copyTextFromArea = [this] {
-        capture(intake::CaptureMode::textFromArea, Trigger::menu);
-    };
+    actions.takeScreenshotAndEdit = fromMenu(intake::CaptureMode::editScreen);
+    actions.copyToClipboard = fromMenu(intake::CaptureMode::clipboard);
+    actions.selectArea = fromMenu(intake::CaptureMode::selectArea);
+    actions.copyTextFromArea = fromMenu(intake::CaptureMode::textFromArea);
     // Quitting asks about each editor's unsaved changes, as closing it does; one kept open
     // keeps the program running.
     actions.quit = [this] {
@@ -203,6 +204,31 @@ void TrayProgram::setupStatusItem() {
             }
         }
     }
+}
+
+namespace {
+// Long enough for the windows under a closed menu to draw themselves again (a few frames), short
+// against the time a capture takes anyway.
+constexpr int kMenuRepaintMs = 60;
+}  // namespace
+
+void TrayProgram::afterMenuIsGone(std::function<void()> capture) {
+    // An item is triggered while its menu is still on screen (ours, or the one a tray host drew
+    // for it); what was under the menu repaints only after it is gone.
+    QPointer<QMenu> menu = statusMenu_;
+    auto pending = std::make_shared<std::function<void()>>(std::move(capture));
+    const auto wait = [this, pending] {
+        if (*pending) {
+            QTimer::singleShot(kMenuRepaintMs, this, std::exchange(*pending, nullptr));
+        }
+    };
+    if (menu && menu->isVisible()) {
+        // Closed, or rebuilt while open: either way it is off the screen.
+        connect(menu, &QMenu::aboutToHide, this, wait, Qt::SingleShotConnection);
+        connect(menu, &QObject::destroyed, this, wait, Qt::SingleShotConnection);
+        return;
+    }
+    wait();
 }
 
 void TrayProgram::showHomeWindow() {

@@ -160,6 +160,9 @@ signals:
     void captureEnded();
 
 private:
+    // Runs `capture` once the tray menu it was chosen from has closed and the windows under it
+    // have had a moment to repaint, so the menu is never in the picture.
+    void afterMenuIsGone(std::function<void()> capture);
     void editProject(const QString& path, EditDone done);
     // With a new draft of its own, or none yet (a reopened draft is handed over once its
     // document is in).
