@@ -100,8 +100,8 @@ TEST(WindowPlacementSway, AWindowAskedToFloatFloatsAtItsSizeAndKeepsItsLimits) {
                             rect.value(QStringLiteral("height")).toInt()),
                       QSize(500, 300));
             // Once it is on screen it is as resizable as before.
-            EXPECT_TRUE(test::processEventsUntil(
-                [&] { return window.minimumSize() == QSize(200, 100); }));
+            EXPECT_TRUE(
+                test::processEventsUntil([&] { return window.minimumSize() == QSize(200, 100); }));
             EXPECT_GT(window.maximumSize().width(), 500);
             EXPECT_GT(window.maximumSize().height(), 300);
         }
