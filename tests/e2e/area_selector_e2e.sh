@@ -71,6 +71,29 @@ wmctrl -c "Tavelo Area Selection" || true
 sleep 0.5
 if selector >/dev/null; then xdotool key Escape; fi
 next_capture_runs "wmctrl -c"
+
+# Reading the text of a whole screen leaves the program answering: a D-Bus request made while
+# the text is read is answered before the text is copied.
+convert -size 800x600 xc:white -font DejaVu-Sans -pointsize 13 -fill black -annotate +8+16 \
+    "$(for i in $(seq 38); do echo "Line $i of a screen full of words, read by Tavelo on this computer $i"; done)" \
+    "$WORK/text.png"
+display -window root "$WORK/text.png" || true
+# The home window (there is no tray here) goes first, so the screen is all text.
+wmctrl -c "Tavelo Home"
+wait_for "! xdotool search --onlyvisible --name \"^Tavelo Home\$\"" "the home window to close"
+"$TAVELO" capture text
+wait_for selector "the selector of capture text"
+homes=$(count "🏠 Home window opened")
+xdotool mousemove 0 0 mousedown 1 mousemove 400 300 mousemove 799 599 mouseup 1 key Return
+wait_for "! selector" "the selector to take the whole screen"
+dbus-send --session --print-reply --dest=dev.tavelo.Tavelo /dev/tavelo/Tavelo dev.tavelo.Tavelo.ShowHome >/dev/null
+wait_for "logged \"✅ Text of the area copied to clipboard\"" "the text of the screen"
+home_line=$(grep -nxF "🏠 Home window opened" "$log" | tail -n1 | cut -d: -f1)
+text_line=$(grep -nxF "✅ Text of the area copied to clipboard" "$log" | cut -d: -f1)
+[ "$(count "🏠 Home window opened")" -gt "$homes" ] && [ "$home_line" -lt "$text_line" ] ||
+    fail "the request made while the text was read waited for the reading"
+xclip -selection clipboard -o | grep -q "Line 1 of a screen" || fail "the copied text: $(xclip -selection clipboard -o | head -2)"
+display -window root "$WORK/pattern.png" || true
 kill -0 "$pid" || fail "the program ended"
 kill "$pid"
 wait "$pid" || true
