@@ -207,9 +207,10 @@ void TrayProgram::setupStatusItem() {
 }
 
 namespace {
-// Long enough for the windows under a closed menu to draw themselves again (a few frames), short
-// against the time a capture takes anyway.
-constexpr int kMenuRepaintMs = 60;
+// Long enough for a menu to be gone from the screen: a tray host that draws the menu itself fades
+// it out (GNOME Shell's takes 150 ms), and the windows under ours draw themselves again within a
+// few frames. Short against what a capture from the menu takes anyway.
+constexpr int kMenuRepaintMs = 200;
 }  // namespace
 
 void TrayProgram::afterMenuIsGone(std::function<void()> capture) {
