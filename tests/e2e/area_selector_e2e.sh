@@ -98,6 +98,41 @@ kill -0 "$pid" || fail "the program ended"
 kill "$pid"
 wait "$pid" || true
 
+# A question open in the editor (close with unsaved marks) does not block the selector either.
+convert -size 400x300 xc:"#20c060" "$WORK/green.png"
+: >"$log"
+"$TAVELO" >"$log" 2>"$WORK/tavelo.err" &
+pid=$!
+wait_for "logged \"🗂 Watching Desktop folder for changes\"" "start-up for the close question"
+"$TAVELO" edit "$WORK/green.png" || fail "tavelo edit exited with $?"
+wait_for editor_window "the editor of green.png"
+xdotool windowfocus --sync "$(editor_window)"
+sleep 0.5
+import -window root "$WORK/screen.png"
+read -r gw gh gx gy <<<"$(colour_box "$WORK/screen.png" "#20c060")"
+[ "$gw" -gt 100 ] || fail "the picture is not on the screen ($gw x $gh)"
+# An arrow (key A) across the picture: a mark not saved yet.
+xdotool key a mousemove $((gx + gw / 5)) $((gy + gh / 2)) mousedown 1
+for i in 1 2 3 4 5 6; do
+    xdotool mousemove $((gx + gw / 5 + gw * i / 10)) $((gy + gh / 2 - gh * i / 20))
+    sleep 0.03
+done
+xdotool mouseup 1
+sleep 0.3
+question() { xdotool search --onlyvisible --name "^Unsaved Changes\$" | head -n1; }
+xdotool key ctrl+w
+wait_for question "the close question"
+xdotool key ctrl+shift+8
+wait_for selector "the selector over the close question"
+xdotool key Escape
+wait_for "! selector" "the selector over the close question to answer Escape"
+question >/dev/null || fail "the close question went away"
+xdotool windowfocus --sync "$(question)"
+xdotool key Escape
+wait_for "! question" "the close question to go on Cancel"
+kill "$pid"
+wait "$pid" || true
+
 # A drag to the far corner takes the last row and column in: the pointer stops on the last pixel.
 "$TAVELO" capture area --raw >"$WORK/corner.png" 2>"$WORK/corner.err" &
 capture=$!
