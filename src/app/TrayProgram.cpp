@@ -1,6 +1,8 @@
 #include "app/TrayProgram.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +88,12 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
                 });
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
                 &TrayProgram::captureEnded);
+        // Seen where the user looks: a hot key or the tray menu has no window to say it in.
+        connect(capture_.get(), &intake::ScreenshotCapture::nothingCaptured, this,
+                [this](const QString& reason) {
+                    platform_.notifier.notify(QStringLiteral("No Screenshot Taken"),
+                                              reason.left(1).toUpper() + reason.mid(1) + u'.');
+                });
     }
     if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
@@ -170,14 +178,13 @@ void TrayProgram::setupStatusItem() {
     StatusMenu::Actions actions;
     actions.showHome = [this] { showHomeWindow(); };
     actions.toggleLaunchAtLogin = [this](QAction* item) { toggleLaunchAtLogin(item); };
-    actions.takeScreenshotAndEdit = [this] {
-        capture(intake::CaptureMode::editScreen, Trigger::menu);
+    const auto fromMenu = [this](intake::CaptureMode mode) {
+        return [this, mode] { afterMenuIsGone([this, mode] { capture(mode, Trigger::menu); }); };
     };
-    actions.copyToClipboard = [this] { capture(intake::CaptureMode::clipboard, Trigger::menu); };
-    actions.selectArea = [this] { capture(intake::CaptureMode::selectArea, Trigger::menu); };
-    actions.copyTextFromArea = [this] {
-        capture(intake::CaptureMode::textFromArea, Trigger::menu);
-    };
+    actions.takeScreenshotAndEdit = fromMenu(intake::CaptureMode::editScreen);
+    actions.copyToClipboard = fromMenu(intake::CaptureMode::clipboard);
+    actions.selectArea = fromMenu(intake::CaptureMode::selectArea);
+    actions.copyTextFromArea = fromMenu(intake::CaptureMode::textFromArea);
     // Quitting asks about each editor's unsaved changes, as closing it does; one kept open
     // keeps the program running.
     actions.quit = [this] {
@@ -210,6 +217,32 @@ void TrayProgram::setupStatusItem() {
             }
         }
     }
+}
+
+namespace {
+// Long enough for a menu to be gone from the screen: a tray host that draws the menu itself fades
+// it out (GNOME Shell's takes 150 ms), and the windows under ours draw themselves again within a
+// few frames. Short against what a capture from the menu takes anyway.
+constexpr int kMenuRepaintMs = 200;
+}  // namespace
+
+void TrayProgram::afterMenuIsGone(std::function<void()> capture) {
+    // An item is triggered while its menu is still on screen (ours, or the one a tray host drew
+    // for it); what was under the menu repaints only after it is gone.
+    QPointer<QMenu> menu = statusMenu_;
+    auto pending = std::make_shared<std::function<void()>>(std::move(capture));
+    const auto wait = [this, pending] {
+        if (*pending) {
+            QTimer::singleShot(kMenuRepaintMs, this, std::exchange(*pending, nullptr));
+        }
+    };
+    if (menu && menu->isVisible()) {
+        // Closed, or rebuilt while open: either way it is off the screen.
+        connect(menu, &QMenu::aboutToHide, this, wait, Qt::SingleShotConnection);
+        connect(menu, &QObject::destroyed, this, wait, Qt::SingleShotConnection);
+        return;
+    }
+    wait();
 }
 
 void TrayProgram::showHomeWindow() {
@@ -275,6 +308,7 @@ EditorWindow* TrayProgram::openEditor(const QImage& image, bool newDraft) {
     followFocusForFloating();
     window->winId();
     platform::WindowPlacement::showOnAllWorkspaces(window->windowHandle());
+    platform::WindowPlacement::floatOnTilingDesktops(window->windowHandle());
     window->show();
     window->raise();
     window->activateWindow();

@@ -164,6 +164,9 @@ signals:
     void captureEnded();
 
 private:
+    // Runs `capture` once the tray menu it was chosen from has closed and the windows under it
+    // have had a moment to repaint, so the menu is never in the picture.
+    void afterMenuIsGone(std::function<void()> capture);
     void editProject(const QString& path, EditDone done);
     // A screenshot the desktop saved, when the user asks for it; a failure is told, not only
     // logged, since the user is waiting for the editor.

@@ -112,11 +112,16 @@ bool AreaSelector::eventFilter(QObject* watched, QEvent* event) {
     if (finished_ || !watched->isWindowType()) {
         return QObject::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::Close &&
+    const bool ownWindow =
         std::any_of(windows_.begin(), windows_.end(),
-                    [watched](const auto& window) { return window.get() == watched; })) {
+                    [watched](const auto& window) { return window.get() == watched; });
+    if (ownWindow && event->type() == QEvent::Close) {
         // Closed by the window manager (Alt+F4, its close button) or the session: the selection
         // ends as Esc ends it, so no capture is left waiting for a selector that is gone.
+        cancel();
+        return QObject::eventFilter(watched, event);
+    }
+    if (ownWindow && event->type() == QEvent::Expose && unmappedByOthers(watched)) {
         cancel();
         return QObject::eventFilter(watched, event);
     }
@@ -131,6 +136,19 @@ bool AreaSelector::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     this->key(key->key(), key->modifiers());
     return true;
+}
+
+bool AreaSelector::unmappedByOthers(QObject* window) {
+    const bool exposed = static_cast<QWindow*>(window)->isExposed();
+    if (exposed) {
+        everExposed_.insert(window);
+        return false;
+    }
+    // On X11 the selector's windows are outside the window manager's hands: once shown, only
+    // another client (or its window being destroyed) takes them off the screen. Elsewhere the
+    // compositor may hide a window for a moment, and closes it with a Close event.
+    return everExposed_.contains(window) &&
+           platform::PlatformLoader::toolkitDisplayServer() == platform::DisplayServer::x11;
 }
 
 void AreaSelector::stayOnTop(QWindow* focused) {
@@ -177,6 +195,13 @@ void AreaSelector::key(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_Escape:
             cancel();
+            return;
+        case Qt::Key_F4:
+            // Alt+F4 closes a window everywhere; the selector's keyboard grab keeps it from the
+            // window manager, so the selector closes itself.
+            if (modifiers & Qt::AltModifier) {
+                cancel();
+            }
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter: {

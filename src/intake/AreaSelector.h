@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 class QWindow;
@@ -62,12 +63,15 @@ private:
     void stayOnTop(QWindow* focused);
     void grabKeyboard();
     void repaint();
+    // Whether an expose event says one of our windows, once shown, was taken off the screen.
+    bool unmappedByOthers(QObject* window);
 
     std::vector<platform::ScreenPixels> screens_;
     SelectionGeometry geometry_;
     std::vector<std::unique_ptr<SelectionWindow>> windows_;
     QTimer grabRetry_;
     int grabAttempts_ = 0;
+    QSet<QObject*> everExposed_;
     bool finished_ = false;
 };
 

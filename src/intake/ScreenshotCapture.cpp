@@ -1,8 +1,11 @@
 #include "intake/ScreenshotCapture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 #include "imageio/BackgroundImageLoad.h"
 #include "intake/AreaSelector.h"
@@ -139,8 +142,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
         if (image.isNull()) {
             return false;
         }
-        deliver(cropToRegion(image, request), mode, trigger);
-        emit captureEnded();
+        finish(cropToRegion(image, request), mode, trigger);
         return true;
     }
     if (!AreaSelector::canCoverScreens()) {
@@ -157,8 +159,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
     connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
         selector_->deleteLater();
         selector_ = nullptr;
-        deliver(image, mode, trigger);
-        emit captureEnded();
+        finish(image, mode, trigger);
     });
     connect(selector_, &AreaSelector::cancelled, this, [this] {
         selector_->deleteLater();
@@ -182,6 +183,7 @@ void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger t
     // written by it. If the old file cannot be removed, no capture can be told apart from it.
     QFile::remove(path);
     if (pathIsTaken(path)) {
+        reportNothing(QStringLiteral("%1 is in the way and cannot be removed").arg(path));
         emit captureEnded();
         return;
     }
@@ -207,16 +209,39 @@ void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger t
 void ScreenshotCapture::deliverToolFile(const CaptureRequest& request, Trigger trigger,
                                         const QString& path) {
     if (!QFileInfo(path).isFile()) {
+        // Where the user picks, no file is how the tool says they cancelled.
+        if (!request.picksArea()) {
+            reportNothing(
+                tool_.name() == u"none"
+                    ? QStringLiteral("the screen could not be read, and no capture tool is "
+                                     "installed")
+                    : QStringLiteral("the screen could not be read (%1 gave no picture)")
+                          .arg(tool_.name()));
+        }
         emit captureEnded();
-        return;  // cancelled, or no tool
+        return;
     }
     // Read by its content (a tool may write an uncompressed format under the .png name), on a
     // worker thread.
     imageio::BackgroundImageLoad::start(
         path, this, [this, request, trigger](const imageio::ImageFile::Loaded& loaded) {
-            deliver(cropToRegion(loaded.image, request), request.mode, trigger);
-            emit captureEnded();
+            if (loaded.image.isNull()) {
+                reportNothing(
+                    QStringLiteral("the picture %1 gave could not be read").arg(tool_.name()));
+                emit captureEnded();
+            } else {
+                finish(cropToRegion(loaded.image, request), request.mode, trigger);
+            }
         });
+}
+
+void ScreenshotCapture::finish(const QImage& image, CaptureMode mode, Trigger trigger) {
+    if (mode == CaptureMode::textFromArea && !image.isNull()) {
+        copyText(image);  // ends the capture once the text is read
+        return;
+    }
+    deliver(image, mode, trigger);
+    emit captureEnded();
 }
 
 void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger trigger) {
@@ -225,10 +250,6 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
     }
     if (!isAreaMode(mode) && platform::settings::playSoundOnScreenshot.read(settings_)) {
         sound_.play();
-    }
-    if (mode == CaptureMode::textFromArea) {
-        copyText(image);
-        return;
     }
     if (mode != CaptureMode::clipboard) {
         emit imageCaptured(image);
@@ -254,14 +275,37 @@ void ScreenshotCapture::deliver(const QImage& image, CaptureMode mode, Trigger t
     }
 }
 
+void ScreenshotCapture::reportNothing(const QString& reason) {
+    platform::logLine(QStringLiteral("❌ No screenshot taken: %1").arg(reason));
+    emit nothingCaptured(reason);
+}
+
 void ScreenshotCapture::copyText(const QImage& image) {
-    // An area is small: reading it takes a fraction of a second, while the user waits anyway.
-    std::optional<QStringList> lines;
-    try {
-        lines = readText_(image);
-    } catch (...) {
-        lines.reset();
-    }
+    // A whole screen takes seconds to read: on a pool thread, so the tray menu, D-Bus requests
+    // and repaints go on meanwhile. The capture counts as running until the text is copied.
+    readingText_ = true;
+    QPointer<ScreenshotCapture> self(this);
+    QThreadPool::globalInstance()->start([self, image, read = readText_] {
+        std::optional<QStringList> lines;
+        try {
+            lines = read(image);
+        } catch (...) {
+            lines.reset();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, lines = std::move(lines)] {
+                if (self) {
+                    self->readingText_ = false;
+                    self->copyLines(lines);
+                    emit self->captureEnded();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScreenshotCapture::copyLines(const std::optional<QStringList>& lines) {
     if (!lines) {
         platform::logLine(QStringLiteral("❌ Could not read the text of the area; nothing copied"));
         return;

@@ -54,7 +54,7 @@ public:
     // Whether the user is picking an area (in our selector or the capture tool's); captures
     // asked for meanwhile are dropped, so captures never overlap.
     bool selecting() const {
-        return selector_ != nullptr || toolSelection_ != nullptr || readingScreens_;
+        return selector_ != nullptr || toolSelection_ != nullptr || readingScreens_ || readingText_;
     }
     AreaSelector* selector() const { return selector_; }
 
@@ -68,6 +68,9 @@ signals:
     void imageCaptured(const QImage& image);
     // A capture is over, whether or not it delivered anything.
     void captureEnded();
+    // A capture the user did not cancel delivered nothing (the screen could not be read): said
+    // in a log line as well, so a clipboard capture never fails in silence.
+    void nothingCaptured(const QString& reason);
 
 private:
     platform::SettingsStore& settings_;
@@ -80,6 +83,7 @@ private:
     AreaSelector* selector_ = nullptr;
     QThread* toolSelection_ = nullptr;  // the capture tool waiting for the user's selection
     bool readingScreens_ = false;       // a reader that lets events through while it reads
+    bool readingText_ = false;          // the text of an area being read on a pool thread
 
     QString failure_;
 
@@ -100,8 +104,12 @@ private:
     // The request's region of `screen` (the whole of it without one); null, with failure_ set,
     // when the region does not lie on it.
     QImage cropToRegion(const QImage& screen, const CaptureRequest& request);
+    // Hands the image on and ends the capture (a text capture once its text is read).
+    void finish(const QImage& image, CaptureMode mode, Trigger trigger);
     void deliver(const QImage& image, CaptureMode mode, Trigger trigger);
+    void reportNothing(const QString& reason);
     void copyText(const QImage& image);
+    void copyLines(const std::optional<QStringList>& lines);
 };
 
 }  // namespace tavelo::intake

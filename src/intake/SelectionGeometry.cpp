@@ -39,8 +39,14 @@ void SelectionGeometry::press(QPoint point) {
 QRect SelectionGeometry::spanTo(QPoint point) const {
     const QRect& screen = screens_[std::size_t(screen_)];
     // The edges lie between pixels: a drag from x 10 to x 110 covers the 100 pixels 10 to 109.
-    const auto clampX = [&](int x) { return std::clamp(x, screen.left(), screen.right() + 1); };
-    const auto clampY = [&](int y) { return std::clamp(y, screen.top(), screen.bottom() + 1); };
+    // The pointer can go no further than the last pixel, so there the edge is the screen's own:
+    // otherwise the last row and column could never be taken in.
+    const auto clampX = [&](int x) {
+        return x >= screen.right() ? screen.right() + 1 : std::max(x, screen.left());
+    };
+    const auto clampY = [&](int y) {
+        return y >= screen.bottom() ? screen.bottom() + 1 : std::max(y, screen.top());
+    };
     const int x0 = clampX(anchor_->x()), x1 = clampX(point.x());
     const int y0 = clampY(anchor_->y()), y1 = clampY(point.y());
     return QRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));

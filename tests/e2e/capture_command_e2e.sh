@@ -5,7 +5,8 @@
 set -euo pipefail
 
 tavelo=$(realpath "$1")
-source "$(dirname "$0")/desktop_session.sh" 640x400x24
+# A second X screen of the same display (":N.1"), with pixels of its own.
+source "$(dirname "$0")/desktop_session.sh" 640x400x24 -screen 1 320x200x24
 export TAVELO="$tavelo" WORK="$work"
 dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 fail() {
@@ -39,6 +40,16 @@ convert "$WORK/pattern.png" -crop 150x90+37+21 +repage "$WORK/expected.png"
 "$TAVELO" capture edit --screen 0 --raw >"$WORK/screen.png" || fail "capture --screen 0 exited with $?"
 [ "$(differing "$WORK/screen.png" "$WORK/pattern.png")" = 0 ] ||
     fail "screen 0 differs from the screen in $(differing "$WORK/screen.png" "$WORK/pattern.png") pixels"
+
+# --screen 1 is the second X screen: its own pixels, not the primary screen'"'"'s.
+convert -size 320x200 xc:"#C04020" -depth 8 "$WORK/screen1-expected.png"
+DISPLAY=$DISPLAY.1 display -window root "$WORK/screen1-expected.png" || true
+sleep 0.3
+"$TAVELO" capture edit --screen 1 --raw >"$WORK/screen1.png" || fail "capture --screen 1 exited with $?"
+[ "$(identify -format %wx%h "$WORK/screen1.png")" = 320x200 ] ||
+    fail "screen 1 was taken as $(identify -format %wx%h "$WORK/screen1.png")"
+[ "$(differing "$WORK/screen1.png" "$WORK/screen1-expected.png")" = 0 ] ||
+    fail "screen 1 differs from its root window in $(differing "$WORK/screen1.png" "$WORK/screen1-expected.png") pixels"
 
 # --path DIR: one file of the usual name, the screenshot styled (larger than the screen), and no
 # editor: the command returns by itself and prints where the file went.

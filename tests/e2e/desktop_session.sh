@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts: a temporary home with the XDG folders and a private
 # runtime directory, and an X server (Xvfb) of our own, all removed on exit.
-# Usage: source desktop_session.sh SCREEN (for example 1280x800x24); sets work and DISPLAY, and
+# Usage: source desktop_session.sh SCREEN [XVFB OPTIONS] (for example 1280x800x24, or with a
+# second X screen: 1280x800x24 -screen 1 320x200x24); sets work and DISPLAY, and
 # private_bus_config, the configuration for the script's `dbus-run-session --config-file`: a
 # session bus on which nothing installed (portal, notification daemon) is activated.
 
@@ -26,7 +27,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 # screen when the last client leaves, as a desktop's server does (a short-lived command may be
 # the only client).
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$1" "${@:2}" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do

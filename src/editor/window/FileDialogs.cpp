@@ -24,6 +24,10 @@ void fitOnScreen(QFileDialog& dialog, QWidget* parent) {
 
 QString run(QFileDialog& dialog, QWidget* parent) {
     fitOnScreen(dialog, parent);
+    // Modal to its own window only: an application-modal dialog would also block the area
+    // selector, which covers the screen above it, and nothing could be done until it was
+    // answered unseen. Without a window to belong to it blocks nothing.
+    dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

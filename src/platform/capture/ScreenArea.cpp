@@ -19,7 +19,7 @@ std::vector<ScreenArea> ScreenArea::current() {
         ScreenArea area{screen->name(),
                         QRect(logical.topLeft(), QSize(int(std::lround(logical.width() * ratio)),
                                                        int(std::lround(logical.height() * ratio)))),
-                        ratio, screen == primary};
+                        ratio, screen == primary, screen};
         if (area.primary) {
             areas.insert(areas.begin(), area);
         } else {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <xcb/xcb.h>
+#include <QWindow>
 
 namespace tavelo::platform {
 
@@ -32,18 +33,47 @@ std::unique_ptr<X11ScreenReader> X11ScreenReader::forConnection(xcb_connection_t
 X11ScreenReader::X11ScreenReader(xcb_connection_t* connection, std::uint32_t rootWindow)
     : connection_(connection), root_(rootWindow), grab_(connection, rootWindow) {}
 
+std::uint32_t X11ScreenReader::rootOf(const ScreenArea& area) {
+    // With one X screen (nearly every desktop) there is nothing to ask.
+    if (!area.screen || xcb_setup_roots_length(xcb_get_setup(connection_)) < 2) {
+        return root_;
+    }
+    // Qt tells no X screen of its screens; a window made on one (never shown) is a child of
+    // that screen's root.
+    QWindow probe;
+    probe.setScreen(const_cast<QScreen*>(area.screen));
+    probe.create();
+    using Free = decltype(&std::free);
+    std::unique_ptr<xcb_query_tree_reply_t, Free> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, xcb_window_t(probe.winId())),
+                             nullptr),
+        &std::free);
+    return tree ? tree->root : root_;
+}
+
+XcbImageGrab& X11ScreenReader::grabFor(std::uint32_t root) {
+    if (root == root_) {
+        return grab_;
+    }
+    std::unique_ptr<XcbImageGrab>& grab = otherRoots_[root];
+    if (!grab) {
+        grab = std::make_unique<XcbImageGrab>(connection_, root);
+    }
+    return *grab;
+}
+
 QImage X11ScreenReader::readPrimaryScreen() {
     const std::vector<ScreenArea> screens = ScreenArea::current();
     if (screens.empty()) {
         return QImage();
     }
-    return grab_.read(screens.front().pixels);
+    return grabFor(rootOf(screens.front())).read(screens.front().pixels);
 }
 
 std::vector<ScreenPixels> X11ScreenReader::readScreens() {
     std::vector<ScreenPixels> read;
     for (const ScreenArea& screen : ScreenArea::current()) {
-        QImage image = grab_.read(screen.pixels);
+        QImage image = grabFor(rootOf(screen)).read(screen.pixels);
         if (image.isNull()) {
             return {};
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "platform/capture/ScreenReader.h"
@@ -25,9 +26,15 @@ public:
     XcbImageGrab& grab() { return grab_; }
 
 private:
+    // The root window `area` lies on: a display may have several X screens (":0.1"), each its
+    // own root with its own pixels at the same coordinates.
+    std::uint32_t rootOf(const ScreenArea& area);
+    XcbImageGrab& grabFor(std::uint32_t root);
+
     xcb_connection_t* connection_;
     std::uint32_t root_;
     XcbImageGrab grab_;
+    std::map<std::uint32_t, std::unique_ptr<XcbImageGrab>> otherRoots_;
 };
 
 }  // namespace tavelo::platform

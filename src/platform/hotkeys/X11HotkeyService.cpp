@@ -127,16 +127,19 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
         return false;
     }
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (key->event != rootWindow_) {
-        return false;  // a key typed into one of our own windows
-    }
     // Holding the combination repeats the key: as a release and a press with the same time
     // stamp, or as presses alone when the server reports repeats detectably. It counts once.
+    // The release counts wherever it went: what the key opened (the area selector) may have
+    // grabbed the keyboard before the key came up, and a release missed would make the next
+    // press look like a repeat.
     if (type == XCB_KEY_RELEASE) {
         if (heldKey_ && heldKey_->keycode == key->detail) {
             heldKey_->releaseTime = key->time;
         }
         return false;
+    }
+    if (key->event != rootWindow_) {
+        return false;  // a key typed into one of our own windows
     }
     if (heldKey_ && heldKey_->keycode == key->detail &&
         (!heldKey_->releaseTime || *heldKey_->releaseTime == key->time)) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/PlatformLoader.h"
@@ -22,7 +25,46 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return result;
 }
 
+// Gives the window its size limits back once its first frame is on screen: the compositor
+// decides whether to float a window when it maps it, and not again.
+class SizeLimitsAfterMap : public QObject {
+public:
+    SizeLimitsAfterMap(QWindow* window, QSize minimum, QSize maximum)
+        : QObject(window), window_(window), minimum_(minimum), maximum_(maximum) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            // After this turn of the event loop, in which the first frame is drawn and sent.
+            QTimer::singleShot(0, this, [this] {
+                window_->setMinimumSize(minimum_);
+                window_->setMaximumSize(maximum_);
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow* window_;
+    QSize minimum_;
+    QSize maximum_;
+};
+
 }  // namespace
+
+void WindowPlacement::floatOnTilingDesktops(QWindow* window) {
+    // X11 window managers and the big Wayland desktops float windows anyway.
+    if (!window || PlatformLoader::toolkitDisplayServer() != DisplayServer::wayland ||
+        window->isVisible()) {
+        return;
+    }
+    new SizeLimitsAfterMap(window, window->minimumSize(), window->maximumSize());
+    window->setMinimumSize(window->size());
+    window->setMaximumSize(window->size());
+}
 
 void WindowPlacement::showOnAllWorkspaces(QWindow* window) {
     xcb_connection_t* connection = PlatformLoader::x11Connection();

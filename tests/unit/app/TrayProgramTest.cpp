@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 
 #include <QAction>
@@ -63,6 +64,9 @@ class FakeTool : public tavelo::platform::ScreenCaptureTool {
 public:
     void capture(Region, const QString& outputPath) override {
         ++runs;
+        if (onCapture) {
+            onCapture();
+        }
         if (writes) {
             QImage image(320, 200, QImage::Format_RGB32);
             image.fill(Qt::darkCyan);
@@ -72,6 +76,7 @@ public:
     QString name() const override { return "fake"; }
     bool writes = true;
     int runs = 0;
+    std::function<void()> onCapture;
 };
 
 class SilentSound : public tavelo::platform::CaptureSound {
@@ -252,6 +257,37 @@ TEST_F(TrayProgramTest, TheMenuListsItsItemsInOrderWithShortcuts) {
     settle();
     EXPECT_EQ(tray->statusMenu()->actions()[4]->shortcut(),
               QKeySequence(Qt::CTRL | Qt::META | Qt::Key_A));
+}
+
+TEST_F(TrayProgramTest, ACaptureFromTheMenuWaitsUntilTheMenuIsOffTheScreen) {
+    auto tray = makeTrayProgram();
+    tray->setupStatusItem();
+    QMenu* menu = tray->statusMenu();
+    ASSERT_NE(menu, nullptr);
+    bool menuShownAtCapture = false;
+    tool.onCapture = [&] { menuShownAtCapture = menu->isVisible(); };
+    for (const char* item : {"Take Screenshot and Edit", "Copy to Clipboard"}) {
+        SCOPED_TRACE(item);
+        QAction* action = nullptr;
+        for (QAction* candidate : menu->actions()) {
+            if (candidate->text() == QLatin1String(item)) {
+                action = candidate;
+            }
+        }
+        ASSERT_NE(action, nullptr);
+        menu->popup(QPoint(20, 20));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const int runs = tool.runs;
+        QSignalSpy ended(tray.get(), &TrayProgram::captureEnded);
+
+        // The item fires while its menu is still open.
+        action->trigger();
+        EXPECT_EQ(tool.runs, runs) << "the screen was read with the menu on it";
+        menu->hide();
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(tool.runs, runs + 1);
+        EXPECT_FALSE(menuShownAtCapture);
+    }
 }
 
 TEST_F(TrayProgramTest, ASecondCaptureReplacesTheEditorWindow) {

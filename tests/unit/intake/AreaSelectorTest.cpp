@@ -94,6 +94,13 @@ const Case kCases[] = {
      dragThen({"key", "Right", "Right", "Down", "shift+Right", "shift+Down", "Return"}),
      QRect(12, 11, 101, 51)},
     {"dragThenEscape", dragThen({"key", "Escape"}), std::nullopt},
+    // The keyboard grab keeps Alt+F4 from any window manager: the selector closes itself.
+    {"dragThenAltF4", dragThen({"key", "alt+F4"}), std::nullopt},
+    // The pointer stops on the screen's last pixel; the drag takes that row and column in.
+    {"dragToTheFarCornerThenEnter",
+     {"mousemove", "600", "440", "mousedown", "1", "mousemove", "620", "460", "mousemove", "639",
+      "479", "mouseup", "1", "key", "Return"},
+     QRect(600, 440, 40, 40)},
     {"escapeBeforeAnything", {"key", "Escape"}, std::nullopt},
     {"enterWithNothingPickedWaits", {"key", "Return", "Escape"}, std::nullopt},
     {"clickOnAWindowThenEnter",

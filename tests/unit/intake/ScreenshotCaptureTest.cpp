@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/capture/ScreenCaptureTool.h"
@@ -101,6 +102,8 @@ protected:
         ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("work")));
         QObject::connect(&capture, &ScreenshotCapture::imageCaptured,
                          [this](const QImage& image) { opened.push_back(image); });
+        QObject::connect(&capture, &ScreenshotCapture::nothingCaptured,
+                         [this](const QString& reason) { reasons << reason; });
     }
 
     // Starts a capture and lets the event loop run until it is over: the file loads on a
@@ -123,6 +126,23 @@ protected:
         EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join('\n').toStdString();
     }
 
+    // No picture was delivered, and the user was told so in one line (and the signal the tray
+    // turns into a notification), unless they cancelled a pick themselves.
+    void expectNothingButTold(bool told) {
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(sound.plays, 0);
+        EXPECT_TRUE(clipboard.images.empty());
+        if (!told) {
+            EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join('\n').toStdString();
+            EXPECT_TRUE(reasons.isEmpty());
+            return;
+        }
+        ASSERT_EQ(logs.lines().size(), 1) << logs.lines().join('\n').toStdString();
+        EXPECT_TRUE(logs.lines().front().startsWith(QStringLiteral("❌ No screenshot taken: ")))
+            << logs.lines().front().toStdString();
+        EXPECT_EQ(reasons.size(), 1);
+    }
+
     int argc = 1;
     char name[5] = "test";
     char* argv[2] = {name, nullptr};
@@ -136,6 +156,7 @@ protected:
     test::LogCapture logs;
     ScreenshotCapture capture{settings, tool, sound, clipboard, workDir};
     std::vector<QImage> opened;
+    QStringList reasons;
 };
 
 struct ModeCase {
@@ -221,6 +242,33 @@ TEST_F(ScreenshotCaptureTest, TextFromAnAreaIsReadAndCopiedAsText) {
     EXPECT_FALSE(read);
 }
 
+TEST_F(ScreenshotCaptureTest, TheProgramKeepsAnsweringWhileTheTextIsRead) {
+    // A whole screen takes seconds to read; this reader takes until the test lets it go.
+    QSemaphore started;
+    QSemaphore letGo;
+    capture.setTextReader([&](const QImage&) {
+        started.release();
+        letGo.tryAcquire(1, 5000);
+        return std::optional<QStringList>(QStringList{"Read at last"});
+    });
+    QSignalSpy ended(&capture, &ScreenshotCapture::captureEnded);
+    capture.capture(CaptureMode::textFromArea, ScreenshotCapture::Trigger::menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.tryAcquire(); }, 10000));
+
+    bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerFired) << "the event loop stood still while the text was read";
+    EXPECT_TRUE(ended.isEmpty()) << "the capture ended before its text was copied";
+    EXPECT_TRUE(capture.selecting()) << "another capture could start meanwhile";
+    EXPECT_TRUE(clipboard.texts.isEmpty());
+
+    letGo.release();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(clipboard.texts, QStringList{"Read at last"});
+    EXPECT_FALSE(capture.selecting());
+}
+
 TEST_F(ScreenshotCaptureTest, SoundFollowsTheSettingAndNeverPlaysForAreas) {
     struct Case {
         CaptureMode mode;
@@ -266,20 +314,26 @@ TEST_F(ScreenshotCaptureTest, AFileLeftByAnEarlierCaptureNeverOpens) {
         logs.clear();
         tool.foundOldFile = false;
 
+        reasons.clear();
+
         // ...then the user presses Escape, or the tool fails: the old file must not come back.
+        // Where there was nothing to cancel (no pick), the failure is said.
         tool.writes = FakeTool::Writes::nothing;
         run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::hotkey); });
         EXPECT_FALSE(tool.foundOldFile) << "the tool started with the old file still there";
-        expectNothingHappened();
+        expectNothingButTold(c.region == Region::primaryScreen);
     }
 }
 
 TEST_F(ScreenshotCaptureTest, AnUnreadableFileOpensNothing) {
     tool.writes = FakeTool::Writes::garbage;
     for (const ModeCase& c : kModes) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        logs.clear();
+        reasons.clear();
         run(capture, [&] { capture.capture(c.mode, ScreenshotCapture::Trigger::menu); });
+        expectNothingButTold(true);
     }
-    expectNothingHappened();
 }
 
 TEST_F(ScreenshotCaptureTest, AnOutputPathThatCannotBeClearedIsNotCapturedInto) {
@@ -288,7 +342,7 @@ TEST_F(ScreenshotCaptureTest, AnOutputPathThatCannotBeClearedIsNotCapturedInto) 
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
     run(capture, [&] { capture.captureScreenshotAndEdit(); });
     EXPECT_TRUE(tool.paths.isEmpty());
-    expectNothingHappened();
+    expectNothingButTold(true);
 }
 
 TEST_F(ScreenshotCaptureTest, ClipboardCaptureLogsOneLinePerTriggerAndResult) {

@@ -41,6 +41,33 @@ const Case kCases[] = {
          dragFromTo(g, {600, 400}, {700, 600});
      },
      QRect(600, 400, 40, 80)},
+    // The pointer stops on the screen's last pixel, never past it: there the drag takes that
+    // last row and column in, wherever it began.
+    {"aDragToTheLastPixelTakesTheLastRowAndColumnIn",
+     [](SelectionGeometry& g) {
+         dragFromTo(g, {600, 400}, {639, 479});
+     },
+     QRect(600, 400, 40, 80)},
+    {"aDragFromTheLastPixelTakesTheLastRowAndColumnIn",
+     [](SelectionGeometry& g) {
+         dragFromTo(g, {639, 479}, {600, 400});
+     },
+     QRect(600, 400, 40, 80)},
+    {"aDragToTheSecondScreensLastPixelTakesItIn",
+     [](SelectionGeometry& g) {
+         dragFromTo(g, {900, 200}, {972, 300});
+     },
+     QRect(900, 200, 73, 101)},
+    {"aDragShortOfTheLastPixelStopsBeforeIt",
+     [](SelectionGeometry& g) {
+         dragFromTo(g, {600, 400}, {638, 478});
+     },
+     QRect(600, 400, 38, 78)},
+    {"aWholeScreenDragFromCornerToCorner",
+     [](SelectionGeometry& g) {
+         dragFromTo(g, {0, 0}, {639, 479});
+     },
+     QRect(0, 0, 640, 480)},
     {"aDragOnTheSecondScreenStaysOnIt",
      [](SelectionGeometry& g) {
          dragFromTo(g, {700, 150}, {100, 400});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 
 #include "platform/PlatformLoader.h"
@@ -30,6 +32,33 @@ TEST(X11ScreenReader, IsChosenOnX11AndReadsThePrimaryScreenPixelExact) {
     EXPECT_EQ(reader->name(), QStringLiteral("xcb"));
     EXPECT_TRUE(test::identicalPixels(test::RootPattern::expected(QRect(0, 0, 641, 479)),
                                       reader->readPrimaryScreen()));
+}
+
+TEST(X11ScreenReader, EachXScreenIsReadFromItsOwnRoot) {
+    // Two X screens of one display (":N.0" and ":N.1"), both at 0,0 of their own root: screen 0
+    // shows the pattern, screen 1 one plain colour.
+    test::XvfbGuiApplication app(
+        "X11ScreenReaderTest", QStringLiteral("640x480x24"),
+        {QStringLiteral("-screen"), QStringLiteral("1"), QStringLiteral("320x200x24")});
+    ASSERT_NE(app.application(), nullptr) << "Xvfb did not start";
+    xcb_connection_t* connection = PlatformLoader::x11Connection();
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    ASSERT_EQ(roots.rem, 2);
+    test::RootPattern::paint(connection, roots.data);
+    xcb_screen_next(&roots);
+    const std::uint32_t plain = 0x3366cc;
+    xcb_change_window_attributes(connection, roots.data->root, XCB_CW_BACK_PIXEL, &plain);
+    xcb_clear_area(connection, 0, roots.data->root, 0, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    X11ScreenReader reader(connection, defaultScreen(connection)->root);
+    const std::vector<ScreenPixels> screens = reader.readScreens();
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_TRUE(test::identicalPixels(test::RootPattern::expected(QRect(0, 0, 640, 480)),
+                                      screens[0].image));
+    QImage expected(320, 200, QImage::Format_RGB32);
+    expected.fill(QColor(0x33, 0x66, 0xcc));
+    EXPECT_TRUE(test::identicalPixels(expected, screens[1].image));
 }
 
 TEST(X11ScreenReader, ListsTheWindowsOnScreenTopMostFirst) {

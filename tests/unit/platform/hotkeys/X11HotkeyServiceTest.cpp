@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -173,6 +174,30 @@ TEST_F(X11HotkeyServiceTest, holdingTheCombinationFiresOnce) {
     ASSERT_TRUE(waitForPresses(1));
     settle();
     EXPECT_EQ(presses.size(), 1u);
+}
+
+TEST_F(X11HotkeyServiceTest, aPressAfterAHoldSeenThroughOurOwnKeyboardGrabFiresAgain) {
+    // What a hot key opens (the area selector) grabs the keyboard while the key is still down:
+    // the release then goes to that window, not to the root window the hot key is grabbed on.
+    QRasterWindow grabber;
+    grabber.setGeometry(0, 0, 64, 64);
+    grabber.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grabber));
+    service->registerHotkey(28, 0x300, takeAndEdit, 3);
+
+    xdotool({"keydown", "ctrl+shift+8"});
+    ASSERT_TRUE(waitForPresses(1));
+    ASSERT_TRUE(grabber.setKeyboardGrabEnabled(true));
+    // Held as people press it, shorter than the server's auto-repeat delay.
+    QTest::qWait(400);
+    xdotool({"keyup", "ctrl+shift+8"});
+    xcb_aux_sync();
+    QTest::qWait(100);
+    grabber.setKeyboardGrabEnabled(false);
+    xcb_aux_sync();
+
+    xdotool({"key", "ctrl+shift+8"});
+    EXPECT_TRUE(waitForPresses(2)) << "the second press was taken for a repeat of the first";
 }
 
 TEST_F(X11HotkeyServiceTest, unregisteredCombinationsNoLongerFire) {
