@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+#include "intake/CaptureMode.h"
+
+class QPushButton;
+
+namespace tavelo::home {
+
+// The tray menu's four captures as buttons, so a desktop without a tray still has a way in.
+class CaptureButtons : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptureButtons(QWidget* parent = nullptr);
+
+    QPushButton* button(intake::CaptureMode mode) const;
+
+signals:
+    void captureChosen(tavelo::intake::CaptureMode mode);
+};
+
+}  // namespace tavelo::home
