@@ -24,9 +24,9 @@ constexpr CaptureButtonRow captureButtonRows[] = {
      "Takes the whole screen (without this window) and copies it to the clipboard."},
     {intake::CaptureMode::selectArea, "captureArea", "Select Area", "zoom-fit-best-symbolic",
      "Drag over the part of the screen you want, or click a window; it opens in the editor."},
-    {intake::CaptureMode::textFromArea, "captureText", "Copy Text from Area",
-     "edit-copy-symbolic", "Pick an area of the screen: its text is read on this computer and "
-                           "copied."},
+    {intake::CaptureMode::textFromArea, "captureText", "Copy Text from Area", "edit-copy-symbolic",
+     "Pick an area of the screen: its text is read on this computer and "
+     "copied."},
 };
 
 }  // namespace

@@ -20,8 +20,9 @@ std::vector<DesktopShortcutsConsent::Shortcut> DesktopShortcutsConsent::shortcut
         }
         const QLatin1String mode(
             intake::captureModeName(intake::HotkeyRegistry::captureMode(type)));
-        shortcuts.push_back({QStringLiteral("Tavelo: ") + intake::HotkeyRegistry::captureTitle(type),
-                             intake::hotkeyText(config), QStringLiteral("tavelo capture ") + mode});
+        shortcuts.push_back(
+            {QStringLiteral("Tavelo: ") + intake::HotkeyRegistry::captureTitle(type),
+             intake::hotkeyText(config), QStringLiteral("tavelo capture ") + mode});
     }
     return shortcuts;
 }
@@ -53,12 +54,11 @@ QMessageBox* DesktopShortcutsConsent::ask(QWidget* parent, const std::vector<Sho
     box->setEscapeButton(cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QObject::connect(box, &QMessageBox::finished, box,
-                     [box, agree, agreed = std::move(agreed)] {
-                         if (box->clickedButton() == agree && agreed) {
-                             agreed();
-                         }
-                     });
+    QObject::connect(box, &QMessageBox::finished, box, [box, agree, agreed = std::move(agreed)] {
+        if (box->clickedButton() == agree && agreed) {
+            agreed();
+        }
+    });
     box->open();
     return box;
 }

@@ -126,9 +126,10 @@ HomeView::HomeView(HomeActions& actions, QWidget* parent) : QWidget(parent), act
     });
     layout->addWidget(noTrayNote_);
     layout->addWidget(buildDescriptionCard());
+    // The ways in first: the captures, then the keys that reach them (and whether they work).
     layout->addWidget(buildCaptureCard());
-    layout->addWidget(buildPreferencesCard());
     layout->addWidget(buildHotkeysCard());
+    layout->addWidget(buildPreferencesCard());
     layout->addStretch();
     setMinimumWidth(340);
     if (intake::HotkeyRegistry* registry = actions_.hotkeyRegistry()) {

@@ -20,6 +20,8 @@ HotkeyStatusLine::HotkeyStatusLine(QWidget* parent)
     // Secondary text: a note on the row, not a heading of its own.
     message_->setForegroundRole(QPalette::PlaceholderText);
     action_->setObjectName(QStringLiteral("hotkeyRemedy"));
+    // The message wraps; the button keeps its whole label.
+    action_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     warning_ = new SymbolLabel(
         {QStringLiteral("dialog-warning-symbolic"), QStringLiteral("dialog-warning")},
         styling::systemColor(styling::SystemColor::orange).toQColor(), fontMetrics().height(),
@@ -37,6 +39,9 @@ void HotkeyStatusLine::showStatus(const platform::HotkeyStatus& status) {
     const HotkeyStatusText text = HotkeyStatusText::of(status);
     message_->setText(text.message);
     action_->setText(text.actionLabel);
+    // Room around the label, as the page's other buttons have.
+    action_->setMinimumWidth(action_->fontMetrics().horizontalAdvance(text.actionLabel) +
+                             2 * action_->fontMetrics().height());
     action_->setVisible(!text.actionLabel.isEmpty());
     // A key that does not work is worth the user's eye (full-contrast text beside a warning
     // sign); one waiting for the desktop, or working, is only a note.

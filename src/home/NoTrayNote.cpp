@@ -22,12 +22,11 @@ NoTrayNote::NoTrayNote(QWidget* parent)
     const int margin = 16 + HomeCard::shadowMargin;
     row->setContentsMargins(margin, margin, margin, margin);
     row->setSpacing(12);
-    row->addWidget(
-        new SymbolLabel({QStringLiteral("dialog-information-symbolic"),
-                         QStringLiteral("dialog-information")},
-                        styling::systemColor(styling::SystemColor::blue).toQColor(),
-                        fontMetrics().height() + 4, this),
-        0, Qt::AlignTop);
+    row->addWidget(new SymbolLabel({QStringLiteral("dialog-information-symbolic"),
+                                    QStringLiteral("dialog-information")},
+                                   styling::systemColor(styling::SystemColor::blue).toQColor(),
+                                   fontMetrics().height() + 4, this),
+                   0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(10);
     auto* label = new QLabel(text, this);

@@ -33,6 +33,7 @@ CONF
 HOME=$holder_home XDG_CONFIG_HOME=$holder_home/.config XDG_RUNTIME_DIR=$work/holder-run \
     dbus-run-session --config-file="$private_bus_config" -- \
     sh -c 'echo $$ >"$1"; exec "$2"' holder "$work/holder.pid" "$tavelo" >"$work/holder.log" 2>&1 &
+holder_session=$!
 for _ in $(seq 150); do
     grep -q "Tavelo is listening" "$work/holder.log" 2>/dev/null && break
     sleep 0.1
@@ -44,31 +45,34 @@ grep -q "Tavelo is listening" "$work/holder.log" || {
 }
 sleep 0.5
 
-export TAVELO="$tavelo" WORK="$work"
+export TAVELO="$tavelo" WORK="$work" SCREENSHOTS="${SCREENSHOTS:-}"
 status=0
 dbus-run-session --config-file="$private_bus_config" -- bash -euo pipefail -c '
 log=$WORK/tavelo.log
 logged() { grep -qF -- "$1" "$log"; }
 home_window() { xdotool search --onlyvisible --name "^Tavelo Home\$" | head -n1; }
-# The screen as text, read at twice its size (the window'"'"'s text is small for Tesseract).
+# The screen as text, read at three times its size (the window'"'"'s text is small for Tesseract).
+# With SCREENSHOTS set, each screen read is kept there too, to look at.
 screen_text() {
     import -window root "$WORK/screen.png"
-    convert "$WORK/screen.png" -resize 200% "$WORK/screen2x.png"
-    tesseract "$WORK/screen2x.png" - 2>/dev/null | tr -s " \n" " "
+    if [ -n "${SCREENSHOTS:-}" ]; then
+        mkdir -p "$SCREENSHOTS"
+        cp "$WORK/screen.png" "$SCREENSHOTS/home-$(ls "$SCREENSHOTS" | wc -l).png"
+    fi
+    convert "$WORK/screen.png" -resize 300% "$WORK/screen3x.png"
+    tesseract "$WORK/screen3x.png" - 2>/dev/null | tr -s " \n" " "
 }
-# Where a line of text starting with the words $1 is on the screen: "X Y" of its middle.
+# Where the words $1 are on the screen last read: "X Y" of their middle.
 text_at() {
-    tesseract "$WORK/screen2x.png" - tsv 2>/dev/null | awk -F"\t" -v phrase="$1" "
-        NR > 1 && \$12 != \"\" {
-            key = \$3 \" \" \$4 \" \" \$5
-            if (!(key in text)) { order[++n] = key; left[key] = \$7; top[key] = \$8 }
-            text[key] = text[key] (text[key] == \"\" ? \"\" : \" \") \$12
-            right[key] = \$7 + \$9; bottom[key] = \$8 + \$10
-        }
+    tesseract "$WORK/screen3x.png" - tsv 2>/dev/null | awk -F"\t" -v phrase="$1" "
+        BEGIN { n = split(phrase, want, \" \") }
+        NR > 1 && \$12 != \"\" { w++; word[w] = \$12; l[w] = \$7; t[w] = \$8; r[w] = \$7 + \$9; b[w] = \$8 + \$10 }
         END {
-            for (i = 1; i <= n; i++) {
-                k = order[i]; at = index(text[k], phrase)
-                if (at == 1) { print int((left[k] + right[k]) / 4), int((top[k] + bottom[k]) / 4); exit }
+            for (i = 1; i + n - 1 <= w; i++) {
+                for (j = 1; j <= n && word[i + j - 1] == want[j]; j++) {}
+                if (j > n) {
+                    print int((l[i] + r[i + n - 1]) / 6), int((t[i] + b[i + n - 1]) / 6); exit
+                }
             }
         }"
 }
@@ -86,12 +90,21 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 1
 
 text=$(screen_text)
-cp "$WORK/screen.png" "$WORK/home-first-start.png"
 grep -q "This desktop has no tray" <<<"$text" || fail "no note about the tray: $text"
+# The hot keys are further down the page: the wheel over the page brings them up.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
+xdotool click --repeat 6 --delay 50 5
+sleep 0.5
+text=$(screen_text)
 [ "$(grep -o "Taken by another program" <<<"$text" | wc -l)" = 1 ] ||
     fail "not exactly one key shown as taken: $text"
-# The taken key is the first row'"'"'s, so its action is the first on the page.
+grep -q "Take screenshot and edit: Ctrl+Shift+6.\{0,4\}Taken by another program" <<<"$text" ||
+    fail "the taken key is not the one held: $text"
 grep -q "Record another key" <<<"$text" || fail "no way offered to mend the taken key: $text"
+xdotool click --repeat 12 --delay 50 4
+sleep 0.5
+screen_text >/dev/null
 
 # Copy to Clipboard: the window steps aside while the screen is read, then comes back.
 read -r cx cy <<<"$(text_at "Copy to Clipboard")"
@@ -148,5 +161,5 @@ wait "$pid" || true
 echo "home window end to end: ok"
 ' || status=$?
 kill "$(cat "$work/holder.pid")" 2>/dev/null || true
-wait 2>/dev/null || true
+wait "$holder_session" 2>/dev/null || true
 exit "$status"

@@ -156,11 +156,11 @@ TEST_F(HomeViewHotkeyStatusTest, eachStateShowsItsWordsAndItsOneAction) {
 }
 
 TEST_F(HomeViewHotkeyStatusTest, theStateShownAtOpeningIsTheOneAlreadyKnown) {
-    service.statuses[QStringLiteral("copy-screenshot")] = {HotkeyState::taken,
-                                                           HotkeyRemedy::recordAnother, {}};
+    service.statuses[QStringLiteral("copy-screenshot")] = {
+        HotkeyState::taken, HotkeyRemedy::recordAnother, {}};
     // A key that is not set is never reported, whatever the service would say about its name.
-    service.statuses[QStringLiteral("copy-text-from-area")] = {HotkeyState::taken,
-                                                               HotkeyRemedy::recordAnother, {}};
+    service.statuses[QStringLiteral("copy-text-from-area")] = {
+        HotkeyState::taken, HotkeyRemedy::recordAnother, {}};
     HomeView view(delegate);
     view.show();
     EXPECT_EQ(view.statusLine(HotkeyType::clipboard)->messageLabel()->text(),
@@ -223,9 +223,10 @@ TEST_F(HomeViewHotkeyStatusTest, gnomeSetUpAsksFirstAndSaysWhatItAdds) {
                   "• Ctrl+Shift+8: Tavelo: Select Area, runs “tavelo capture area”\n"
                   "• Ctrl+Alt+T: Tavelo: Copy Text from Area, runs “tavelo capture text”");
         EXPECT_TRUE(service.applied.empty()) << "nothing before the answer";
-        QAbstractButton* button = QString::fromUtf8(a.answer) == "Cancel"
-                                      ? box->button(QMessageBox::Cancel)
-                                      : buttonNamed(box, tavelo::home::DesktopShortcutsConsent::agreeText);
+        QAbstractButton* button =
+            QString::fromUtf8(a.answer) == "Cancel"
+                ? box->button(QMessageBox::Cancel)
+                : buttonNamed(box, tavelo::home::DesktopShortcutsConsent::agreeText);
         ASSERT_NE(button, nullptr) << a.answer;
         button->click();
         EXPECT_EQ(service.applied, a.applied) << a.answer;
