@@ -1,7 +1,9 @@
 #include "home/CaptureButtons.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QIcon>
+#include <QPainter>
 #include <QPushButton>
 
 namespace tavelo::home {
@@ -38,8 +40,7 @@ CaptureButtons::CaptureButtons(QWidget* parent) : QWidget(parent) {
     grid->setVerticalSpacing(8);
     int index = 0;
     for (const CaptureButtonRow& row : captureButtonRows) {
-        auto* button = new QPushButton(QIcon::fromTheme(QLatin1String(row.iconName)),
-                                       QString::fromUtf8(row.title), this);
+        auto* button = new QPushButton(QString::fromUtf8(row.title), this);
         button->setObjectName(QLatin1String(row.objectName));
         button->setToolTip(QString::fromUtf8(row.toolTip));
         const intake::CaptureMode mode = row.mode;
@@ -49,6 +50,33 @@ CaptureButtons::CaptureButtons(QWidget* parent) : QWidget(parent) {
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    tintIcons();
+}
+
+void CaptureButtons::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        tintIcons();
+    }
+}
+
+void CaptureButtons::tintIcons() {
+    const int size = fontMetrics().height();
+    const qreal ratio = devicePixelRatioF();
+    for (const CaptureButtonRow& row : captureButtonRows) {
+        auto* button = findChild<QPushButton*>(QLatin1String(row.objectName));
+        const QIcon themed = QIcon::fromTheme(QLatin1String(row.iconName));
+        if (!button || themed.isNull()) {
+            continue;
+        }
+        QPixmap pixmap = themed.pixmap(QSize(size, size), ratio);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), button->palette().color(QPalette::ButtonText));
+        painter.end();
+        button->setIcon(QIcon(pixmap));
+        button->setIconSize(QSize(size, size));
+    }
 }
 
 QPushButton* CaptureButtons::button(intake::CaptureMode mode) const {

@@ -18,6 +18,13 @@ public:
 
 signals:
     void captureChosen(tavelo::intake::CaptureMode mode);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The theme's symbols drawn in the buttons' text colour, so they read in light and dark.
+    void tintIcons();
 };
 
 }  // namespace tavelo::home
