@@ -9,7 +9,7 @@
 namespace tavelo::home {
 
 std::vector<DesktopShortcutsConsent::Shortcut> DesktopShortcutsConsent::shortcutsOf(
-    const intake::HotkeyRegistry& registry) {
+    const intake::HotkeyRegistry& registry, const QString& executable) {
     std::vector<Shortcut> shortcuts;
     for (intake::HotkeyType type :
          {intake::HotkeyType::screenshot, intake::HotkeyType::clipboard,
@@ -22,7 +22,7 @@ std::vector<DesktopShortcutsConsent::Shortcut> DesktopShortcutsConsent::shortcut
             intake::captureModeName(intake::HotkeyRegistry::captureMode(type)));
         shortcuts.push_back(
             {QStringLiteral("Tavelo: ") + intake::HotkeyRegistry::captureTitle(type),
-             intake::hotkeyText(config), QStringLiteral("tavelo capture ") + mode});
+             intake::hotkeyText(config), executable + QStringLiteral(" capture ") + mode});
     }
     return shortcuts;
 }
@@ -46,8 +46,9 @@ QMessageBox* DesktopShortcutsConsent::ask(QWidget* parent, const std::vector<Sho
     box->setObjectName(QStringLiteral("desktopShortcutsConsent"));
     box->setInformativeText(
         describe(shortcuts) +
-        QStringLiteral("\n\nThey appear in Settings › Keyboard › Keyboard Shortcuts › Custom "
-                       "Shortcuts, where you can change or remove them at any time."));
+        QStringLiteral(
+            "\n\nThey appear in Settings › Keyboard › View and Customize "
+            "Shortcuts › Custom Shortcuts, where you can change or remove them at any time."));
     QPushButton* agree = box->addButton(agreeText, QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(agree);

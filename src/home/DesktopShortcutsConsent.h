@@ -21,7 +21,7 @@ public:
     struct Shortcut {
         QString title;    // "Take screenshot and edit"
         QString trigger;  // "Ctrl+Shift+6"
-        QString command;  // "tavelo capture edit"
+        QString command;  // "/usr/bin/tavelo capture edit"
     };
 
     // Opens the question over `parent` (window-modal, answered later); `agreed` runs only on a
@@ -29,8 +29,10 @@ public:
     static QMessageBox* ask(QWidget* parent, const std::vector<Shortcut>& shortcuts,
                             std::function<void()> agreed);
 
-    // The registry's keys that are set, each running `tavelo capture` with its mode.
-    static std::vector<Shortcut> shortcutsOf(const intake::HotkeyRegistry& registry);
+    // The registry's keys that are set, each running `executable capture MODE` under the title
+    // the desktop lists it by, as the GNOME backend writes them.
+    static std::vector<Shortcut> shortcutsOf(const intake::HotkeyRegistry& registry,
+                                             const QString& executable);
 
     // The list as the question shows it, one shortcut per line.
     static QString describe(const std::vector<Shortcut>& shortcuts);

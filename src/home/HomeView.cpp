@@ -1,6 +1,7 @@
 #include "home/HomeView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -489,7 +490,9 @@ void HomeView::askToSetUpInDesktop() {
     }
     QPointer<intake::HotkeyRegistry> target(registry);
     DesktopShortcutsConsent::ask(
-        window(), DesktopShortcutsConsent::shortcutsOf(*registry), [target] {
+        window(),
+        DesktopShortcutsConsent::shortcutsOf(*registry, QCoreApplication::applicationFilePath()),
+        [target] {
             if (target) {
                 platform::logLine(
                     QStringLiteral("⌨️ Adding Tavelo's hot keys to the desktop's shortcuts"));

@@ -217,11 +217,17 @@ TEST_F(HomeViewHotkeyStatusTest, gnomeSetUpAsksFirstAndSaysWhatItAdds) {
         QMessageBox* box = nullptr;
         ASSERT_TRUE(tavelo::test::processEventsUntil([&] { return (box = openQuestion()); }))
             << a.answer;
-        EXPECT_EQ(box->informativeText().section("\n\n", 0, 0),
-                  "• Ctrl+Shift+6: Tavelo: Take Screenshot and Edit, runs “tavelo capture edit”\n"
-                  "• Ctrl+Shift+7: Tavelo: Copy to Clipboard, runs “tavelo capture clipboard”\n"
-                  "• Ctrl+Shift+8: Tavelo: Select Area, runs “tavelo capture area”\n"
-                  "• Ctrl+Alt+T: Tavelo: Copy Text from Area, runs “tavelo capture text”");
+        const QString program = QCoreApplication::applicationFilePath();
+        EXPECT_EQ(
+            box->informativeText().section("\n\n", 0, 0),
+            QStringLiteral("• Ctrl+Shift+6: Tavelo: Take Screenshot and Edit, runs “%1 capture "
+                           "edit”\n"
+                           "• Ctrl+Shift+7: Tavelo: Copy to Clipboard, runs “%1 capture "
+                           "clipboard”\n"
+                           "• Ctrl+Shift+8: Tavelo: Select Area, runs “%1 capture area”\n"
+                           "• Ctrl+Alt+T: Tavelo: Copy Text from Area, runs “%1 capture "
+                           "text”")
+                .arg(program));
         EXPECT_TRUE(service.applied.empty()) << "nothing before the answer";
         QAbstractButton* button =
             QString::fromUtf8(a.answer) == "Cancel"
