@@ -16,8 +16,7 @@ namespace {
 
 const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-class TrayHostWatcherTest
-    : public test::PrivateBusSuite<TrayHostWatcherTest, QCoreApplication> {
+class TrayHostWatcherTest : public test::PrivateBusSuite<TrayHostWatcherTest, QCoreApplication> {
 public:
     static constexpr char name[] = "TrayHostWatcherTest";
 
