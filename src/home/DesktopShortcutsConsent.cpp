@@ -30,8 +30,9 @@ std::vector<DesktopShortcutsConsent::Shortcut> DesktopShortcutsConsent::shortcut
 QString DesktopShortcutsConsent::describe(const std::vector<Shortcut>& shortcuts) {
     QStringList lines;
     for (const Shortcut& shortcut : shortcuts) {
-        lines << QStringLiteral("• %1: %2, runs “%3”")
-                     .arg(shortcut.trigger, shortcut.title, shortcut.command);
+        // Name and key on one line, the command under it: a path does not break the line up.
+        lines << QStringLiteral("• %1 (%2)\n    runs %3")
+                     .arg(shortcut.title, shortcut.trigger, shortcut.command);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -218,16 +218,16 @@ TEST_F(HomeViewHotkeyStatusTest, gnomeSetUpAsksFirstAndSaysWhatItAdds) {
         ASSERT_TRUE(tavelo::test::processEventsUntil([&] { return (box = openQuestion()); }))
             << a.answer;
         const QString program = QCoreApplication::applicationFilePath();
-        EXPECT_EQ(
-            box->informativeText().section("\n\n", 0, 0),
-            QStringLiteral("• Ctrl+Shift+6: Tavelo: Take Screenshot and Edit, runs “%1 capture "
-                           "edit”\n"
-                           "• Ctrl+Shift+7: Tavelo: Copy to Clipboard, runs “%1 capture "
-                           "clipboard”\n"
-                           "• Ctrl+Shift+8: Tavelo: Select Area, runs “%1 capture area”\n"
-                           "• Ctrl+Alt+T: Tavelo: Copy Text from Area, runs “%1 capture "
-                           "text”")
-                .arg(program));
+        EXPECT_EQ(box->informativeText().section("\n\n", 0, 0),
+                  QStringLiteral("• Tavelo: Take Screenshot and Edit (Ctrl+Shift+6)\n"
+                                 "    runs %1 capture edit\n"
+                                 "• Tavelo: Copy to Clipboard (Ctrl+Shift+7)\n"
+                                 "    runs %1 capture clipboard\n"
+                                 "• Tavelo: Select Area (Ctrl+Shift+8)\n"
+                                 "    runs %1 capture area\n"
+                                 "• Tavelo: Copy Text from Area (Ctrl+Alt+T)\n"
+                                 "    runs %1 capture text")
+                      .arg(program));
         EXPECT_TRUE(service.applied.empty()) << "nothing before the answer";
         QAbstractButton* button =
             QString::fromUtf8(a.answer) == "Cancel"
