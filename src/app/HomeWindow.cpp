@@ -31,10 +31,15 @@ HomeWindow::HomeWindow(home::HomeActions& actions)
     layout->addWidget(scroll);
 
     int height = view_->sizeHint().height();
+    int smallest = 400;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        height = qMin(height, screen->availableGeometry().height() - 60);
+        // Room for the title bar too; on a small or scaled-up screen the page scrolls rather
+        // than the window reaching past the screen's bottom, out of reach.
+        const int room = screen->availableGeometry().height() - 60;
+        height = qMin(height, room);
+        smallest = qMin(smallest, room);
     }
-    resize(windowWidth, qMax(height, 400));
+    resize(windowWidth, qMax(height, smallest));
 }
 
 void HomeWindow::showEvent(QShowEvent* event) {

@@ -37,6 +37,7 @@
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
 #include "platform/notify/DesktopNotifier.h"
+#include "platform/session/TrayHostWatcher.h"
 #include "platform/session/WindowPlacement.h"
 #include "styling/Styling.h"
 #include "update/UpdateChecker.h"
@@ -49,6 +50,11 @@ using editor::EditorWindow;
 
 using platform::logLine;
 using Trigger = intake::ScreenshotCapture::Trigger;
+
+namespace {
+// How long a tray host that left the bus has to come back before the icon counts as gone.
+constexpr int kTrayHostReturnMs = 3000;
+}  // namespace
 
 TrayProgram::TrayProgram(Platform platform, QObject* parent)
     : QObject(parent),
@@ -207,14 +213,18 @@ void TrayProgram::setupStatusItem() {
     if (!trayChecked_) {
         trayChecked_ = true;
         if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-            // Without a tray the menu is out of reach: the home window stands in for it, and the
-            // hot keys and `tavelo capture` keep working.
-            logLine(
-                QStringLiteral("⚠️ No system tray is available; Tavelo keeps running and shows "
-                               "its home window"));
-            if (!homeWindow_ || !homeWindow_->isVisible()) {
-                showHomeWindow();
-            }
+            noticeMissingTray();
+        } else {
+            trayHostWatcher_ = new platform::TrayHostWatcher(this);
+            connect(trayHostWatcher_, &platform::TrayHostWatcher::trayHostLeft, this, [this] {
+                // A panel that restarts is back within a moment; one that stays away leaves
+                // the icon nowhere to show.
+                QTimer::singleShot(kTrayHostReturnMs, this, [this] {
+                    if (!trayHostWatcher_->trayHostPresent()) {
+                        noticeMissingTray();
+                    }
+                });
+            });
         }
     }
 }
@@ -245,9 +255,28 @@ void TrayProgram::afterMenuIsGone(std::function<void()> capture) {
     wait();
 }
 
+void TrayProgram::noticeMissingTray() {
+    // Without a tray the menu is out of reach: the home window's capture buttons stand in for
+    // it, and the hot keys and `tavelo capture` keep working. How to get back to it is said
+    // once; after that a start follows "Show this window after login".
+    const bool told = platform::settings::noTrayNoteSeen.read(platform_.settings);
+    logLine(told ? QStringLiteral("⚠️ No system tray is available; Tavelo keeps running")
+                 : QStringLiteral("⚠️ No system tray is available; Tavelo keeps running and "
+                                  "shows its home window"));
+    if (told) {
+        return;
+    }
+    if (!homeWindow_ || !homeWindow_->isVisible()) {
+        showHomeWindow();
+    }
+    homeWindow_->view().showNoTrayNote();
+}
+
 void TrayProgram::showHomeWindow() {
     logLine(QStringLiteral("🏠 Home window opened"));
-    if (homeWindow_ && homeWindow_->isVisible()) {
+    // Also one that stepped aside for a capture from its own buttons.
+    if (homeWindow_) {
+        homeWindow_->show();
         homeWindow_->raise();
         homeWindow_->activateWindow();
         return;
@@ -449,6 +478,39 @@ void TrayProgram::startUpdateCheck(const QString& currentVersion) {
     if (updateNotice_ && platform::settings::checkForUpdatesEnabled.read(platform_.settings)) {
         updateNotice_->checkAndNotify(currentVersion);
     }
+}
+
+namespace {
+// Long enough for the server to unmap the home window and for what lay under it (or the
+// compositor) to repaint, so the window is not in the picture.
+constexpr int kHomeStepAsideMs = 250;
+}  // namespace
+
+void TrayProgram::captureFromHome(intake::CaptureMode mode) {
+    const QPointer<HomeWindow> home = homeWindow_;
+    if (!home || !home->isVisible()) {
+        capture(mode, Trigger::menu);
+        return;
+    }
+    home->hide();
+    QTimer::singleShot(kHomeStepAsideMs, this, [this, home, mode] {
+        auto ended = std::make_shared<QMetaObject::Connection>();
+        *ended = connect(this, &TrayProgram::captureEnded, this, [this, home, ended] {
+            disconnect(*ended);
+            if (!home || home != homeWindow_ || home->isVisible()) {
+                return;
+            }
+            // Back behind an editor the capture opened, which keeps the keyboard.
+            home->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            home->show();
+            home->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            if (EditorWindow* editor = editorWindow()) {
+                editor->raise();
+                editor->activateWindow();
+            }
+        });
+        capture(mode, Trigger::menu);
+    });
 }
 
 void TrayProgram::captureScreenshotAndEdit() {

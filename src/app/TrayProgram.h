@@ -48,6 +48,10 @@ class DesktopWatcher;
 class HotkeyRegistry;
 }  // namespace tavelo::intake
 
+namespace tavelo::platform {
+class TrayHostWatcher;
+}  // namespace tavelo::platform
+
 namespace tavelo::update {
 class UpdateChecker;
 class UpdateNotice;
@@ -140,6 +144,10 @@ public:
     void copyLaunchAtLoginStatusIntoSetting() override;
     void startUpdateCheck(const QString& currentVersion) override;
     void appearanceChangedFromHome() override;
+    intake::HotkeyRegistry* hotkeyRegistry() override { return hotkeys_.get(); }
+    // The home window steps off the screen before it is read, and comes back once the capture
+    // is over.
+    void captureFromHome(intake::CaptureMode mode) override;
 
     LaunchAtLogin& launchAtLogin() { return launchAtLogin_; }
     intake::HotkeyRegistry& hotkeys() { return *hotkeys_; }
@@ -176,6 +184,9 @@ private:
     editor::EditorWindow* openEditor(const QImage& image, bool newDraft);
     void reopenDrafts(const std::vector<editor::HeldDraft>& drafts);
     void followFocusForFloating();
+    // No tray (at start, or its host left): the home window stands in for the menu, and how to
+    // reach Tavelo is said once.
+    void noticeMissingTray();
 
     Platform platform_;
     LaunchAtLogin launchAtLogin_;
@@ -192,6 +203,7 @@ private:
     QPointer<HomeWindow> homeWindow_;
     bool floatFollowsFocus_ = false;
     bool trayChecked_ = false;
+    platform::TrayHostWatcher* trayHostWatcher_ = nullptr;
     CaptureReceiver captureReceiver_;
 };
 

@@ -4,10 +4,15 @@
 
 #include <QString>
 
+#include "intake/CaptureMode.h"
 #include "intake/HotkeyType.h"
 
 namespace tavelo::platform {
 class SettingsStore;
+}
+
+namespace tavelo::intake {
+class HotkeyRegistry;
 }
 
 namespace tavelo::home {
@@ -41,6 +46,11 @@ public:
 
     // The appearance setting changed; the setting already holds the new choice.
     virtual void appearanceChangedFromHome() = 0;
+
+    // The registered hot keys, whose state the page shows; null: none shown.
+    virtual intake::HotkeyRegistry* hotkeyRegistry() = 0;
+    // One of the page's capture buttons: the page is taken out of the picture first.
+    virtual void captureFromHome(intake::CaptureMode mode) = 0;
 
     // The update operation of one hot key.
     void updateHotkey(intake::HotkeyType type, quint32 keyCode, quint32 modifierFlags) {

@@ -1,11 +1,13 @@
 #include "home/HomeView.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -13,10 +15,14 @@
 #include "home/AccentButton.h"
 #include "home/AppearancePicker.h"
 #include "home/DesktopScreenshotPicker.h"
+#include "home/CaptureButtons.h"
+#include "home/DesktopShortcutsConsent.h"
 #include "home/ElidedLabel.h"
 #include "home/HomeActions.h"
 #include "home/HomeCard.h"
 #include "home/HotkeyRecorderField.h"
+#include "home/HotkeyStatusLine.h"
+#include "home/NoTrayNote.h"
 #include "home/SymbolLabel.h"
 #include "home/ToggleSwitch.h"
 #include "intake/HotkeyConfig.h"
@@ -114,11 +120,28 @@ HomeView::HomeView(HomeActions& actions, QWidget* parent) : QWidget(parent), act
     layout->setSpacing(24);
     layout->setContentsMargins(36, 36, 36, 36);
     layout->addWidget(buildHeader(), 0, Qt::AlignHCenter);
+    noTrayNote_ = new NoTrayNote(this);
+    noTrayNote_->hide();
+    connect(noTrayNote_, &NoTrayNote::dismissed, this, [this] {
+        settings::noTrayNoteSeen.write(actions_.settingsStore(), true);
+        noTrayNote_->hide();
+    });
+    layout->addWidget(noTrayNote_);
     layout->addWidget(buildDescriptionCard());
-    layout->addWidget(buildPreferencesCard());
+    // The ways in first: the captures, then the keys that reach them (and whether they work).
+    layout->addWidget(buildCaptureCard());
     layout->addWidget(buildHotkeysCard());
+    layout->addWidget(buildPreferencesCard());
     layout->addStretch();
     setMinimumWidth(340);
+    if (intake::HotkeyRegistry* registry = actions_.hotkeyRegistry()) {
+        connect(registry, &intake::HotkeyRegistry::statusChanged, this,
+                &HomeView::refreshHotkeyStatus);
+    }
+    for (HotkeyType type : {HotkeyType::screenshot, HotkeyType::clipboard, HotkeyType::selectArea,
+                            HotkeyType::textFromArea}) {
+        refreshHotkeyStatus(type);
+    }
 }
 
 QWidget* HomeView::buildHeader() {
@@ -197,6 +220,18 @@ static QWidget* sectionCard(const QString& title, const QStringList& iconNames, 
     *rows = new QVBoxLayout;
     (*rows)->setSpacing(14);
     column->addLayout(*rows);
+    return card;
+}
+
+QWidget* HomeView::buildCaptureCard() {
+    QVBoxLayout* rows = nullptr;
+    QWidget* card = sectionCard(
+        QStringLiteral("Capture"),
+        {QStringLiteral("camera-photo-symbolic"), QStringLiteral("camera-photo")}, this, &rows);
+    captureButtons_ = new CaptureButtons(card);
+    connect(captureButtons_, &CaptureButtons::captureChosen, this,
+            [this](intake::CaptureMode mode) { actions_.captureFromHome(mode); });
+    rows->addWidget(captureButtons_);
     return card;
 }
 
@@ -374,11 +409,25 @@ QWidget* HomeView::buildHotkeysCard() {
 
 QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
                              const QString& toolTip, HotkeyType type) {
-    auto* row = new QWidget(this);
+    // The row's key, and under it the line that says whether that key works.
+    auto* block = new QWidget(this);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* row = new QWidget(block);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(symbolAndText(title, iconNames, this));
     layout->addStretch();
+    column->addWidget(row);
+    auto* statusLine = new HotkeyStatusLine(block);
+    statusLine->setObjectName(QStringLiteral("hotkeyStatus-%1").arg(static_cast<int>(type)));
+    // Indented under the title, past its icon.
+    statusLine->setContentsMargins(fontMetrics().height() + 8, 0, 0, 0);
+    column->addWidget(statusLine);
+    statusLines_[static_cast<std::size_t>(type)] = statusLine;
+    connect(statusLine, &HotkeyStatusLine::remedyChosen, this,
+            [this, type](platform::HotkeyRemedy remedy) { applyRemedy(type, remedy); });
 
     HotkeyRecorderField::Listening listening;
     listening.get = [this, type] { return currentlyListeningType_ == type; };
@@ -412,11 +461,74 @@ QWidget* HomeView::hotkeyRow(const QString& title, const QStringList& iconNames,
     if (!toolTip.isEmpty()) {
         row->setToolTip(toolTip);
     }
-    return row;
+    return block;
 }
 
 HotkeyRecorderField* HomeView::recorderField(HotkeyType type) const {
     return recorders_[static_cast<std::size_t>(type)];
+}
+
+HotkeyStatusLine* HomeView::statusLine(HotkeyType type) const {
+    return statusLines_[static_cast<std::size_t>(type)];
+}
+
+void HomeView::refreshHotkeyStatus(HotkeyType type) {
+    HotkeyStatusLine* line = statusLine(type);
+    const intake::HotkeyRegistry* registry = actions_.hotkeyRegistry();
+    if (!line || !registry) {
+        return;
+    }
+    line->showStatus(registry->status(type));
+}
+
+void HomeView::applyRemedy(HotkeyType type, platform::HotkeyRemedy remedy) {
+    intake::HotkeyRegistry* registry = actions_.hotkeyRegistry();
+    switch (remedy) {
+        case platform::HotkeyRemedy::none:
+            return;
+        case platform::HotkeyRemedy::recordAnother: {
+            // As two clicks on the field would: chosen, then armed for the next key.
+            HotkeyRecorderField* field = recorderField(type);
+            setCurrentlyListeningType(type);
+            field->textField()->setFocus(Qt::OtherFocusReason);
+            field->startListening();
+            return;
+        }
+        case platform::HotkeyRemedy::setUpInDesktop:
+            askToSetUpInDesktop();
+            return;
+        case platform::HotkeyRemedy::openDesktopSettings:
+            if (registry) {
+                platform::logLine(QStringLiteral("⌨️ Opening the desktop's shortcut settings"));
+                registry->service().applyRemedy(remedy);
+            }
+            return;
+    }
+}
+
+void HomeView::askToSetUpInDesktop() {
+    intake::HotkeyRegistry* registry = actions_.hotkeyRegistry();
+    if (!registry) {
+        return;
+    }
+    QPointer<intake::HotkeyRegistry> target(registry);
+    DesktopShortcutsConsent::ask(
+        window(),
+        DesktopShortcutsConsent::shortcutsOf(*registry, QCoreApplication::applicationFilePath()),
+        [target] {
+            if (target) {
+                platform::logLine(
+                    QStringLiteral("⌨️ Adding Tavelo's hot keys to the desktop's shortcuts"));
+                target->service().applyRemedy(platform::HotkeyRemedy::setUpInDesktop);
+            }
+        });
+}
+
+void HomeView::showNoTrayNote() {
+    if (settings::noTrayNoteSeen.read(actions_.settingsStore())) {
+        return;
+    }
+    noTrayNote_->show();
 }
 
 ToggleSwitch* HomeView::switchFor(const QString& settingsKey) const {

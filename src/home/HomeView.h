@@ -8,6 +8,7 @@
 
 #include "intake/HotkeyType.h"
 #include "platform/files/BoolSetting.h"
+#include "platform/hotkeys/HotkeyStatus.h"
 
 class QLabel;
 class QPushButton;
@@ -15,8 +16,11 @@ class QPushButton;
 namespace tavelo::home {
 
 class AppearancePicker;
+class CaptureButtons;
 class HomeActions;
 class HotkeyRecorderField;
+class HotkeyStatusLine;
+class NoTrayNote;
 class ToggleSwitch;
 
 // The home window's page: the program introduces itself, and every preference is set here.
@@ -44,8 +48,19 @@ public:
     }
     void setCurrentlyListeningType(std::optional<intake::HotkeyType> type);
 
+    // Re-reads one key's state from the registry.
+    void refreshHotkeyStatus(intake::HotkeyType type);
+    // Carries out the action a key's status line offers (after the user's consent where the
+    // desktop's own settings change).
+    void applyRemedy(intake::HotkeyType type, platform::HotkeyRemedy remedy);
+    // Without a tray: how to reach Tavelo, until the user dismisses it (then never again).
+    void showNoTrayNote();
+    NoTrayNote* noTrayNote() const { return noTrayNote_; }
+
     QString saveFolderPath() const { return saveFolderPath_; }
     HotkeyRecorderField* recorderField(intake::HotkeyType type) const;
+    HotkeyStatusLine* statusLine(intake::HotkeyType type) const;
+    CaptureButtons* captureButtons() const { return captureButtons_; }
     // The switch bound to a settings key.
     ToggleSwitch* switchFor(const QString& settingsKey) const;
     AppearancePicker* appearancePicker() const { return appearancePicker_; }
@@ -60,6 +75,7 @@ private:
 
     QWidget* buildHeader();
     QWidget* buildDescriptionCard();
+    QWidget* buildCaptureCard();
     QWidget* buildPreferencesCard();
     QWidget* buildHotkeysCard();
     QWidget* appearanceRow();
@@ -69,12 +85,16 @@ private:
     QWidget* hotkeyRow(const QString& title, const QStringList& iconNames, const QString& toolTip,
                        intake::HotkeyType type);
     void switchChanged(const SwitchRow& row, bool value);
+    void askToSetUpInDesktop();
     void setSaveFolderPath(const QString& path);
 
     HomeActions& actions_;
     std::array<SwitchRow, 6> switches_{};
     int switchCount_ = 0;
     std::array<HotkeyRecorderField*, intake::hotkeyTypeCount> recorders_{};
+    std::array<HotkeyStatusLine*, intake::hotkeyTypeCount> statusLines_{};
+    NoTrayNote* noTrayNote_ = nullptr;
+    CaptureButtons* captureButtons_ = nullptr;
     std::optional<intake::HotkeyType> currentlyListeningType_;
     QString saveFolderPath_;
     QLabel* saveFolderLabel_ = nullptr;

@@ -31,6 +31,21 @@ inline std::optional<CaptureMode> captureModeNamed(QStringView name) {
     return std::nullopt;
 }
 
+// The name captureModeNamed reads as `mode` (`tavelo capture NAME`).
+inline const char* captureModeName(CaptureMode mode) {
+    switch (mode) {
+        case CaptureMode::clipboard:
+            return "clipboard";
+        case CaptureMode::selectArea:
+            return "area";
+        case CaptureMode::textFromArea:
+            return "text";
+        case CaptureMode::editScreen:
+        default:
+            return "edit";
+    }
+}
+
 // The names captureModeNamed knows, for messages.
 inline constexpr const char* captureModeNames = "edit, clipboard, area or text";
 

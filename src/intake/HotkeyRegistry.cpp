@@ -168,6 +168,14 @@ HotkeyConfig HotkeyRegistry::defaultConfig(HotkeyType type) {
     return rowFor(type).defaultConfig;
 }
 
+CaptureMode HotkeyRegistry::captureMode(HotkeyType type) {
+    return rowFor(type).mode;
+}
+
+QString HotkeyRegistry::captureTitle(HotkeyType type) {
+    return QString::fromLatin1(rowFor(type).description);
+}
+
 QString HotkeyRegistry::settingsKey(HotkeyType type) {
     return rowFor(type).settingsKey;
 }

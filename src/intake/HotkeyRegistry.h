@@ -50,6 +50,9 @@ public:
     platform::GlobalHotkeyService& service() const { return service_; }
 
     static HotkeyConfig defaultConfig(HotkeyType type);
+    // What a type's key captures, and that capture's title in the tray menu.
+    static CaptureMode captureMode(HotkeyType type);
+    static QString captureTitle(HotkeyType type);
     static QString settingsKey(HotkeyType type);
 
     // A press: matches the name of one of our hot keys ("take-screenshot-and-edit",

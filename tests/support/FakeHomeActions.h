@@ -47,6 +47,10 @@ public:
         calls << QStringLiteral("startUpdateCheck ") + currentVersion;
     }
     void appearanceChangedFromHome() override { calls << QStringLiteral("appearanceChanged"); }
+    intake::HotkeyRegistry* hotkeyRegistry() override { return registry; }
+    void captureFromHome(intake::CaptureMode mode) override {
+        calls << QStringLiteral("capture %1").arg(static_cast<int>(mode));
+    }
 
     // "screenshot 25 0x300"
     static QString updateLine(const QString& name, quint32 keyCode, quint32 modifierFlags) {
@@ -55,7 +59,8 @@ public:
 
     QStringList calls;
     std::optional<QString> folder;
-    std::optional<QString> chosenFolder;  // what the chooser yields; absent: cancelled
+    std::optional<QString> chosenFolder;         // what the chooser yields; absent: cancelled
+    intake::HotkeyRegistry* registry = nullptr;  // the keys whose state the page shows
 
 private:
     void record(const QString& name, quint32 keyCode, quint32 modifierFlags) {

@@ -18,6 +18,9 @@ inline constexpr BoolSetting playSoundOnScreenshot{QLatin1String("playSoundOnScr
 // Off until the user turns it on, so a fresh start opens no network connection.
 inline constexpr BoolSetting checkForUpdatesEnabled{QLatin1String("checkForUpdatesEnabled"), false};
 
+// Set once the user has seen how to reach Tavelo on a desktop without a tray.
+inline constexpr BoolSetting noTrayNoteSeen{QLatin1String("noTrayNoteSeen"), false};
+
 // Light or dark whatever the desktop says, as the text "light" or "dark"; absent or anything
 // else follows the desktop (platform::AppearanceSetting).
 inline constexpr QLatin1String appearance("appearance");

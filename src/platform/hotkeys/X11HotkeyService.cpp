@@ -46,7 +46,7 @@ X11HotkeyService::~X11HotkeyService() {
 GlobalHotkeyService::Handle X11HotkeyService::registerHotkey(quint32 keyCode, quint32 modifierFlags,
                                                              const QString& name, quint32 id) {
     const Handle handle = nextHandle_++;
-    Registration registration{std::nullopt, name, id};
+    Registration registration{std::nullopt, name, id, false};
     const std::optional<quint8> xKeycode = keyboard_.keyCodes().xKeycode(keyCode);
     if (!xKeycode) {
         logLine(
@@ -56,13 +56,30 @@ GlobalHotkeyService::Handle X11HotkeyService::registerHotkey(quint32 keyCode, qu
         registration.grab = Grab{*xKeycode, keyboard_.modifierMask(modifierFlags)};
         // A second grab of the same combination by this client would replace the first, so a
         // combination registered twice is grabbed once and fires the first registration.
-        if (!grabInUse(*registration.grab, handle) && !grab(*registration.grab)) {
+        registration.grabbed = grabInUse(*registration.grab, handle) || grab(*registration.grab);
+        if (!registration.grabbed) {
             logLine(QStringLiteral("⚠️ Hot key %1 is already taken by another program")
                         .arg(X11Keyboard::combinationText(keyCode, modifierFlags)));
         }
     }
     registrations_.emplace(handle, registration);
+    emit statusChanged(name);
     return handle;
+}
+
+HotkeyStatus X11HotkeyService::status(const QString& name) const {
+    for (auto it = registrations_.rbegin(); it != registrations_.rend(); ++it) {
+        if (it->second.name != name) {
+            continue;
+        }
+        if (!it->second.grab) {
+            return {HotkeyState::unavailable, HotkeyRemedy::recordAnother, {}};
+        }
+        return it->second.grabbed
+                   ? HotkeyStatus{HotkeyState::working, HotkeyRemedy::none, {}}
+                   : HotkeyStatus{HotkeyState::taken, HotkeyRemedy::recordAnother, {}};
+    }
+    return GlobalHotkeyService::status(name);
 }
 
 void X11HotkeyService::unregisterHotkey(Handle handle) {
@@ -110,7 +127,7 @@ void X11HotkeyService::ungrab(const Grab& grab) {
 
 bool X11HotkeyService::grabInUse(const Grab& grab, Handle except) const {
     for (const auto& [handle, registration] : registrations_) {
-        if (handle != except && registration.grab == grab) {
+        if (handle != except && registration.grabbed && registration.grab == grab) {
             return true;
         }
     }

@@ -28,6 +28,9 @@ public:
     Handle registerHotkey(quint32 keyCode, quint32 modifierFlags, const QString& name,
                           quint32 id) override;
     void unregisterHotkey(Handle handle) override;
+    // Working; taken when another client grabbed it first; unavailable when this keyboard lacks
+    // the key. Both are mended by recording another combination.
+    HotkeyStatus status(const QString& name) const override;
 
 private:
     struct Grab {
@@ -39,6 +42,7 @@ private:
         std::optional<Grab> grab;  // none when the key has no keycode on this server
         QString name;
         quint32 id;
+        bool grabbed = false;  // the server gave us the grab (or another registration holds it)
     };
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,7 @@
 #include "editor/window/EditorView.h"
 #include "editor/window/EditorWindow.h"
 #include "home/HomeView.h"
+#include "home/NoTrayNote.h"
 #include "intake/HotkeyRegistry.h"
 #include "platform/capture/ScreenCaptureTool.h"
 #include "platform/clipboard/ClipboardWriter.h"
@@ -76,7 +79,7 @@ public:
     QString name() const override { return "fake"; }
     bool writes = true;
     int runs = 0;
-    std::function<void()> onCapture;
+    std::function<void()> onCapture;  // runs as the screen is read
 };
 
 class SilentSound : public tavelo::platform::CaptureSound {
@@ -603,6 +606,66 @@ TEST_F(TrayProgramTest, WhatIsEditedWhileASaveIsWrittenStaysUnsaved) {
         settle();
         EXPECT_EQ(window->editor().document().hasUnsavedChanges(), editMeanwhile);
     }
+}
+
+// The home window is not in its own picture: it steps aside before the screen is read, and is
+// back (the same window) once the capture is over, behind an editor the capture opened.
+TEST_F(TrayProgramTest, ACaptureFromTheHomeWindowLeavesTheWindowOutOfThePicture) {
+    using tavelo::intake::CaptureMode;
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    auto tray = makeTrayProgram();
+    tray->showHomeWindow();
+    settle();
+    QPointer<tavelo::app::HomeWindow> home = tray->homeWindow();
+    ASSERT_TRUE(home);
+    const struct {
+        CaptureMode mode;
+        bool opensEditor;
+    } cases[] = {{CaptureMode::clipboard, false}, {CaptureMode::editScreen, true}};
+    for (const auto& c : cases) {
+        std::optional<bool> shownWhileRead;
+        tool.onCapture = [&] { shownWhileRead = home && home->isVisible(); };
+        QSignalSpy ended(tray.get(), &TrayProgram::captureEnded);
+        tray->captureFromHome(c.mode);
+        EXPECT_FALSE(home->isVisible()) << "gone at once, before any capture starts";
+        ASSERT_TRUE(ended.wait(10000));
+        settle();
+        EXPECT_EQ(shownWhileRead, false) << static_cast<int>(c.mode);
+        ASSERT_TRUE(home);
+        EXPECT_TRUE(home->isVisible()) << static_cast<int>(c.mode);
+        EXPECT_EQ(tray->homeWindow(), home.data());
+        EXPECT_EQ(tray->editorWindow() != nullptr, c.opensEditor) << static_cast<int>(c.mode);
+    }
+    // Asked for again while it stepped aside, the one window comes back; no second one opens.
+    tray->captureFromHome(CaptureMode::clipboard);
+    tray->showHomeWindow();
+    EXPECT_EQ(tray->homeWindow(), home.data());
+    EXPECT_TRUE(home->isVisible());
+}
+
+// Without a tray the home window opens once with the note on how to reach Tavelo; once read,
+// a start follows "Show this window after login" again.
+TEST_F(TrayProgramTest, WithoutATrayTheWayBackIsSaidOnce) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        GTEST_SKIP() << "this platform offers a tray";
+    }
+    store.setBool("showHomeOnLogin", false);
+    store.setData("saveFolderBookmark4", dir.filePath("Styled").toUtf8());
+    {
+        auto tray = makeTrayProgram();
+        tray->start();
+        settle();
+        ASSERT_NE(tray->homeWindow(), nullptr);
+        tavelo::home::NoTrayNote* note = tray->homeWindow()->view().noTrayNote();
+        EXPECT_TRUE(note->isVisible());
+        note->dismissButton()->click();
+    }
+    LogCapture log;
+    auto tray = makeTrayProgram();
+    tray->start();
+    settle();
+    EXPECT_EQ(tray->homeWindow(), nullptr);
+    EXPECT_TRUE(log.lines().contains("⚠️ No system tray is available; Tavelo keeps running"));
 }
 
 }  // namespace

@@ -238,6 +238,52 @@ TEST_F(X11HotkeyServiceTest, aCombinationAnotherProgramHoldsIsLogged) {
     xcb_disconnect(other);
 }
 
+TEST_F(X11HotkeyServiceTest, aCombinationAnotherProgramHoldsIsReportedTakenUntilRegisteredFree) {
+    xcb_connection_t* other = xcb_connect(display.constData(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const quint8 keycode = *KeyCodeMap::evdev().xKeycode(26);
+    ASSERT_EQ(
+        xcb_request_check(
+            other, xcb_grab_key_checked(other, 0, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                        keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+        nullptr);
+    QStringList announced;
+    QObject::connect(service.get(), &GlobalHotkeyService::statusChanged,
+                     [&](const QString& name) { announced << name; });
+
+    const auto taken = service->registerHotkey(26, 0x300, copyScreenshot, 2);
+    const auto free = service->registerHotkey(22, 0x300, takeAndEdit, 1);
+    // The same held combination once more: still taken, not mistaken for our own grab.
+    const auto takenAgain = service->registerHotkey(26, 0x300, QStringLiteral("select-area"), 3);
+
+    const struct {
+        QString name;
+        HotkeyStatus expected;
+    } cases[] = {
+        {copyScreenshot, {HotkeyState::taken, HotkeyRemedy::recordAnother, {}}},
+        {takeAndEdit, {HotkeyState::working, HotkeyRemedy::none, {}}},
+        {QStringLiteral("select-area"), {HotkeyState::taken, HotkeyRemedy::recordAnother, {}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(service->status(c.name), c.expected) << c.name.toStdString();
+    }
+    EXPECT_EQ(announced, (QStringList{copyScreenshot, takeAndEdit, QStringLiteral("select-area")}));
+
+    // Once the other program lets go, registering again gets the key.
+    xcb_ungrab_key(other, keycode, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    xcb_disconnect(other);
+    service->unregisterHotkey(taken);
+    service->unregisterHotkey(takenAgain);
+    service->registerHotkey(26, 0x300, copyScreenshot, 2);
+    EXPECT_EQ(service->status(copyScreenshot).state, HotkeyState::working);
+    xdotool({"key", "ctrl+shift+7"});
+    ASSERT_TRUE(waitForPresses(1));
+    EXPECT_EQ(presses[0].name, copyScreenshot);
+    service->unregisterHotkey(free);
+}
+
 TEST_F(X11HotkeyServiceTest, serverKeyNamesGiveTheEvdevKeycodes) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const X11Keyboard keyboard = X11Keyboard::query(x11->connection());
