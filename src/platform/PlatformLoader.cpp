@@ -40,6 +40,14 @@ std::optional<DisplayServer> named(const QByteArray& name) {
     return std::nullopt;
 }
 
+// KDE Plasma: its compositor matches keys by the symbol they type, and it offers the in-process
+// screen capture of KWin.
+bool desktopIsKde() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'))
+        .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
 bool isWaylandSession() {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            qgetenv("XDG_SESSION_TYPE") == "wayland";
@@ -104,7 +112,9 @@ std::unique_ptr<GlobalHotkeyService> PlatformLoader::createHotkeyService() {
             }
             break;
         case DisplayServer::wayland:
-            if (auto service = PortalHotkeyService::forSessionBus()) {
+            if (auto service = PortalHotkeyService::forSessionBus(
+                    desktopIsKde() ? PortalHotkeyService::TriggerStyle::shiftedSymbol
+                                   : PortalHotkeyService::TriggerStyle::keyWithShift)) {
                 return service;
             }
             break;

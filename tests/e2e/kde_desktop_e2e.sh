@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Tavelo on a real KDE Plasma desktop (KWin on Wayland, headless, with KDE's portal): its hot keys
+# are bound by KWin's shortcut service and fire, survive a restart with the user's choices, and a
+# capture reads the screen without the pointer and without leaving a file in Pictures.
+# One desktop session serves every check. Usage: kde_desktop_e2e.sh /path/to/tavelo
+set -euo pipefail
+
+source "$(dirname "$0")/kde_session.sh" "$1" 1366x768
+cat >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf" <<CONF
+[General]
+showHomeOnLogin=false
+saveFolderBookmark4=@ByteArray($HOME/Pictures/Styled)
+CONF
+
+component=/component/tavelo
+accel() { qdbus org.kde.kglobalaccel "$component" "org.kde.kglobalaccel.Component.$@"; }
+# The keys kglobalaccel holds for one of our shortcuts, as Qt key codes.
+keys_of() {
+    qdbus --literal org.kde.kglobalaccel "$component" \
+        org.kde.kglobalaccel.Component.allShortcutInfos |
+        grep -o "\"$1\", [^]]*ai {[0-9, ]*}" | head -n1 | grep -o 'ai {[0-9, ]*}' | head -n1
+}
+logged() { grep -qF -- "$1" "$log"; }
+editor_windows() { grep -c "Editor window shown" "$log" || true; }
+
+start_tavelo
+# KWin binds the three keys under the component named after the fixed session token, with
+# Shift+digit as the symbol it types (Ctrl+Shift+6 arrives as Ctrl+^ on a US layout).
+kde_wait_for "accel shortcutNames | grep -qx select-area" "the shortcuts in kglobalaccel"
+ctrl=$((0x04000000))
+for row in "take-screenshot-and-edit 0x5e" "copy-screenshot 0x26" "select-area 0x2a"; do
+    set -- $row
+    expected="ai {$((ctrl + $2))}"
+    [ "$(keys_of "$1")" = "$expected" ] || kde_fail "$1 is bound to $(keys_of "$1"), not $expected"
+done
+logged "opening the shortcut settings" && kde_fail "System Settings opened uninvited"
+pgrep -f kcmshell5 >/dev/null && kde_fail "System Settings opened uninvited"
+
+# A press, through the shortcut service as KWin delivers one, takes a screenshot to the clipboard.
+pictures_before=$(find "$HOME/Pictures" -type f | wc -l)
+accel invokeShortcut copy-screenshot >/dev/null
+kde_wait_for "logged 'Screenshot copied to clipboard via hotkey'" "the clipboard capture"
+wl-paste --list-types | grep -qx image/png || kde_fail "the clipboard offers no image/png"
+wl-paste --type image/png >"$work/clip.png"
+identify -format '%wx%h' "$work/clip.png" | grep -qx 1366x768 || kde_fail "the clipboard image is not the 1366x768 screen"
+accel invokeShortcut take-screenshot-and-edit >/dev/null
+kde_wait_for "logged 'Editor window shown'" "the editor after the hot key"
+[ "$(find "$HOME/Pictures" -type f | wc -l)" = "$pictures_before" ] || \
+    kde_fail "a capture left a file in Pictures: $(find "$HOME/Pictures" -type f)"
+
+# The user gives one key another combination in System Settings; a restart keeps it and the
+# component.
+stop_tavelo
+qdbus org.kde.kglobalaccel /kglobalaccel org.kde.KGlobalAccel.setForeignShortcut \
+    >/dev/null 2>&1 || true
