@@ -80,7 +80,8 @@ QKeySequence keySequence(quint32 keyCode, quint32 modifierFlags,
             text += QKeySequence(modifier.qtModifier).toString(QKeySequence::PortableText);
         }
     }
-    text += shiftedSymbol ? shiftedCharacter : QString::fromLatin1(KeyCodeMap::usKeysymName(keyCode));
+    text +=
+        shiftedSymbol ? shiftedCharacter : QString::fromLatin1(KeyCodeMap::usKeysymName(keyCode));
     return QKeySequence::fromString(text, QKeySequence::PortableText);
 }
 
@@ -111,8 +112,7 @@ PortalHotkeyService::PortalHotkeyService(const QDBusConnection& bus, TriggerStyl
     bus_.connect(portal::service, portal::objectPath, portal::globalShortcutsInterface,
                  QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
     bus_.connect(portal::service, portal::objectPath, portal::globalShortcutsInterface,
-                 QStringLiteral("ShortcutsChanged"), this,
-                 SLOT(onShortcutsChanged(QDBusMessage)));
+                 QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
 }
 
 PortalHotkeyService::~PortalHotkeyService() {
@@ -168,13 +168,15 @@ void PortalHotkeyService::applyRemedy(HotkeyRemedy remedy) {
     const QString systemSettings = ExecutableSearch::find(QStringLiteral("systemsettings"));
     const bool started =
         !kcmshell.isEmpty()
-            ? QProcess::startDetached(kcmshell, {QStringLiteral("kcm_keys"), QStringLiteral("--args"),
-                                                 QString::fromLatin1(sessionToken)})
+            ? QProcess::startDetached(kcmshell,
+                                      {QStringLiteral("kcm_keys"), QStringLiteral("--args"),
+                                       QString::fromLatin1(sessionToken)})
             : !systemSettings.isEmpty() &&
                   QProcess::startDetached(systemSettings, {QStringLiteral("kcm_keys")});
     if (!started) {
-        logLine(QStringLiteral(
-            "⚠️ Could not open the desktop's shortcut settings: change Tavelo's keys there by hand"));
+        logLine(
+            QStringLiteral("⚠️ Could not open the desktop's shortcut settings: change Tavelo's "
+                           "keys there by hand"));
     }
 }
 
@@ -221,12 +223,11 @@ QList<PortalHotkeyService::Shortcut> PortalHotkeyService::wantedShortcuts() cons
             continue;  // the first registration of a name is the one that fires
         }
         const auto description = descriptions_.find(id);
-        shortcuts << Shortcut{id,
-                              description != descriptions_.end()
-                                  ? description->second
-                                  : QStringLiteral("Tavelo %1").arg(id),
-                              preferredTrigger(registration.keyCode, registration.modifierFlags,
-                                               style_)};
+        shortcuts << Shortcut{
+            id,
+            description != descriptions_.end() ? description->second
+                                               : QStringLiteral("Tavelo %1").arg(id),
+            preferredTrigger(registration.keyCode, registration.modifierFlags, style_)};
     }
     return shortcuts;
 }
@@ -346,7 +347,8 @@ void PortalHotkeyService::takeBoundShortcuts(const QVariant& shortcuts) {
         }
         const QKeySequence asked =
             keySequence(registration.keyCode, registration.modifierFlags, style_);
-        const QKeySequence got = QKeySequence::fromString(bound->second, QKeySequence::PortableText);
+        const QKeySequence got =
+            QKeySequence::fromString(bound->second, QKeySequence::PortableText);
         setStatus(registration.name,
                   {HotkeyState::working, HotkeyRemedy::none,
                    !asked.isEmpty() && got == asked ? QString() : bound->second});
