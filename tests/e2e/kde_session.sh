@@ -104,14 +104,15 @@ kde_wait_for_name() {
 }
 
 # KWin. Its file capability (raising resource limits) makes the kernel refuse to run it where
-# capabilities cannot be granted, as in a container: a copy of the binary has none. QPainter
-# compositing: no GPU here, and it is the lighter of the two on a shared processor.
+# capabilities cannot be granted, as in a container: a copy of the binary has none. OpenGL
+# compositing (Mesa's software renderer here): KWin offers ScreenShot2 only with it.
 cp "$kde_kwin" "$work/kwin_wayland"
-KWIN_COMPOSE=Q QT_LOGGING_RULES="kwin_scripting.debug=true" "$work/kwin_wayland" --virtual --xwayland --width "${kde_size%x*}" \
+QT_LOGGING_RULES="kwin_scripting.debug=true" "$work/kwin_wayland" --virtual --xwayland --width "${kde_size%x*}" \
     --height "${kde_size#*x}" --socket wayland-tavelo >"$kde_log_dir/kwin.log" 2>&1 &
 kde_pids+=($!)
 kde_wait_for_name org.kde.KWin
 kde_wait_for_name org.kde.kglobalaccel
+kde_wait_for_name org.kde.KWin.ScreenShot2
 [ -S "$XDG_RUNTIME_DIR/wayland-tavelo" ] || kde_fail "KWin opened no Wayland socket"
 export WAYLAND_DISPLAY=wayland-tavelo QT_QPA_PLATFORM=wayland
 
