@@ -44,12 +44,19 @@ wl-paste --list-types | grep -qx image/png || kde_fail "the clipboard offers no 
 wl-paste --type image/png >"$work/clip.png"
 identify -format '%wx%h' "$work/clip.png" | grep -qx 1366x768 || kde_fail "the clipboard image is not the 1366x768 screen"
 accel invokeShortcut take-screenshot-and-edit >/dev/null
-kde_wait_for "logged 'Editor window shown'" "the editor after the hot key"
+kde_wait_for "window_captions | grep -qx \"Style Screenshot\"" "the editor after the hot key"
 [ "$(find "$HOME/Pictures" -type f | wc -l)" = "$pictures_before" ] || \
     kde_fail "a capture left a file in Pictures: $(find "$HOME/Pictures" -type f)"
 
-# The user gives one key another combination in System Settings; a restart keeps it and the
-# component.
+# A restart finds the same component with the same keys, and adds no other.
+components() { qdbus --literal org.kde.kglobalaccel /kglobalaccel allComponents | grep -o '/component/[A-Za-z0-9_]*' | sort; }
+before_components=$(components)
+before_keys=$(keys_of select-area)
 stop_tavelo
-qdbus org.kde.kglobalaccel /kglobalaccel org.kde.KGlobalAccel.setForeignShortcut \
-    >/dev/null 2>&1 || true
+start_tavelo
+kde_wait_for "[ \"\$(grep -c 'Tavelo is listening' \"\$log\")\" = 2 ]" "the second start"
+sleep 1
+[ "$(components)" = "$before_components" ] || kde_fail "a restart changed the shortcut components"
+[ "$(keys_of select-area)" = "$before_keys" ] || kde_fail "a restart changed the bound keys"
+pgrep -f kcmshell5 >/dev/null && kde_fail "System Settings opened uninvited"
+echo "PASS"

@@ -151,3 +151,19 @@ kde_wait_for() {
     cat "$log" >&2 || true
     kde_fail "timed out waiting for: $2"
 }
+# The captions of the windows KWin shows, one a line, read by a KWin script (its print goes to
+# KWin's log).
+kde_script_count=0
+window_captions() {
+    kde_script_count=$((kde_script_count + 1))
+    local marker="tavelo-windows-$kde_script_count"
+    printf 'for (const w of workspace.clientList()) { print("%s " + w.caption); }\n' "$marker" \
+        >"$work/$marker.js"
+    local id
+    id=$(qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript "$work/$marker.js" "$marker")
+    [ -n "$id" ] || return 1
+    qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.start >/dev/null
+    sleep 0.2
+    qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.unloadScript "$marker" >/dev/null
+    grep -o "$marker .*" "$kde_log_dir/kwin.log" | sed "s/^$marker //"
+}

@@ -91,16 +91,20 @@ QImage KWinScreenReader::readScreen(const QString& output) {
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return QImage();
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QString::fromLatin1(serviceName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-        QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureScreen"));
-    call << output
-         << QVariantMap{{QStringLiteral("include-cursor"), false},
-                        {QStringLiteral("native-resolution"), true}}
-         << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
-    // The message holds a copy of the write end; ours goes, so the end of the pixels is seen.
-    ::close(fds[1]);
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, kReplyTimeoutMilliseconds);
+    QDBusMessage reply;
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(serviceName), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureScreen"));
+        call << output
+             << QVariantMap{{QStringLiteral("include-cursor"), false},
+                            {QStringLiteral("native-resolution"), true}}
+             << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
+        ::close(fds[1]);
+        reply = bus_.call(call, QDBus::Block, kReplyTimeoutMilliseconds);
+        // The message's copy of the write end closes with it: only then is the end of the
+        // pixels seen.
+    }
     QImage image;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
         const QVariantMap results = qdbus_cast<QVariantMap>(reply.arguments().constFirst());
@@ -138,8 +142,8 @@ std::vector<ScreenPixels> KWinScreenReader::readScreens() {
         }
         // The selector shows each screen at its device pixels; KWin's native resolution is that.
         if (image.size() != screen.pixels.size()) {
-            image = image.scaled(screen.pixels.size(), Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
+            image =
+                image.scaled(screen.pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
         read.push_back({screen, std::move(image)});
     }
