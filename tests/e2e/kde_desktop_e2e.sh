@@ -48,6 +48,26 @@ kde_wait_for "window_captions | grep -qx \"Style Screenshot\"" "the editor after
 [ "$(find "$HOME/Pictures" -type f | wc -l)" = "$pictures_before" ] || \
     kde_fail "a capture left a file in Pictures: $(find "$HOME/Pictures" -type f)"
 
+# The area selector covers the screen with KWin's picture of it; closed by the window manager,
+# it ends the capture, and the next one runs.
+close_window "Style Screenshot" || kde_fail "the editor could not be closed"
+"$kde_tavelo" capture area >/dev/null 2>&1 &
+kde_wait_for "window_captions | grep -qx 'Tavelo Area Selection'" "the area selector"
+close_window "Tavelo Area Selection" || kde_fail "the selector could not be closed"
+kde_wait_for "! window_captions | grep -qx 'Tavelo Area Selection'" "the selector to go"
+"$kde_tavelo" capture edit >/dev/null 2>&1
+kde_wait_for "window_captions | grep -qx 'Style Screenshot'" "the editor after a closed selector"
+logged "KWin did not hand over" && kde_fail "KWin refused the screen although the entry grants it"
+[ "$(find "$HOME/Pictures" -type f | wc -l)" = "$pictures_before" ] || \
+    kde_fail "a capture left a file in Pictures: $(find "$HOME/Pictures" -type f)"
+
+# The user picks another key for one shortcut in System Settings (which sets it through the
+# shortcut service): Tavelo hears of it, and a restart keeps it and finds the same component.
+gdbus call --session --dest org.kde.kglobalaccel --object-path /kglobalaccel \
+    --method org.kde.KGlobalAccel.setForeignShortcut \
+    "['tavelo', 'select-area', 'tavelo', 'Select Area']" "[$((0x0C000039))]" >/dev/null
+kde_wait_for "[ \"\$(keys_of select-area)\" = 'ai {$((0x0C000039))}' ]" "the user's key for select-area"
+
 # A restart finds the same component with the same keys, and adds no other.
 components() { qdbus --literal org.kde.kglobalaccel /kglobalaccel allComponents | grep -o '/component/[A-Za-z0-9_]*' | sort; }
 before_components=$(components)
@@ -57,6 +77,7 @@ start_tavelo
 kde_wait_for "[ \"\$(grep -c 'Tavelo is listening' \"\$log\")\" = 2 ]" "the second start"
 sleep 1
 [ "$(components)" = "$before_components" ] || kde_fail "a restart changed the shortcut components"
-[ "$(keys_of select-area)" = "$before_keys" ] || kde_fail "a restart changed the bound keys"
+[ "$(keys_of select-area)" = "$before_keys" ] || kde_fail "a restart lost the user's key: $(keys_of select-area)"
+[ "$(keys_of copy-screenshot)" = "ai {$((ctrl + 0x26))}" ] || kde_fail "a restart changed the other keys"
 pgrep -f kcmshell5 >/dev/null && kde_fail "System Settings opened uninvited"
 echo "PASS"

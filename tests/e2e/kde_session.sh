@@ -151,14 +151,12 @@ kde_wait_for() {
     cat "$log" >&2 || true
     kde_fail "timed out waiting for: $2"
 }
-# The captions of the windows KWin shows, one a line, read by a KWin script (its print goes to
-# KWin's log).
-kde_script_count=0
-window_captions() {
-    kde_script_count=$((kde_script_count + 1))
-    local marker="tavelo-windows-$kde_script_count"
-    printf 'for (const w of workspace.clientList()) { print("%s " + w.caption); }\n' "$marker" \
-        >"$work/$marker.js"
+# Runs a KWin script (JavaScript); what it prints with `out(...)` comes back on standard output,
+# one print a line (KWin writes a script's prints to its log).
+kwin_script() {
+    # Unique without a counter: callers run it in subshells (pipelines), which keep no count.
+    local marker="tavelo-script-$(date +%s%N)-$RANDOM"
+    printf 'function out(text) { print("%s " + text); }\n%s\n' "$marker" "$1" >"$work/$marker.js"
     local id
     id=$(qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript "$work/$marker.js" "$marker")
     [ -n "$id" ] || return 1
@@ -166,4 +164,13 @@ window_captions() {
     sleep 0.2
     qdbus org.kde.KWin /Scripting org.kde.kwin.Scripting.unloadScript "$marker" >/dev/null
     grep -o "$marker .*" "$kde_log_dir/kwin.log" | sed "s/^$marker //"
+}
+# The captions of the windows KWin shows, one a line.
+window_captions() {
+    kwin_script 'for (const w of workspace.clientList()) { out(w.caption); }'
+}
+# Closes the window of that caption as the window manager does (its close button, Alt+F4).
+close_window() {
+    kwin_script "for (const w of workspace.clientList()) { if (w.caption === \"$1\") { w.closeWindow(); out(\"closed\"); } }" |
+        grep -q closed
 }
