@@ -31,12 +31,10 @@ QByteArray rawBytes(QImage::Format format, int stride) {
 }
 
 QVariantMap results(QImage::Format format, int stride, int width = 3, int height = 2) {
-    return {{QStringLiteral("type"), QStringLiteral("raw")},
-            {QStringLiteral("width"), uint(width)},
-            {QStringLiteral("height"), uint(height)},
-            {QStringLiteral("stride"), uint(stride)},
-            {QStringLiteral("format"), uint(format)},
-            {QStringLiteral("scale"), 2.0}};
+    return {
+        {QStringLiteral("type"), QStringLiteral("raw")}, {QStringLiteral("width"), uint(width)},
+        {QStringLiteral("height"), uint(height)},        {QStringLiteral("stride"), uint(stride)},
+        {QStringLiteral("format"), uint(format)},        {QStringLiteral("scale"), 2.0}};
 }
 
 TEST(KWinScreenReaderDecode, readsEachFormatKWinWritesWithItsStride) {
@@ -52,8 +50,8 @@ TEST(KWinScreenReaderDecode, readsEachFormatKWinWritesWithItsStride) {
         {QImage::Format_RGB888, 12},  // 9 bytes of pixels in a 12-byte row
     };
     for (const auto& c : cases) {
-        const QImage image = KWinScreenReader::decode(results(c.format, c.stride),
-                                                      rawBytes(c.format, c.stride));
+        const QImage image =
+            KWinScreenReader::decode(results(c.format, c.stride), rawBytes(c.format, c.stride));
         ASSERT_FALSE(image.isNull()) << int(c.format) << " stride " << c.stride;
         EXPECT_EQ(image.size(), QSize(3, 2));
         EXPECT_EQ(image.format(), QImage::Format_RGB32);
