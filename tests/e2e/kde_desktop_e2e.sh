@@ -33,7 +33,7 @@ for row in "take-screenshot-and-edit 0x5e" "copy-screenshot 0x26" "select-area 0
     expected="ai {$((ctrl + $2))}"
     [ "$(keys_of "$1")" = "$expected" ] || kde_fail "$1 is bound to $(keys_of "$1"), not $expected"
 done
-logged "opening the shortcut settings" && kde_fail "System Settings opened uninvited"
+grep -q "BindShortcuts called" "$kde_log_dir/portal-kde.log" && kde_fail "BindShortcuts was called: KDE opens System Settings for it"
 pgrep -f kcmshell5 >/dev/null && kde_fail "System Settings opened uninvited"
 
 # A press, through the shortcut service as KWin delivers one, takes a screenshot to the clipboard.
