@@ -2,10 +2,11 @@
 # Tavelo on a real KDE Plasma desktop (KWin on Wayland, headless, with KDE's portal): its hot keys
 # are bound by KWin's shortcut service and fire, survive a restart with the user's choices, and a
 # capture reads the screen without the pointer and without leaving a file in Pictures.
-# One desktop session serves every check. Usage: kde_desktop_e2e.sh /path/to/tavelo
+# One desktop session serves every check.
+# Usage: kde_desktop_e2e.sh /path/to/tavelo [/path/to/kwin_fake_keys]
 set -euo pipefail
 
-source "$(dirname "$0")/kde_session.sh" "$1" 1366x768
+source "$(dirname "$0")/kde_session.sh" "$1" 1366x768 "${2:-}"
 cat >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf" <<CONF
 [General]
 showHomeOnLogin=false
@@ -36,22 +37,33 @@ done
 grep -q "BindShortcuts called" "$kde_log_dir/portal-kde.log" && kde_fail "BindShortcuts was called: KDE opens System Settings for it"
 pgrep -f kcmshell5 >/dev/null && kde_fail "System Settings opened uninvited"
 
-# A press, through the shortcut service as KWin delivers one, takes a screenshot to the clipboard.
+# Ctrl+Shift+7 pressed on the keyboard (KWin matching the press itself, where the key presser is
+# built; else the shortcut service as KWin calls it) takes a screenshot to the clipboard.
 pictures_before=$(find "$HOME/Pictures" -type f | wc -l)
-accel invokeShortcut copy-screenshot >/dev/null
+if [ -n "$kde_fake_keys" ]; then
+    press_keys 29 42 8
+else
+    echo "note: no key presser built; the keys are invoked through kglobalaccel" >&2
+    accel invokeShortcut copy-screenshot >/dev/null
+fi
 kde_wait_for "logged 'Screenshot copied to clipboard via hotkey'" "the clipboard capture"
 wl-paste --list-types | grep -qx image/png || kde_fail "the clipboard offers no image/png"
 wl-paste --type image/png >"$work/clip.png"
 identify -format '%wx%h' "$work/clip.png" | grep -qx 1366x768 || kde_fail "the clipboard image is not the 1366x768 screen"
-accel invokeShortcut take-screenshot-and-edit >/dev/null
+if [ -n "$kde_fake_keys" ]; then
+    press_keys 29 42 7
+else
+    accel invokeShortcut take-screenshot-and-edit >/dev/null
+fi
 kde_wait_for "window_captions | grep -qx \"Style Screenshot\"" "the editor after the hot key"
 [ "$(find "$HOME/Pictures" -type f | wc -l)" = "$pictures_before" ] || \
     kde_fail "a capture left a file in Pictures: $(find "$HOME/Pictures" -type f)"
 
-# The area selector covers the screen with KWin's picture of it; closed by the window manager,
-# it ends the capture, and the next one runs.
+# The third key, through the shortcut service as KWin calls it: the area selector covers the
+# screen with KWin's picture of it; closed by the window manager, it ends the capture, and the
+# next one runs.
 close_window "Style Screenshot" || kde_fail "the editor could not be closed"
-"$kde_tavelo" capture area >/dev/null 2>&1 &
+accel invokeShortcut select-area >/dev/null
 kde_wait_for "window_captions | grep -qx 'Tavelo Area Selection'" "the area selector"
 close_window "Tavelo Area Selection" || kde_fail "the selector could not be closed"
 kde_wait_for "! window_captions | grep -qx 'Tavelo Area Selection'" "the selector to go"

@@ -3,12 +3,14 @@
 # Wayland with a virtual screen and XWayland (KWin brings the global shortcut service, kglobalaccel,
 # inside itself), kded5, and the desktop portal with its KDE backend. Every step waits on the bus
 # name or socket that says it is ready.
-# Usage: source kde_session.sh TAVELO WIDTHxHEIGHT. Exits with 77 (the test is skipped) only when
-# the KDE packages are not installed. Sets work, kde_log_dir and the environment of a Wayland
-# client of that desktop; start_tavelo starts the tray program there.
+# Usage: source kde_session.sh TAVELO WIDTHxHEIGHT [FAKE_KEYS]. Exits with 77 (the test is
+# skipped) only when the KDE packages are not installed. Sets work, kde_log_dir and the environment
+# of a Wayland client of that desktop; start_tavelo starts the tray program there, and with
+# FAKE_KEYS (tests/support/kwin_fake_keys.c) press_keys presses keys as a keyboard would.
 
 kde_tavelo=$(realpath "$1")
 kde_size=$2
+kde_fake_keys=${3:+$(realpath "$3")}
 kde_kwin=$(command -v kwin_wayland || true)
 kde_portal_backend=/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
 kde_portal=/usr/libexec/xdg-desktop-portal
@@ -58,6 +60,12 @@ printf 'XDG_PICTURES_DIR="%s"\nXDG_DESKTOP_DIR="%s"\n' "$HOME/Pictures" "$HOME/D
 sed -e "s|^Exec=tavelo|Exec=$kde_tavelo|" \
     "$(dirname "${BASH_SOURCE[0]}")/../../resources/dev.tavelo.Tavelo.desktop" \
     >"$XDG_DATA_HOME/applications/dev.tavelo.Tavelo.desktop"
+# The key presser gets KWin's fake keyboard the same way: through an entry naming it.
+if [ -n "$kde_fake_keys" ]; then
+    printf '[Desktop Entry]\nType=Application\nName=Tavelo test keys\nExec=%s\nNoDisplay=true\n%s\n' \
+        "$kde_fake_keys" "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input" \
+        >"$XDG_DATA_HOME/applications/tavelo-test-keys.desktop"
+fi
 kbuildsycoca5 --noincremental >"$kde_log_dir/kbuildsycoca.log" 2>&1 || true
 
 # A private session bus that can start only the portal's permission store on its own: nothing
@@ -173,4 +181,9 @@ window_captions() {
 close_window() {
     kwin_script "for (const w of workspace.clientList()) { if (w.caption === \"$1\") { w.closeWindow(); out(\"closed\"); } }" |
         grep -q closed
+}
+# Presses keys by their Linux input event codes (29 Ctrl, 42 Shift, 56 Alt, 7 the 6 key, 8 the 7
+# key), in order, and releases them in reverse.
+press_keys() {
+    "$kde_fake_keys" "$@" || kde_fail "KWin took no key presses"
 }
