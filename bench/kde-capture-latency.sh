@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times the tray program on a headless KDE Plasma desktop (KWin on Wayland with KDE's portal, the
 # session of tests/e2e/kde_session.sh) at 1366 x 768, with the program already running:
-#   hot key  -> editor window mapped   (the key pressed through KWin's shortcut service)
+#   hot key  -> editor window mapped   (Ctrl+Shift+6 pressed on KWin's fake keyboard where
+#                                       build/tests/kwin_fake_keys is built, else the key invoked
+#                                       through KWin's shortcut service)
 #   `tavelo capture edit` -> editor    (the command handed to the running program)
 #   hot key  -> screenshot on the clipboard (the log line once wl-copy holds it)
 # Each figure is the median and the slowest of RUNS. Needs a Release build in build/.
@@ -10,7 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
-source tests/e2e/kde_session.sh build/bin/tavelo 1366x768
+fake_keys=""
+[ -x build/tests/kwin_fake_keys ] && fake_keys=build/tests/kwin_fake_keys
+source tests/e2e/kde_session.sh build/bin/tavelo 1366x768 "$fake_keys"
 cat >"$XDG_CONFIG_HOME/Tavelo/Tavelo.conf" <<CONF
 [General]
 showHomeOnLogin=false
@@ -52,10 +56,17 @@ report() {
     sort -n | awk -v label="$label" '{ v[NR] = $1 } END {
         printf "%-40s median %5d ms   slowest %5d ms   (%d runs)\n", label, v[int((NR + 1) / 2)], v[NR], NR }'
 }
-key() { echo "qdbus org.kde.kglobalaccel /component/tavelo org.kde.kglobalaccel.Component.invokeShortcut $1"; }
+# The command that presses a key: its event codes on the fake keyboard, else its shortcut name.
+key() {
+    if [ -n "$kde_fake_keys" ]; then
+        echo "$kde_fake_keys $2"
+    else
+        echo "qdbus org.kde.kglobalaccel /component/tavelo org.kde.kglobalaccel.Component.invokeShortcut $1"
+    fi
+}
 
 for _ in $(seq "$runs"); do
-    time_until editor "$(key take-screenshot-and-edit)" "$kde_log_dir/kwin.log" tavelo-editor-mapped
+    time_until editor "$(key take-screenshot-and-edit "29 42 7")" "$kde_log_dir/kwin.log" tavelo-editor-mapped
     sleep 0.5
 done | report "hot key -> editor"
 for _ in $(seq "$runs"); do
@@ -63,7 +74,7 @@ for _ in $(seq "$runs"); do
     sleep 0.5
 done | report "tavelo capture edit -> editor"
 for _ in $(seq "$runs"); do
-    time_until clipboard "$(key copy-screenshot)" "$log" "copied to clipboard via hotkey"
+    time_until clipboard "$(key copy-screenshot "29 42 8")" "$log" "copied to clipboard via hotkey"
     sleep 0.5
 done | report "hot key -> clipboard"
 grep -q "KWin did not hand over" "$log" && echo "note: KWin refused the screen; the portal served" >&2
