@@ -79,6 +79,7 @@ gdbus call --session --dest org.kde.kglobalaccel --object-path /kglobalaccel \
     --method org.kde.KGlobalAccel.setForeignShortcut \
     "['tavelo', 'select-area', 'tavelo', 'Select Area']" "[$((0x0C000039))]" >/dev/null
 kde_wait_for "[ \"\$(keys_of select-area)\" = 'ai {$((0x0C000039))}' ]" "the user's key for select-area"
+kde_wait_for "logged 'The desktop binds \"Select Area\" to Ctrl+Alt+9'" "Tavelo to hear of the user's key"
 
 # A restart finds the same component with the same keys, and adds no other.
 components() { qdbus --literal org.kde.kglobalaccel /kglobalaccel allComponents | grep -o '/component/[A-Za-z0-9_]*' | sort; }

@@ -338,20 +338,36 @@ void PortalHotkeyService::takeBoundShortcuts(const QVariant& shortcuts) {
     }
     for (const auto& [handle, registration] : registrations_) {
         const auto bound = triggers.find(registration.name);
+        HotkeyStatus now;
         if (bound == triggers.end() || bound->second.trimmed().isEmpty()) {
             // Listed without a key: the desktop kept the combination for another program (or the
             // user cleared it); its shortcut settings give it one.
-            setStatus(registration.name,
-                      {HotkeyState::taken, HotkeyRemedy::openDesktopSettings, {}});
-            continue;
+            now = {HotkeyState::taken, HotkeyRemedy::openDesktopSettings, {}};
+        } else {
+            const QKeySequence asked =
+                keySequence(registration.keyCode, registration.modifierFlags, style_);
+            const QKeySequence got =
+                QKeySequence::fromString(bound->second, QKeySequence::PortableText);
+            now = {HotkeyState::working, HotkeyRemedy::none,
+                   !asked.isEmpty() && got == asked ? QString() : bound->second};
         }
-        const QKeySequence asked =
-            keySequence(registration.keyCode, registration.modifierFlags, style_);
-        const QKeySequence got =
-            QKeySequence::fromString(bound->second, QKeySequence::PortableText);
-        setStatus(registration.name,
-                  {HotkeyState::working, HotkeyRemedy::none,
-                   !asked.isEmpty() && got == asked ? QString() : bound->second});
+        if (now != status(registration.name)) {
+            logBinding(registration.name, now);
+        }
+        setStatus(registration.name, now);
+    }
+}
+
+void PortalHotkeyService::logBinding(const QString& name, const HotkeyStatus& status) const {
+    const auto description = descriptions_.find(name);
+    const QString shown = description != descriptions_.end() ? description->second : name;
+    if (status.state == HotkeyState::taken) {
+        logLine(QStringLiteral("⚠️ The desktop gave \"%1\" no key: choose one in its shortcut "
+                               "settings")
+                    .arg(shown));
+    } else if (!status.boundTrigger.isEmpty()) {
+        logLine(QStringLiteral("⌨️ The desktop binds \"%1\" to %2")
+                    .arg(shown, status.boundTrigger));
     }
 }
 

@@ -91,6 +91,8 @@ private:
     // Records what the desktop says it bound: "shortcuts" of an answer, a(sa{sv}).
     void takeBoundShortcuts(const QVariant& shortcuts);
     void setStatus(const QString& name, const HotkeyStatus& status);
+    // Tells the log when the desktop bound another key than asked for, or none.
+    void logBinding(const QString& name, const HotkeyStatus& status) const;
     void setAllStatuses(const HotkeyStatus& status);
 
     QDBusConnection bus_;

@@ -387,6 +387,8 @@ TEST_F(PortalHotkeyServiceTest, aDesktopThatBindsAtCreateSessionIsNeverAskedToBi
     QObject::connect(service.get(), &GlobalHotkeyService::statusChanged,
                      [&](const QString& name) { changed << name; });
     service->describeHotkey(takeAndEdit, QStringLiteral("Take Screenshot and Edit"));
+    service->describeHotkey(selectArea, QStringLiteral("Select Area"));
+    tavelo::test::LogCapture log;
     registerDefaults();
     EXPECT_EQ(service->status(takeAndEdit), HotkeyStatus{}) << "pending until the desktop answers";
 
@@ -398,7 +400,7 @@ TEST_F(PortalHotkeyServiceTest, aDesktopThatBindsAtCreateSessionIsNeverAskedToBi
     EXPECT_EQ(portal->created()[0],
               QStringList({"take-screenshot-and-edit|Take Screenshot and Edit|CTRL+asciicircum",
                            "copy-screenshot|Tavelo copy-screenshot|CTRL+ampersand",
-                           "select-area|Tavelo select-area|CTRL+asterisk"}));
+                           "select-area|Select Area|CTRL+asterisk"}));
     const QString session = portal->sessions().value(0);
     EXPECT_TRUE(session.endsWith(QStringLiteral("/tavelo"))) << session.toStdString();
 
@@ -414,6 +416,12 @@ TEST_F(PortalHotkeyServiceTest, aDesktopThatBindsAtCreateSessionIsNeverAskedToBi
         EXPECT_EQ(service->status(c.name), c.expected) << c.name.toStdString();
         EXPECT_TRUE(changed.contains(c.name)) << c.name.toStdString();
     }
+    // Only what differs from the request is worth a line.
+    EXPECT_EQ(
+        log.lines(),
+        QStringList({QStringLiteral("⚠️ The desktop gave \"copy-screenshot\" no key: choose "
+                                    "one in its shortcut settings"),
+                     QStringLiteral("⌨️ The desktop binds \"Select Area\" to Meta+S")}));
 
     // The user gives the clipboard key one in System Settings: the desktop says so.
     portal->changeShortcuts(session, copyScreenshot, QStringLiteral("Ctrl+Alt+9"));
