@@ -9,10 +9,12 @@
 #include "platform/appearance/NullColorSchemeSource.h"
 #include "platform/appearance/PortalColorSchemeSource.h"
 #include "platform/capture/GrimScreenReader.h"
+#include "platform/capture/KWinScreenReader.h"
 #include "platform/capture/NoCaptureTool.h"
 #include "platform/capture/PortalScreenReader.h"
 #include "platform/capture/PortalScreenshotTool.h"
 #include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReaderChain.h"
 #include "platform/capture/X11ScreenReader.h"
 #include "platform/clipboard/QtClipboardWriter.h"
 #include "platform/clipboard/WlCopyClipboardWriter.h"
@@ -38,6 +40,14 @@ std::optional<DisplayServer> named(const QByteArray& name) {
         return DisplayServer::none;
     }
     return std::nullopt;
+}
+
+// KDE Plasma: its compositor matches keys by the symbol they type, and it offers the in-process
+// screen capture of KWin.
+bool desktopIsKde() {
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .split(QLatin1Char(':'))
+        .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
 }
 
 bool isWaylandSession() {
@@ -104,7 +114,9 @@ std::unique_ptr<GlobalHotkeyService> PlatformLoader::createHotkeyService() {
             }
             break;
         case DisplayServer::wayland:
-            if (auto service = PortalHotkeyService::forSessionBus()) {
+            if (auto service = PortalHotkeyService::forSessionBus(
+                    desktopIsKde() ? PortalHotkeyService::TriggerStyle::shiftedSymbol
+                                   : PortalHotkeyService::TriggerStyle::keyWithShift)) {
                 return service;
             }
             break;
@@ -141,14 +153,25 @@ std::unique_ptr<ScreenReader> PlatformLoader::createScreenReader() {
         case DisplayServer::x11:
             return X11ScreenReader::forConnection(x11Connection());
         case DisplayServer::wayland: {
-            const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
-            if (!grim.isEmpty()) {
-                return std::make_unique<GrimScreenReader>(grim);
+            // Best first; a read that fails falls back to the next for that capture only.
+            std::vector<std::unique_ptr<ScreenReader>> readers;
+            const QDBusConnection bus = QDBusConnection::sessionBus();
+            if (desktopIsKde() && KWinScreenReader::isOffered(bus)) {
+                readers.push_back(std::make_unique<KWinScreenReader>(bus));
+            } else if (const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
+                       !grim.isEmpty()) {
+                readers.push_back(std::make_unique<GrimScreenReader>(grim));
             }
-            // Elsewhere (GNOME, KDE) the portal's picture of the desktop serves as the
-            // selector's frozen screen.
+            // Elsewhere (GNOME, KDE without the grant) the portal's picture of the desktop
+            // serves as the selector's frozen screen.
             if (PortalScreenshotTool::available()) {
-                return std::make_unique<PortalScreenReader>();
+                readers.push_back(std::make_unique<PortalScreenReader>());
+            }
+            if (readers.size() == 1) {
+                return std::move(readers.front());
+            }
+            if (!readers.empty()) {
+                return std::make_unique<ScreenReaderChain>(std::move(readers));
             }
             break;
         }

@@ -61,6 +61,15 @@ main_categories=$(grep '^Categories=' "$prefix/share/applications/$id.desktop" |
     grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
 [ "$main_categories" = 1 ] || fail "the desktop file names $main_categories main categories"
 
+# The desktop entry names the installed program by its path, the way KWin finds the entry that
+# grants it the screenshot interface.
+grep -qx "Exec=$prefix/bin/tavelo" "$prefix/share/applications/$id.desktop" ||
+    fail "desktop entry Exec: $(grep -m1 Exec= "$prefix/share/applications/$id.desktop")"
+grep -qx "Exec=$prefix/bin/tavelo capture area" "$prefix/share/applications/$id.desktop" ||
+    fail "the desktop entry's actions do not run the installed program"
+grep -qx "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" \
+    "$prefix/share/applications/$id.desktop" || fail "the desktop entry asks KWin for no screenshots"
+
 # D-Bus activation starts the installed program itself.
 grep -qx "Name=$id" "$prefix/share/dbus-1/services/$id.service" || fail "service name"
 grep -qx "Exec=$prefix/bin/tavelo" "$prefix/share/dbus-1/services/$id.service" ||

@@ -58,9 +58,6 @@ std::vector<ScreenPixels> PortalScreenReader::cut(const QImage& desktop,
 }
 
 QImage PortalScreenReader::readDesktop() {
-    if (refused_) {
-        return QImage();
-    }
     // The request waits on a thread of its own; this thread keeps handling events meanwhile.
     const auto response = PortalRequest::runWhileHandlingEvents(
         portal::screenshotInterface, QStringLiteral("Screenshot"), {QString()},
@@ -72,8 +69,7 @@ QImage PortalScreenReader::readDesktop() {
     // The portal's file is Tavelo's own: never offered as a new screenshot by the watcher.
     imageio::OwnFiles::claim(file);
     if (file.isEmpty()) {
-        // Refused or failed: the capture tool asks once instead of a second request here.
-        refused_ = true;
+        // Refused or failed: this capture falls back to the capture tool; the next one asks again.
         return QImage();
     }
     const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(file);

@@ -27,7 +27,6 @@ public:
 private:
     // The desktop's picture, read through the portal; null when refused or failed.
     QImage readDesktop();
-    bool refused_ = false;
 };
 
 }  // namespace tavelo::platform

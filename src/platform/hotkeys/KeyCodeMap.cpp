@@ -185,6 +185,60 @@ QByteArray KeyCodeMap::keyName(quint32 keyCode) {
     return position ? QByteArray(position->keyName) : QByteArray();
 }
 
+namespace {
+
+// The symbols that Shift turns into another symbol on a US keyboard.
+struct ShiftedSymbol {
+    const char* plain;
+    const char* shifted;
+    char character;
+};
+constexpr ShiftedSymbol shiftedSymbols[] = {
+    {"1", "exclam", '!'},
+    {"2", "at", '@'},
+    {"3", "numbersign", '#'},
+    {"4", "dollar", '$'},
+    {"5", "percent", '%'},
+    {"6", "asciicircum", '^'},
+    {"7", "ampersand", '&'},
+    {"8", "asterisk", '*'},
+    {"9", "parenleft", '('},
+    {"0", "parenright", ')'},
+    {"minus", "underscore", '_'},
+    {"equal", "plus", '+'},
+    {"bracketleft", "braceleft", '{'},
+    {"bracketright", "braceright", '}'},
+    {"semicolon", "colon", ':'},
+    {"apostrophe", "quotedbl", '"'},
+    {"grave", "asciitilde", '~'},
+    {"backslash", "bar", '|'},
+    {"comma", "less", '<'},
+    {"period", "greater", '>'},
+    {"slash", "question", '?'},
+};
+
+const ShiftedSymbol* shiftedSymbolOf(quint32 keyCode) {
+    const QByteArray plain = KeyCodeMap::usKeysymName(keyCode);
+    for (const ShiftedSymbol& symbol : shiftedSymbols) {
+        if (plain == symbol.plain) {
+            return &symbol;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QByteArray KeyCodeMap::usShiftedKeysymName(quint32 keyCode) {
+    const ShiftedSymbol* symbol = shiftedSymbolOf(keyCode);
+    return symbol ? QByteArray(symbol->shifted) : usKeysymName(keyCode);
+}
+
+QString KeyCodeMap::usShiftedCharacter(quint32 keyCode) {
+    const ShiftedSymbol* symbol = shiftedSymbolOf(keyCode);
+    return symbol ? QString(QLatin1Char(symbol->character)) : QString();
+}
+
 QByteArray KeyCodeMap::usKeysymName(quint32 keyCode) {
     const KeyPosition* position = positionOf(keyCode);
     return position ? QByteArray(position->usKeysym) : QByteArray();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QString>
 
 namespace tavelo::platform {
 
@@ -24,6 +25,11 @@ public:
     static QByteArray keyName(quint32 keyCode);
     // The key symbol a US layout puts there ("6", "Return", "F1"), empty when unknown.
     static QByteArray usKeysymName(quint32 keyCode);
+    // The key symbol a US layout puts there with Shift held ("asciicircum" for the 6 key); the
+    // plain symbol for keys Shift does not change to another symbol (letters, F1, Return).
+    static QByteArray usShiftedKeysymName(quint32 keyCode);
+    // The character that shifted symbol types ("^"), empty where Shift changes no symbol.
+    static QString usShiftedCharacter(quint32 keyCode);
 
 private:
     KeyCodeMap() = default;

@@ -216,12 +216,16 @@ TEST_F(PortalScreenshotToolTest, TheReaderCutsTheDesktopPictureAndTidiesUp) {
     EXPECT_FALSE(portal->lastOptions().value(QStringLiteral("interactive")).toBool());
     EXPECT_FALSE(QFileInfo::exists(portalFile)) << "the portal's temporary file was left behind";
 
+    // A refusal fails that read only: the next capture asks again, so one refusal never keeps
+    // the area selector away for the rest of the run.
     PortalScreenReader refused;
     portal->setBehaviour({2, portalFile, true});
     EXPECT_TRUE(refused.readScreens().empty());
     desktop.save(portalFile, "PNG");
     portal->setBehaviour({0, portalFile, true});
-    EXPECT_TRUE(refused.readScreens().empty()) << "asked again after a refusal";
+    const std::vector<ScreenPixels> again = refused.readScreens();
+    ASSERT_FALSE(again.empty()) << "not asked again after a refusal";
+    EXPECT_EQ(again.front().image, desktop);
 }
 
 // One picture of the whole desktop, cut into screens of mixed scale.

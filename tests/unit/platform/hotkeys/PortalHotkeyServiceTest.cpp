@@ -7,16 +7,43 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QMutex>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
+
 #include "support/LogCapture.h"
 #include "support/PrivateSessionBus.h"
 
+// One entry of the shortcut lists a portal answers with: a(sa{sv}).
+struct AnsweredShortcut {
+    QString id;
+    QVariantMap properties;
+};
+Q_DECLARE_METATYPE(AnsweredShortcut)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AnsweredShortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AnsweredShortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
 using tavelo::platform::GlobalHotkeyService;
+using tavelo::platform::HotkeyRemedy;
+using tavelo::platform::HotkeyState;
+using tavelo::platform::HotkeyStatus;
 using tavelo::platform::PortalHotkeyService;
 
 namespace {
@@ -66,6 +93,17 @@ public:
         QVariantMap results;
         QMutexLocker lock(&mutex_);
         if (member == u"CreateSession") {
+            created_.push_back(shortcutsOf(options.value(QStringLiteral("shortcuts"))));
+            if (answerAtCreate_) {
+                // KDE's way: what it bound comes back at once, with the key it describes.
+                QList<AnsweredShortcut> list;
+                for (const auto& [id, trigger] : *answerAtCreate_) {
+                    list << AnsweredShortcut{id,
+                                             {{QStringLiteral("description"), id},
+                                              {QStringLiteral("trigger_description"), trigger}}};
+                }
+                results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(list));
+            }
             const QString session =
                 QStringLiteral("%1/session/%2/%3")
                     .arg(portalPath, sender,
@@ -73,20 +111,8 @@ public:
             results.insert(QStringLiteral("session_handle"), session);
             sessions_ << session;
         } else {
-            Bound bound{message.arguments().value(0).value<QDBusObjectPath>().path(), {}};
-            const QDBusArgument list = message.arguments().value(1).value<QDBusArgument>();
-            list.beginArray();
-            while (!list.atEnd()) {
-                QString id;
-                QVariantMap properties;
-                list.beginStructure();
-                list >> id >> properties;
-                list.endStructure();
-                bound.shortcuts << id + u'|' + properties.value("description").toString() + u'|' +
-                                       properties.value("preferred_trigger").toString();
-            }
-            list.endArray();
-            bound_.push_back(bound);
+            bound_.push_back({message.arguments().value(0).value<QDBusObjectPath>().path(),
+                              shortcutsOf(message.arguments().value(1))});
         }
         bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         QDBusMessage response = QDBusMessage::createSignal(
@@ -94,6 +120,37 @@ public:
         response << refuse_ << results;
         bus_.send(response);
         return true;
+    }
+
+    // "id|description|preferred trigger" for each entry of an a(sa{sv}) list.
+    static QStringList shortcutsOf(const QVariant& value) {
+        QStringList shortcuts;
+        if (!value.canConvert<QDBusArgument>()) {
+            return shortcuts;
+        }
+        const QDBusArgument list = value.value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString id;
+            QVariantMap properties;
+            list.beginStructure();
+            list >> id >> properties;
+            list.endStructure();
+            shortcuts << id + u'|' + properties.value("description").toString() + u'|' +
+                             properties.value("preferred_trigger").toString();
+        }
+        list.endArray();
+        return shortcuts;
+    }
+
+    void changeShortcuts(const QString& session, const QString& id, const QString& trigger) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+            QStringLiteral("ShortcutsChanged"));
+        const QList<AnsweredShortcut> list{
+            {id, {{QStringLiteral("trigger_description"), trigger}}}};
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(list);
+        bus_.send(signal);
     }
 
     void activate(const QString& session, const QString& id) {
@@ -117,7 +174,13 @@ public:
         QMutexLocker lock(&mutex_);
         return closed_;
     }
+    std::vector<QStringList> created() {
+        QMutexLocker lock(&mutex_);
+        return created_;
+    }
     uint refuse_ = 0;  // the Response code: 0 granted, 1 cancelled by the user
+    // Set: CreateSession answers with these ids and the keys bound to them, as KDE's does.
+    std::optional<std::vector<std::pair<QString, QString>>> answerAtCreate_;
 
 private:
     QDBusConnection bus_;
@@ -125,6 +188,7 @@ private:
     std::vector<Bound> bound_;
     QStringList sessions_;
     QStringList closed_;
+    std::vector<QStringList> created_;
 };
 
 QCoreApplication& application() {
@@ -132,6 +196,8 @@ QCoreApplication& application() {
     static char name[] = "PortalHotkeyServiceTest";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<AnsweredShortcut>();
+    qDBusRegisterMetaType<QList<AnsweredShortcut>>();
     return app;
 }
 
@@ -249,7 +315,8 @@ TEST_F(PortalHotkeyServiceTest, reRegisteringTheSameSetBindsNothingNewAndAChange
     ASSERT_TRUE(waitUntil([&] { return portal->bound().size() == 2; }));
     const auto bound = portal->bound();
     EXPECT_EQ(portal->closed(), QStringList{bound[0].session});
-    EXPECT_NE(bound[1].session, bound[0].session);
+    // The same token again: the desktop keeps the user's choices under one component.
+    EXPECT_EQ(bound[1].session, bound[0].session);
     EXPECT_EQ(bound[1].shortcuts,
               QStringList({"take-screenshot-and-edit|Take Screenshot and Edit|ALT+LOGO+space",
                            "copy-screenshot|Copy to Clipboard|CTRL+SHIFT+7",
@@ -302,6 +369,117 @@ TEST_F(PortalHotkeyServiceTest, aRefusedSessionIsLoggedWithTheBindingHint) {
               QStringList({QStringLiteral("⚠️ The desktop refused a global shortcuts session"),
                            QString::fromUtf8(PortalHotkeyService::bindingHint)}));
     EXPECT_TRUE(portal->bound().empty());
+}
+
+TEST_F(PortalHotkeyServiceTest, aDesktopThatBindsAtCreateSessionIsNeverAskedToBindAgain) {
+    // KDE binds what CreateSession carries and would open System Settings for BindShortcuts.
+    // Here the user earlier moved "select-area" to Meta+S and another program holds Ctrl+&.
+    portal->answerAtCreate_ = {{{takeAndEdit, QStringLiteral("Ctrl+^")},
+                                {copyScreenshot, QString()},
+                                {selectArea, QStringLiteral("Meta+S")}}};
+    service = std::make_unique<PortalHotkeyService>(
+        *client, PortalHotkeyService::TriggerStyle::shiftedSymbol);
+    QObject::connect(service.get(), &GlobalHotkeyService::hotkeyPressed,
+                     [this](const QString& name, quint32 id) {
+                         presses.push_back({name, id});
+                     });
+    QStringList changed;
+    QObject::connect(service.get(), &GlobalHotkeyService::statusChanged,
+                     [&](const QString& name) { changed << name; });
+    service->describeHotkey(takeAndEdit, QStringLiteral("Take Screenshot and Edit"));
+    service->describeHotkey(selectArea, QStringLiteral("Select Area"));
+    tavelo::test::LogCapture log;
+    registerDefaults();
+    EXPECT_EQ(service->status(takeAndEdit), HotkeyStatus{}) << "pending until the desktop answers";
+
+    ASSERT_TRUE(
+        waitUntil([&] { return service->status(selectArea).state != HotkeyState::pending; }));
+    settle();
+    EXPECT_TRUE(portal->bound().empty());
+    ASSERT_EQ(portal->created().size(), 1u);
+    EXPECT_EQ(portal->created()[0],
+              QStringList({"take-screenshot-and-edit|Take Screenshot and Edit|CTRL+asciicircum",
+                           "copy-screenshot|Tavelo copy-screenshot|CTRL+ampersand",
+                           "select-area|Select Area|CTRL+asterisk"}));
+    const QString session = portal->sessions().value(0);
+    EXPECT_TRUE(session.endsWith(QStringLiteral("/tavelo"))) << session.toStdString();
+
+    const struct {
+        QString name;
+        HotkeyStatus expected;
+    } cases[] = {
+        {takeAndEdit, {HotkeyState::working, HotkeyRemedy::none, {}}},
+        {copyScreenshot, {HotkeyState::taken, HotkeyRemedy::openDesktopSettings, {}}},
+        {selectArea, {HotkeyState::working, HotkeyRemedy::none, QStringLiteral("Meta+S")}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(service->status(c.name), c.expected) << c.name.toStdString();
+        EXPECT_TRUE(changed.contains(c.name)) << c.name.toStdString();
+    }
+    // Only what differs from the request is worth a line.
+    EXPECT_EQ(
+        log.lines(),
+        QStringList({QStringLiteral("⚠️ The desktop gave \"copy-screenshot\" no key: choose "
+                                    "one in its shortcut settings"),
+                     QStringLiteral("⌨️ The desktop binds \"Select Area\" to Meta+S")}));
+
+    // The user gives the clipboard key one in System Settings: the desktop says so.
+    portal->changeShortcuts(session, copyScreenshot, QStringLiteral("Ctrl+Alt+9"));
+    ASSERT_TRUE(
+        waitUntil([&] { return service->status(copyScreenshot).state == HotkeyState::working; }));
+    EXPECT_EQ(service->status(copyScreenshot).boundTrigger, QStringLiteral("Ctrl+Alt+9"));
+
+    portal->activate(session, copyScreenshot);
+    ASSERT_TRUE(waitUntil([&] { return !presses.empty(); }));
+    EXPECT_EQ(presses, (std::vector<std::pair<QString, quint32>>{{copyScreenshot, 2}}));
+}
+
+TEST_F(PortalHotkeyServiceTest, aPortalThatBindsOnRequestReportsTheKeysWorkingOrUnavailable) {
+    makeService();
+    registerDefaults();
+    ASSERT_TRUE(
+        waitUntil([&] { return service->status(takeAndEdit).state != HotkeyState::pending; }));
+    EXPECT_EQ(service->status(takeAndEdit),
+              (HotkeyStatus{HotkeyState::working, HotkeyRemedy::none, {}}));
+    EXPECT_EQ(portal->created().size(), 1u);
+    EXPECT_EQ(portal->bound().size(), 1u);
+    service.reset();
+
+    portal->refuse_ = 1;
+    makeService();
+    registerDefaults();
+    ASSERT_TRUE(
+        waitUntil([&] { return service->status(selectArea).state != HotkeyState::pending; }));
+    EXPECT_EQ(service->status(selectArea).state, HotkeyState::unavailable);
+}
+
+TEST(PortalHotkeyTrigger, shiftWithADigitOrSymbolBecomesTheShiftedSymbolOnlyInThatStyle) {
+    using Style = PortalHotkeyService::TriggerStyle;
+    const struct {
+        quint32 keyCode;
+        quint32 modifiers;
+        const char* keyWithShift;
+        const char* shiftedSymbol;
+    } cases[] = {
+        {22, 0x300, "CTRL+SHIFT+6", "CTRL+asciicircum"},
+        {26, 0x300, "CTRL+SHIFT+7", "CTRL+ampersand"},
+        {28, 0x300, "CTRL+SHIFT+8", "CTRL+asterisk"},
+        {27, 0xA00, "SHIFT+ALT+minus", "ALT+underscore"},
+        {0, 0x300, "CTRL+SHIFT+a", "CTRL+SHIFT+a"},  // a letter keeps its Shift
+        {25, 0x900, "CTRL+ALT+9", "CTRL+ALT+9"},     // no Shift, nothing to change
+        {122, 0x200, "SHIFT+F1", "SHIFT+F1"},
+        {200, 0x300, "", ""},  // no known key: the desktop picks one
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            PortalHotkeyService::preferredTrigger(c.keyCode, c.modifiers, Style::keyWithShift),
+            QString::fromLatin1(c.keyWithShift))
+            << c.keyCode;
+        EXPECT_EQ(
+            PortalHotkeyService::preferredTrigger(c.keyCode, c.modifiers, Style::shiftedSymbol),
+            QString::fromLatin1(c.shiftedSymbol))
+            << c.keyCode;
+    }
 }
 
 }  // namespace
