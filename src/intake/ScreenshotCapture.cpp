@@ -137,7 +137,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
             }
         }
         if (image.isNull()) {
-            return false;
+            return endedWithReaderFailure();
         }
         deliver(cropToRegion(image, request), mode, trigger);
         emit captureEnded();
@@ -151,7 +151,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
     std::vector<platform::ScreenPixels> screens =
         whileReading([this] { return reader_->readScreens(); });
     if (screens.empty()) {
-        return false;
+        return endedWithReaderFailure();
     }
     selector_ = new AreaSelector(std::move(screens), std::move(windows), this);
     connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
@@ -166,6 +166,17 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
         emit captureEnded();
     });
     selector_->start();
+    return true;
+}
+
+bool ScreenshotCapture::endedWithReaderFailure() {
+    // A refusal or a question left unanswered would meet the capture tool just the same (both
+    // ask the desktop's portal): the capture ends here with the reason.
+    failure_ = reader_->lastFailure();
+    if (failure_.isEmpty()) {
+        return false;
+    }
+    emit captureEnded();
     return true;
 }
 
@@ -207,6 +218,7 @@ void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger t
 void ScreenshotCapture::deliverToolFile(const CaptureRequest& request, Trigger trigger,
                                         const QString& path) {
     if (!QFileInfo(path).isFile()) {
+        failure_ = tool_.lastFailure();
         emit captureEnded();
         return;  // cancelled, or no tool
     }

@@ -16,6 +16,7 @@
 #include "platform/capture/X11ScreenReader.h"
 #include "platform/clipboard/QtClipboardWriter.h"
 #include "platform/clipboard/WlCopyClipboardWriter.h"
+#include "platform/hotkeys/GnomeCustomShortcutService.h"
 #include "platform/hotkeys/NullHotkeyService.h"
 #include "platform/hotkeys/PortalHotkeyService.h"
 #include "platform/hotkeys/X11HotkeyService.h"
@@ -105,6 +106,11 @@ std::unique_ptr<GlobalHotkeyService> PlatformLoader::createHotkeyService() {
             break;
         case DisplayServer::wayland:
             if (auto service = PortalHotkeyService::forSessionBus()) {
+                return service;
+            }
+            // GNOME without the portal (43 and older) runs our commands from its own shortcuts.
+            if (auto service = GnomeCustomShortcutService::forSession(
+                    QCoreApplication::applicationFilePath())) {
                 return service;
             }
             break;
