@@ -183,7 +183,8 @@ GlobalHotkeyService::Handle GnomeCustomShortcutService::registerHotkey(quint32 k
     const QString wanted = accelerator(keyCode, modifierFlags);
     registrations_[handle] = {name, wanted};
     if (commandFor(name).isEmpty() || wanted.isEmpty()) {
-        logLine(QStringLiteral("⚠️ The hot key %1 cannot be set up as a GNOME shortcut").arg(name));
+        logLine(
+            QStringLiteral("⚠️ The hot key %1 cannot be set up as a GNOME shortcut").arg(name));
     }
     const auto last = lastRegistered_.find(name);
     if (last != lastRegistered_.end() && last->second != wanted && isListed(name)) {
@@ -227,8 +228,7 @@ void GnomeCustomShortcutService::writeEntry(const QString& name, const QString& 
     GSettings* settings = entry(name);
     const auto description = descriptions_.find(name);
     const QString title = QStringLiteral("Tavelo: %1")
-                              .arg(description != descriptions_.end() ? description->second
-                                                                      : name);
+                              .arg(description != descriptions_.end() ? description->second : name);
     g_settings_delay(settings);
     g_settings_set_string(settings, "name", title.toUtf8().constData());
     g_settings_set_string(settings, "command", commandFor(name).toUtf8().constData());
@@ -247,8 +247,7 @@ void GnomeCustomShortcutService::applyRemedy(HotkeyRemedy remedy) {
             continue;
         }
         const QString path = entryPath(registration.name);
-        if (!listed.contains(path) ||
-            stringValue(entry(registration.name), "binding").isEmpty()) {
+        if (!listed.contains(path) || stringValue(entry(registration.name), "binding").isEmpty()) {
             writeEntry(registration.name, registration.accelerator);
         }
         if (!listed.contains(path)) {
@@ -270,8 +269,9 @@ void GnomeCustomShortcutService::applyRemedy(HotkeyRemedy remedy) {
         }
     }
     g_settings_sync();
-    logLine(QStringLiteral("Tavelo's hot keys are set up as GNOME custom shortcuts (Settings › "
-                           "Keyboard › Custom Shortcuts)"));
+    logLine(
+        QStringLiteral("Tavelo's hot keys are set up as GNOME custom shortcuts (Settings › "
+                       "Keyboard › Custom Shortcuts)"));
     announceAll();
 }
 

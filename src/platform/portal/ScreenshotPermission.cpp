@@ -33,7 +33,7 @@ ScreenshotPermission::State ScreenshotPermission::state() const {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         // The store answers NotFound while nobody was ever asked.
         return reply.errorName() == u"org.freedesktop.portal.Error.NotFound" ? State::notAsked
-                                                                              : State::unknown;
+                                                                             : State::unknown;
     }
     QMap<QString, QStringList> permissions;
     reply.arguments().first().value<QDBusArgument>() >> permissions;

@@ -10,10 +10,10 @@ namespace tavelo::platform {
 class ScreenshotPermission {
 public:
     enum class State {
-        notAsked,     // no answer kept: the next screenshot shows the desktop's question
-        granted,      //
-        denied,       // every screenshot is refused at once
-        unknown,      // no permission store on the bus (not every desktop keeps one)
+        notAsked,  // no answer kept: the next screenshot shows the desktop's question
+        granted,   //
+        denied,    // every screenshot is refused at once
+        unknown,   // no permission store on the bus (not every desktop keeps one)
     };
 
     explicit ScreenshotPermission(QDBusConnection bus = QDBusConnection::sessionBus());
