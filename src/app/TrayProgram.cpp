@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "app/HomeWindow.h"
+#include "app/ScreenshotPermissionPrompt.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
 #include "editor/export/EditorDocument.h"
@@ -30,6 +31,8 @@
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
+#include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
@@ -75,6 +78,16 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
                 });
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this,
                 &TrayProgram::captureEnded);
+        permissionPrompt_ = new ScreenshotPermissionPrompt(
+            platform_.notifier,
+            platform_.captureTool.name() == u"portal" ||
+                (platform_.screenReader && platform_.screenReader->name() == u"portal"),
+            this);
+        connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this, [this] {
+            permissionPrompt_->afterFailure(capture_->failure(), [this, last = lastRequest_] {
+                capture(last.first, last.second);
+            });
+        });
     }
     if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
@@ -429,7 +442,10 @@ void TrayProgram::capture(const intake::CaptureRequest& request, Trigger trigger
         emit captureEnded();
         return;
     }
-    capture_->capture(request, trigger);
+    lastRequest_ = {request, trigger};
+    permissionPrompt_->beforeCapture(
+        [this, request, trigger] { capture_->capture(request, trigger); },
+        [this] { emit captureEnded(); });
 }
 
 void TrayProgram::editFile(const QString& path, EditDone done) {

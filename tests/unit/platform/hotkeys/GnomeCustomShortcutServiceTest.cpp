@@ -49,8 +49,8 @@ void setListed(const QStringList& paths) {
 }
 
 QString entryValue(const QString& path, const char* key) {
-    GSettings* entry =
-        g_settings_new_with_path(GnomeCustomShortcutService::entrySchema, path.toUtf8().constData());
+    GSettings* entry = g_settings_new_with_path(GnomeCustomShortcutService::entrySchema,
+                                                path.toUtf8().constData());
     gchar* value = g_settings_get_string(entry, key);
     const QString text = QString::fromUtf8(value);
     g_free(value);
@@ -59,8 +59,8 @@ QString entryValue(const QString& path, const char* key) {
 }
 
 void setEntryValue(const QString& path, const char* key, const QString& value) {
-    GSettings* entry =
-        g_settings_new_with_path(GnomeCustomShortcutService::entrySchema, path.toUtf8().constData());
+    GSettings* entry = g_settings_new_with_path(GnomeCustomShortcutService::entrySchema,
+                                                path.toUtf8().constData());
     g_settings_set_string(entry, key, value.toUtf8().constData());
     g_object_unref(entry);
 }
@@ -205,8 +205,8 @@ TEST(GnomeCustomShortcuts, AreOfferedOnlyInAGnomeSession) {
     const struct {
         const char* desktop;
         bool gnome;
-    } cases[] = {{"GNOME", true}, {"ubuntu:GNOME", true}, {"KDE", false}, {"sway", false},
-                 {"", false}};
+    } cases[] = {
+        {"GNOME", true}, {"ubuntu:GNOME", true}, {"KDE", false}, {"sway", false}, {"", false}};
     for (const auto& c : cases) {
         qputenv("XDG_CURRENT_DESKTOP", c.desktop);
         if (c.gnome && !GnomeCustomShortcutService::isOffered()) {
