@@ -57,8 +57,7 @@ void ScreenshotPermissionPrompt::beforeCapture(std::function<void()> proceed,
     box_->show();
 }
 
-void ScreenshotPermissionPrompt::afterFailure(const QString& failure,
-                                              std::function<void()> retry) {
+void ScreenshotPermissionPrompt::afterFailure(const QString& failure, std::function<void()> retry) {
     using Outcome = platform::PortalScreenshotTool::Outcome;
     if (!viaPortal_ || failure.isEmpty() || box_) {
         return;

@@ -278,7 +278,11 @@ EditorWindow* TrayProgram::openEditor(const QImage& image, bool newDraft) {
     window->raise();
     window->activateWindow();
     window->fitInto(available, beside);
-    if (beside) {
+    if (!beside) {
+        // Where no window can be looked up from outside (Wayland), this line tells the editor is
+        // up, and when.
+        logLine(QStringLiteral("🪟 Editor opened"));
+    } else {
         logLine(QStringLiteral("🪟 New editor opened beside %1 with unsaved changes")
                     .arg(editorWindows().size() == 1
                              ? QStringLiteral("1 editor")
