@@ -46,6 +46,13 @@ bool isWaylandSession() {
            qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
+bool runsOnGnomeOrKde() {
+    const QStringList desktops =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive) ||
+           desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 DisplayServer PlatformLoader::toolkitDisplayServer() {
@@ -147,7 +154,10 @@ std::unique_ptr<ScreenReader> PlatformLoader::createScreenReader() {
         case DisplayServer::x11:
             return X11ScreenReader::forConnection(x11Connection());
         case DisplayServer::wayland: {
-            const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
+            // GNOME and KDE lack the wlroots screen-copy protocol grim needs: there it would
+            // only fail before every capture.
+            const QString grim =
+                runsOnGnomeOrKde() ? QString() : ExecutableSearch::find(QStringLiteral("grim"));
             if (!grim.isEmpty()) {
                 return std::make_unique<GrimScreenReader>(grim);
             }
