@@ -33,7 +33,6 @@ void ScreenshotPermissionPrompt::beforeCapture(std::function<void()> proceed,
     explained_ = true;
     platform::logLine(QStringLiteral(
         "ℹ️ The desktop will ask once whether Tavelo may take screenshots; choose Allow"));
-    // Not modal: an area selector or editor of ours must keep its input.
     box_ = new QMessageBox(
         QMessageBox::Information, QStringLiteral("Screenshot Permission"),
         QStringLiteral("Your desktop is about to ask whether Tavelo may take screenshots."),
@@ -45,6 +44,9 @@ void ScreenshotPermissionPrompt::beforeCapture(std::function<void()> proceed,
     box_->addButton(QMessageBox::Cancel);
     box_->setDefaultButton(go);
     box_->setAttribute(Qt::WA_DeleteOnClose);
+    // A message box is application-modal unless told otherwise: an area selector or editor of
+    // ours would stop taking input.
+    box_->setWindowModality(Qt::NonModal);
     connect(box_, &QMessageBox::finished, this,
             [this, go, proceed = std::move(proceed), cancelled = std::move(cancelled)] {
                 if (box_ && box_->clickedButton() == go) {
@@ -81,6 +83,9 @@ void ScreenshotPermissionPrompt::afterFailure(const QString& failure, std::funct
     box_->addButton(QMessageBox::Close);
     box_->setDefaultButton(allow);
     box_->setAttribute(Qt::WA_DeleteOnClose);
+    // A message box is application-modal unless told otherwise: an area selector or editor of
+    // ours would stop taking input.
+    box_->setWindowModality(Qt::NonModal);
     connect(box_, &QMessageBox::finished, this, [this, allow, retry = std::move(retry)] {
         if (!box_ || box_->clickedButton() != allow) {
             return;

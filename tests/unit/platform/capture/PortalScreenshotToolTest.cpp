@@ -31,6 +31,7 @@
 
 #include "imageio/ImageFile.h"
 #include "platform/portal/ScreenshotPermission.h"
+#include "support/PermissionStoreStandIn.h"
 #include "support/PortalStandIn.h"
 #include "support/PrivateBusSuite.h"
 
@@ -89,72 +90,6 @@ private:
     Behaviour behaviour_;
     QVariantMap lastOptions_;
     int requests_ = 0;
-};
-
-// The portal's permission store, on a connection and thread of its own: the portal tool asks
-// it while the test's thread waits.
-class PermissionStore : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.impl.portal.PermissionStore")
-public:
-    void keep(const char* answer) {
-        std::lock_guard lock(mutex_);
-        kept_ = answer ? QString::fromLatin1(answer) : QString();
-    }
-
-public slots:
-    void Lookup(const QString& table, const QString& id, const QDBusMessage& message) {
-        std::lock_guard lock(mutex_);
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                            QStringLiteral("store-stand-in"));
-        if (table != u"screenshot" || id != u"screenshot" || kept_.isEmpty()) {
-            bus.send(
-                message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                         QStringLiteral("No entry")));
-            return;
-        }
-        QMap<QString, QStringList> permissions{{QString(), {kept_}}};
-        bus.send(message.createReply(
-            {QVariant::fromValue(permissions), QVariant::fromValue(QDBusVariant(QByteArray()))}));
-    }
-    void DeletePermission(const QString& table, const QString& id, const QString& app) {
-        std::lock_guard lock(mutex_);
-        if (table == u"screenshot" && id == u"screenshot" && app.isEmpty()) {
-            kept_.clear();
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    QString kept_;
-};
-
-class PermissionStoreStandIn {
-public:
-    ~PermissionStoreStandIn() {
-        QDBusConnection(name()).unregisterService(service());
-        QDBusConnection::disconnectFromBus(name());
-        thread_.quit();
-        thread_.wait();
-    }
-    bool start() {
-        qDBusRegisterMetaType<QMap<QString, QStringList>>();
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name());
-        store_.moveToThread(&thread_);
-        thread_.start();
-        return bus.registerObject(QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
-                                  &store_, QDBusConnection::ExportAllSlots) &&
-               bus.registerService(service());
-    }
-    void keep(const char* answer) { store_.keep(answer); }
-
-private:
-    static QString name() { return QStringLiteral("store-stand-in"); }
-    static QString service() {
-        return QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
-    }
-    PermissionStore store_;
-    QThread thread_;
 };
 
 // A GUI application (offscreen) for the screen reader, which cuts the picture by screen.
@@ -298,7 +233,7 @@ TEST_F(PortalScreenshotToolTest, ARequestWithoutAnswerIsGivenUpWithAReason) {
 // same portal a second time, and asks again at the next capture (the user may have reset it).
 TEST_F(PortalScreenshotToolTest, AKeptDenyIsRecognisedAndExplained) {
     startPortal();
-    PermissionStoreStandIn store;
+    test::PermissionStoreStandIn store;
     ASSERT_TRUE(store.start());
     const struct {
         const char* kept;  // the store's answer for host programs; null: no entry
