@@ -58,5 +58,15 @@ permission_store SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/n
 "$tavelo" capture clipboard 2>/dev/null || true
 log_line "$copied" 3
 [ -z "$(strays)" ] || fail "captures left files: $(strays)"
+
+# Nothing kept (a new user, a fresh start): Tavelo says what the desktop is about to ask
+# before it asks.
+kill "$tavelo_pid"
+wait "$tavelo_pid" 2>/dev/null || true
+wait_until "! on_bus dev.tavelo.Tavelo" "the tray program to quit"
+permission_store DeletePermission screenshot screenshot "" >/dev/null 2>&1
+start_tavelo
+"$tavelo" capture edit || fail "capture edit exited with $?"
+log_line "The desktop will ask once whether Tavelo may take screenshots"
 echo "PASS"
 '
