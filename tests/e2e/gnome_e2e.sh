@@ -26,6 +26,13 @@ touch "$work/started"
 permission_store SetPermission screenshot true screenshot "" "[\"yes\"]" >/dev/null
 start_tavelo
 
+# GNOME 43 has no shortcut portal: the keys wait for consent to become GNOME custom
+# shortcuts. Nothing is written to the GNOME settings before that.
+! grep -qF "Global hot keys are not available" "$work/tavelo.log" ||
+    fail "the GNOME shortcut backend was not chosen"
+[ "$(gsettings get org.gnome.settings-daemon.plugins.media-keys custom-keybindings)" = "@as []" ] ||
+    fail "custom shortcuts written without consent"
+
 # Captures by command, as a GNOME custom shortcut runs them: to the clipboard and to edit.
 # A headless shell has no keyboard on its seat, and without one no Wayland client may set the
 # clipboard: there the clipboard capture is checked up to the write, which then fails.
