@@ -21,6 +21,7 @@
 
 #include "app/DesktopScreenshotOffer.h"
 #include "app/HomeWindow.h"
+#include "app/ScreenshotPermissionPrompt.h"
 #include "app/StatusMenu.h"
 #include "app/TrayIconArt.h"
 #include "editor/export/EditorDocument.h"
@@ -33,6 +34,8 @@
 #include "intake/HotkeyRegistry.h"
 #include "intake/ScreenshotCapture.h"
 #include "platform/LogLine.h"
+#include "platform/capture/ScreenCaptureTool.h"
+#include "platform/capture/ScreenReader.h"
 #include "platform/files/PrivateTempDir.h"
 #include "platform/files/SettingsKeys.h"
 #include "platform/files/SettingsStore.h"
@@ -100,6 +103,17 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
                     platform_.notifier.notify(QStringLiteral("No Screenshot Taken"),
                                               reason.left(1).toUpper() + reason.mid(1) + u'.');
                 });
+        permissionPrompt_ = new ScreenshotPermissionPrompt(
+            platform_.notifier,
+            platform_.captureTool.name() == u"portal" ||
+                (platform_.screenReader &&
+                 platform_.screenReader->name().contains(QStringLiteral("portal"))),
+            this);
+        connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this, [this] {
+            permissionPrompt_->afterFailure(capture_->failure(), [this, last = lastRequest_] {
+                capture(last.first, last.second);
+            });
+        });
     }
     if (update::updateCheckBuiltIn && platform_.documentStore) {
         updateChecker_ = std::make_unique<update::UpdateChecker>(*platform_.documentStore);
@@ -342,7 +356,11 @@ EditorWindow* TrayProgram::openEditor(const QImage& image, bool newDraft) {
     window->raise();
     window->activateWindow();
     window->fitInto(available, beside);
-    if (beside) {
+    if (!beside) {
+        // Where no window can be looked up from outside (Wayland), this line tells the editor is
+        // up, and when.
+        logLine(QStringLiteral("🪟 Editor opened"));
+    } else {
         logLine(QStringLiteral("🪟 New editor opened beside %1 with unsaved changes")
                     .arg(editorWindows().size() == 1
                              ? QStringLiteral("1 editor")
@@ -539,7 +557,10 @@ void TrayProgram::capture(const intake::CaptureRequest& request, Trigger trigger
         emit captureEnded();
         return;
     }
-    capture_->capture(request, trigger);
+    lastRequest_ = {request, trigger};
+    permissionPrompt_->beforeCapture(
+        [this, request, trigger] { capture_->capture(request, trigger); },
+        [this] { emit captureEnded(); });
 }
 
 void TrayProgram::editFile(const QString& path, EditDone done) {

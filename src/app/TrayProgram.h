@@ -61,6 +61,7 @@ namespace tavelo::app {
 
 class DesktopScreenshotOffer;
 class HomeWindow;
+class ScreenshotPermissionPrompt;
 
 // The hub of the tray program: the start-up sequence, the tray menu, the one editor window and
 // the one home window, the hot keys, captures, the Desktop watcher and the save folder.
@@ -193,6 +194,10 @@ private:
     intake::SaveFolderAccess saveFolder_;
     std::unique_ptr<intake::HotkeyRegistry> hotkeys_;
     std::unique_ptr<intake::ScreenshotCapture> capture_;
+    // Speaks for the desktop's screenshot permission; made with capture_.
+    ScreenshotPermissionPrompt* permissionPrompt_ = nullptr;
+    // The last capture asked for, tried again once a refused permission is reset.
+    std::pair<intake::CaptureRequest, intake::ScreenshotCapture::Trigger> lastRequest_{};
     std::unique_ptr<update::UpdateChecker> updateChecker_;
     std::unique_ptr<update::UpdateNotice> updateNotice_;
     intake::DesktopWatcher* watcher_;

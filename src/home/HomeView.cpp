@@ -14,8 +14,8 @@
 
 #include "home/AccentButton.h"
 #include "home/AppearancePicker.h"
-#include "home/DesktopScreenshotPicker.h"
 #include "home/CaptureButtons.h"
+#include "home/DesktopScreenshotPicker.h"
 #include "home/DesktopShortcutsConsent.h"
 #include "home/ElidedLabel.h"
 #include "home/HomeActions.h"

@@ -140,7 +140,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
             }
         }
         if (image.isNull()) {
-            return false;
+            return endedWithReaderFailure();
         }
         finish(cropToRegion(image, request), mode, trigger);
         return true;
@@ -153,7 +153,7 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
     std::vector<platform::ScreenPixels> screens =
         whileReading([this] { return reader_->readScreens(); });
     if (screens.empty()) {
-        return false;
+        return endedWithReaderFailure();
     }
     selector_ = new AreaSelector(std::move(screens), std::move(windows), this);
     connect(selector_, &AreaSelector::selected, this, [this, mode, trigger](const QImage& image) {
@@ -167,6 +167,17 @@ bool ScreenshotCapture::captureInProcess(const CaptureRequest& request, Trigger 
         emit captureEnded();
     });
     selector_->start();
+    return true;
+}
+
+bool ScreenshotCapture::endedWithReaderFailure() {
+    // A refusal or a question left unanswered would meet the capture tool just the same (both
+    // ask the desktop's portal): the capture ends here with the reason.
+    failure_ = reader_->lastFailure();
+    if (failure_.isEmpty()) {
+        return false;
+    }
+    emit captureEnded();
     return true;
 }
 
@@ -209,8 +220,10 @@ void ScreenshotCapture::captureWithTool(const CaptureRequest& request, Trigger t
 void ScreenshotCapture::deliverToolFile(const CaptureRequest& request, Trigger trigger,
                                         const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        // Where the user picks, no file is how the tool says they cancelled.
-        if (!request.picksArea()) {
+        failure_ = tool_.lastFailure();
+        // Where the user picks, no file is how the tool says they cancelled. A failure with a
+        // reason of its own (a denied permission) is told by whoever watches failure().
+        if (!request.picksArea() && failure_.isEmpty()) {
             reportNothing(
                 tool_.name() == u"none"
                     ? QStringLiteral("the screen could not be read, and no capture tool is "

@@ -98,6 +98,9 @@ private:
         readingScreens_ = false;
         return result;
     }
+    // Ends the capture when the screen reader failed for a reason the capture tool would meet
+    // as well; false when the tool should try.
+    bool endedWithReaderFailure();
     void captureWithTool(const CaptureRequest& request, Trigger trigger);
     // Loads what the tool wrote at `path`, if anything, and hands it on.
     void deliverToolFile(const CaptureRequest& request, Trigger trigger, const QString& path);

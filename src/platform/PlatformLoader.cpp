@@ -18,6 +18,7 @@
 #include "platform/capture/X11ScreenReader.h"
 #include "platform/clipboard/QtClipboardWriter.h"
 #include "platform/clipboard/WlCopyClipboardWriter.h"
+#include "platform/hotkeys/GnomeCustomShortcutService.h"
 #include "platform/hotkeys/NullHotkeyService.h"
 #include "platform/hotkeys/PortalHotkeyService.h"
 #include "platform/hotkeys/X11HotkeyService.h"
@@ -53,6 +54,13 @@ bool desktopIsKde() {
 bool isWaylandSession() {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+bool runsOnGnomeOrKde() {
+    const QStringList desktops =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive) ||
+           desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -119,6 +127,11 @@ std::unique_ptr<GlobalHotkeyService> PlatformLoader::createHotkeyService() {
                                    : PortalHotkeyService::TriggerStyle::keyWithShift)) {
                 return service;
             }
+            // GNOME without the portal (43 and older) runs our commands from its own shortcuts.
+            if (auto service = GnomeCustomShortcutService::forSession(
+                    QCoreApplication::applicationFilePath())) {
+                return service;
+            }
             break;
         case DisplayServer::none:
             break;
@@ -158,9 +171,13 @@ std::unique_ptr<ScreenReader> PlatformLoader::createScreenReader() {
             const QDBusConnection bus = QDBusConnection::sessionBus();
             if (desktopIsKde() && KWinScreenReader::isOffered(bus)) {
                 readers.push_back(std::make_unique<KWinScreenReader>(bus));
-            } else if (const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
-                       !grim.isEmpty()) {
-                readers.push_back(std::make_unique<GrimScreenReader>(grim));
+            } else if (!runsOnGnomeOrKde()) {
+                // GNOME and KDE lack the wlroots screen-copy protocol grim needs: there it would
+                // only fail before every capture.
+                if (const QString grim = ExecutableSearch::find(QStringLiteral("grim"));
+                    !grim.isEmpty()) {
+                    readers.push_back(std::make_unique<GrimScreenReader>(grim));
+                }
             }
             // Elsewhere (GNOME, KDE without the grant) the portal's picture of the desktop
             // serves as the selector's frozen screen.

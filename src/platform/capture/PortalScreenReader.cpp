@@ -2,21 +2,15 @@
 
 #include <cmath>
 
-#include <QFile>
-#include <QUrl>
+#include <QEventLoop>
+#include <QThread>
 
 #include "imageio/ImageFile.h"
-#include "imageio/OwnFiles.h"
 #include "platform/capture/PortalScreenshotTool.h"
-#include "platform/portal/PortalNames.h"
-#include "platform/portal/PortalRequest.h"
 
 namespace tavelo::platform {
 
 namespace {
-
-// Some desktops ask the user once whether Tavelo may take screenshots.
-constexpr int kAnswerTimeoutMilliseconds = 10 * 60 * 1000;
 
 QRect logicalRect(const ScreenArea& screen) {
     const qreal scale = screen.scale > 0 ? screen.scale : 1;
@@ -58,25 +52,35 @@ std::vector<ScreenPixels> PortalScreenReader::cut(const QImage& desktop,
 }
 
 QImage PortalScreenReader::readDesktop() {
+    lastFailure_.clear();
     // The request waits on a thread of its own; this thread keeps handling events meanwhile.
-    const auto response = PortalRequest::runWhileHandlingEvents(
-        portal::screenshotInterface, QStringLiteral("Screenshot"), {QString()},
-        {{QStringLiteral("interactive"), false}}, kAnswerTimeoutMilliseconds);
-    const QString file =
-        response && response->code == 0
-            ? QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile()
-            : QString();
-    // The portal's file is Tavelo's own: never offered as a new screenshot by the watcher.
-    imageio::OwnFiles::claim(file);
-    if (file.isEmpty()) {
-        // Refused or failed: this capture falls back to the capture tool; the next one asks again.
+    PortalScreenshotTool::Answer answer;
+    QThread* worker = QThread::create(
+        [&answer] { answer = PortalScreenshotTool::requestScreenshot(/*interactive=*/false); });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished()) {
+        loop.exec();
+    }
+    worker->wait();
+    delete worker;
+    using Outcome = PortalScreenshotTool::Outcome;
+    if (answer.outcome == Outcome::refused || answer.outcome == Outcome::unanswered) {
+        // The capture tool would only ask the same portal again: the capture ends here, with
+        // the reason, and the next one asks anew (the user may have reset the permission).
+        lastFailure_ = PortalScreenshotTool::describe(answer.outcome);
         return QImage();
     }
-    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(file);
-    // A file the portal wrote for us into a temporary folder is ours to remove; one it put
-    // among the user's pictures stays where the desktop keeps its screenshots.
-    if (PortalScreenshotTool::inTemporaryFolder(file)) {
-        QFile::remove(file);
+    if (answer.file.isEmpty()) {
+        // Failed: this capture falls back to the next reader or the capture tool; the next
+        // capture asks again.
+        return QImage();
+    }
+    const imageio::ImageFile::Loaded loaded = imageio::ImageFile::load(answer.file);
+    // The portal's file (among the user's pictures on GNOME and KDE) goes once read.
+    if (!loaded.image.isNull()) {
+        answer.picture.removeIfOwn(answer.file);
     }
     return loaded.image;
 }

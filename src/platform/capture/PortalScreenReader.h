@@ -17,6 +17,7 @@ public:
     QImage readPrimaryScreen() override;
     std::vector<ScreenPixels> readScreens() override;
     QString name() const override { return QStringLiteral("portal"); }
+    QString lastFailure() const override { return lastFailure_; }
 
     // `desktop` cut into `screens`. The picture covers the screens' bounding box in Qt's
     // coordinates, at whatever scale the desktop drew it; each screen's part is brought to its
@@ -27,6 +28,7 @@ public:
 private:
     // The desktop's picture, read through the portal; null when refused or failed.
     QImage readDesktop();
+    QString lastFailure_;
 };
 
 }  // namespace tavelo::platform

@@ -2,23 +2,22 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
-#include <QUrl>
 
 #include "imageio/OwnFiles.h"
+#include "platform/LogLine.h"
 #include "platform/portal/PortalNames.h"
 #include "platform/portal/PortalRequest.h"
+#include "platform/portal/ScreenshotPermission.h"
 
 namespace tavelo::platform {
 
 namespace {
 
-// An interactive selection may take the user a while; a portal that never answers must not
-// hold the program for ever.
-constexpr int kAnswerTimeoutMilliseconds = 10 * 60 * 1000;
+// With its own selection the desktop waits for the user, who may take a while.
+constexpr int kInteractiveTimeoutMilliseconds = 5 * 60 * 1000;
 
 }  // namespace
 
@@ -37,42 +36,73 @@ bool PortalScreenshotTool::available() {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool PortalScreenshotTool::inTemporaryFolder(const QString& file) {
-    const QString folder = QFileInfo(file).canonicalPath();
-    const QString temporary = QFileInfo(QDir::tempPath()).canonicalFilePath();
-    return !folder.isEmpty() && !temporary.isEmpty() &&
-           (folder == temporary || folder.startsWith(temporary + u'/'));
-}
-
-QString PortalScreenshotTool::requestScreenshot(bool interactive) {
+PortalScreenshotTool::Answer PortalScreenshotTool::requestScreenshot(bool interactive,
+                                                                     int timeoutMilliseconds) {
+    if (timeoutMilliseconds <= 0) {
+        timeoutMilliseconds =
+            interactive ? kInteractiveTimeoutMilliseconds : answerTimeoutMilliseconds;
+    }
+    Answer answer;
+    QElapsedTimer waited;
+    waited.start();
     const auto response = PortalRequest::run(
         portal::screenshotInterface, QStringLiteral("Screenshot"), {QString()},
         {{QStringLiteral("interactive"), interactive}, {QStringLiteral("modal"), true}},
-        kAnswerTimeoutMilliseconds);
-    if (!response || response->code != 0) {
-        return QString();
+        timeoutMilliseconds);
+    if (!response) {
+        answer.outcome =
+            waited.elapsed() >= timeoutMilliseconds ? Outcome::unanswered : Outcome::failed;
+    } else if (response->code == 0) {
+        answer.file = PortalPictureFile::fromAnswer(response->results);
+        // Tavelo's own: never offered as a new screenshot by the watcher.
+        imageio::OwnFiles::claim(answer.file);
+        answer.outcome = answer.file.isEmpty() ? Outcome::failed : Outcome::taken;
+    } else if (response->code == 1) {
+        answer.outcome = Outcome::cancelled;
+    } else {
+        // GNOME answers a kept "Deny" like any other failure; the store tells them apart.
+        answer.outcome = ScreenshotPermission().state() == ScreenshotPermission::State::denied
+                             ? Outcome::refused
+                             : Outcome::failed;
     }
-    const QString file =
-        QUrl(response->results.value(QStringLiteral("uri")).toString()).toLocalFile();
-    // Tavelo's own: never offered as a new screenshot by the watcher.
-    imageio::OwnFiles::claim(file);
-    return file;
+    if (const QString failure = describe(answer.outcome); !failure.isEmpty()) {
+        logLine(QStringLiteral("❌ Screenshot through the desktop portal: %1").arg(failure));
+    }
+    return answer;
+}
+
+QString PortalScreenshotTool::describe(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::taken:
+        case Outcome::cancelled:
+            return QString();
+        case Outcome::refused:
+            return QStringLiteral(
+                "the desktop does not allow Tavelo to take screenshots (the answer to its "
+                "question was \"Deny\")");
+        case Outcome::unanswered:
+            return QStringLiteral("the desktop gave no answer within %1 s; try again")
+                .arg(answerTimeoutMilliseconds / 1000);
+        case Outcome::failed:
+            return QStringLiteral("the desktop's screenshot service failed");
+    }
+    return QString();
 }
 
 void PortalScreenshotTool::capture(Region region, const QString& outputPath) {
     const bool interactive = region == Region::interactiveArea;
-    QString written;
+    Answer answer;
     // The request runs on a thread of its own while this one waits, as for any other tool: no
     // other event of the program is handled in between.
     QThread* worker =
-        QThread::create([interactive, &written] { written = requestScreenshot(interactive); });
+        QThread::create([interactive, &answer] { answer = requestScreenshot(interactive); });
     worker->start();
     worker->wait();
     delete worker;
-    // A backend that writes into a temporary folder leaves its file for nobody else to clean
-    // up: once copied it goes. A file elsewhere (the desktop's Pictures folder) is the user's.
-    if (!written.isEmpty() && QFile::copy(written, outputPath) && inTemporaryFolder(written)) {
-        QFile::remove(written);
+    lastFailure_ = describe(answer.outcome);
+    // The portal's own file (among the user's pictures on GNOME and KDE) goes once copied.
+    if (!answer.file.isEmpty() && QFile::copy(answer.file, outputPath)) {
+        answer.picture.removeIfOwn(answer.file);
     }
 }
 

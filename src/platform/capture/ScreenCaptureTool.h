@@ -21,6 +21,9 @@ public:
     virtual void capture(Region region, const QString& outputPath) = 0;
     // What is being used, for diagnostics ("maim", "portal", "none").
     virtual QString name() const = 0;
+    // Why the last capture gave no file, in words for the user ("the desktop refused …");
+    // empty when it worked or the tool cannot tell.
+    virtual QString lastFailure() const { return QString(); }
 
     // The first installed tool of a Wayland or an X11 session; null when none is installed.
     static std::unique_ptr<ScreenCaptureTool> firstInstalledForWayland();

@@ -31,6 +31,9 @@ public:
     virtual std::vector<QRect> windowRects() { return {}; }
     // What is being used, for diagnostics ("xcb", "grim").
     virtual QString name() const = 0;
+    // Why the last read gave nothing, in words for the user; empty when it worked or the
+    // reader cannot tell.
+    virtual QString lastFailure() const { return QString(); }
 };
 
 }  // namespace tavelo::platform

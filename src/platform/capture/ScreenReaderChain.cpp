@@ -8,20 +8,30 @@ ScreenReaderChain::ScreenReaderChain(std::vector<std::unique_ptr<ScreenReader>> 
     : readers_(std::move(readers)) {}
 
 QImage ScreenReaderChain::readPrimaryScreen() {
+    lastFailure_.clear();
     for (const auto& reader : readers_) {
         QImage image = reader->readPrimaryScreen();
         if (!image.isNull()) {
             return image;
+        }
+        lastFailure_ = reader->lastFailure();
+        if (!lastFailure_.isEmpty()) {
+            break;
         }
     }
     return QImage();
 }
 
 std::vector<ScreenPixels> ScreenReaderChain::readScreens() {
+    lastFailure_.clear();
     for (const auto& reader : readers_) {
         std::vector<ScreenPixels> screens = reader->readScreens();
         if (!screens.empty()) {
             return screens;
+        }
+        lastFailure_ = reader->lastFailure();
+        if (!lastFailure_.isEmpty()) {
+            break;
         }
     }
     return {};

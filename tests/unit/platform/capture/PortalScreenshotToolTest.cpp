@@ -5,6 +5,7 @@
 #include "platform/capture/PortalScreenReader.h"
 #include "platform/capture/PortalScreenshotTool.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,8 +13,11 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,6 +31,8 @@
 
 #include "imageio/ImageFile.h"
 #include "imageio/OwnFiles.h"
+#include "platform/portal/ScreenshotPermission.h"
+#include "support/PermissionStoreStandIn.h"
 #include "support/PortalStandIn.h"
 #include "support/PrivateBusSuite.h"
 
@@ -44,6 +50,7 @@ public:
         uint response = 0;
         QString file;              // the URI's file
         bool honoursToken = true;  // older portals pick their own request path
+        bool answers = true;       // false: no Response ever comes
     };
     void setBehaviour(Behaviour behaviour) {
         std::lock_guard lock(mutex_);
@@ -73,7 +80,9 @@ public slots:
             results.insert(QStringLiteral("uri"), QUrl::fromLocalFile(behaviour.file).toString());
         }
         // The answer comes later, as a real portal's does after its dialog.
-        test::PortalStandIn::respondLater(this, path, behaviour.response, results, 100);
+        if (behaviour.answers) {
+            test::PortalStandIn::respondLater(this, path, behaviour.response, results, 100);
+        }
         return QDBusObjectPath(path);
     }
 
@@ -168,34 +177,89 @@ TEST_F(PortalScreenshotToolTest, ACancelledOrFailedRequestWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
-// The portal's backend may leave its file in the temporary folder, where nobody else removes
-// it: it goes once it is copied. A file in any other folder is the user's and stays.
-TEST_F(PortalScreenshotToolTest, ThePortalsOwnFileGoesOnlyFromTheTemporaryFolder) {
+// GNOME and KDE write the portal's picture among the user's pictures, a whole unredacted
+// screen nobody asked to keep: it goes once copied, wherever it was written. A picture older
+// than the request, which the answer merely named, is the user's and stays.
+TEST_F(PortalScreenshotToolTest, ThePortalsNewFileGoesWhereverItWasWritten) {
     startPortal();
-    const QByteArray temporary = qgetenv("TMPDIR");
-    const auto restore = qScopeGuard([&] {
-        if (temporary.isNull()) {
-            qunsetenv("TMPDIR");
-        } else {
-            qputenv("TMPDIR", temporary);
-        }
-    });
     ASSERT_TRUE(QDir(dir.path()).mkpath("tmp") && QDir(dir.path()).mkpath("Pictures"));
-    qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
     const struct {
-        const char* folder;
+        const char* file;
+        int ageSeconds;
         bool kept;
-    } cases[] = {{"tmp", false}, {"Pictures", true}};
+    } cases[] = {
+        {"tmp/Screenshot.png", 0, false},
+        {"Pictures/Screenshot.png", 0, false},
+        {"Pictures/Screenshot_20260101_120000.png", 0, false},
+        {"Pictures/Holiday.png", 3600, true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.folder);
+        SCOPED_TRACE(c.file);
         QFile::remove(output);
-        const QString file = dir.filePath(QString::fromLatin1(c.folder) + "/Screenshot.png");
+        const QString file = dir.filePath(QString::fromLatin1(c.file));
         ASSERT_TRUE(QImage(64, 40, QImage::Format_RGB32).save(file, "PNG"));
+        if (c.ageSeconds > 0) {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadWrite) &&
+                        written.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-c.ageSeconds),
+                                            QFileDevice::FileModificationTime));
+        }
         portal->setBehaviour({0, file, true});
         PortalScreenshotTool().capture(ScreenCaptureTool::Region::primaryScreen, output);
         EXPECT_EQ(imageio::ImageFile::load(output).image.size(), QSize(64, 40));
         EXPECT_EQ(QFileInfo::exists(file), c.kept);
     }
+}
+
+// A portal that never answers (GNOME drops a permission question left open for about 25 s
+// without a Response) is given up, with a reason, and the next request is made afresh.
+TEST_F(PortalScreenshotToolTest, ARequestWithoutAnswerIsGivenUpWithAReason) {
+    startPortal();
+    portal->setBehaviour({0, portalFile, true, /*answers=*/false});
+    QElapsedTimer waited;
+    waited.start();
+    const PortalScreenshotTool::Answer answer = PortalScreenshotTool::requestScreenshot(false, 300);
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_EQ(answer.outcome, PortalScreenshotTool::Outcome::unanswered);
+    EXPECT_TRUE(answer.file.isEmpty());
+    EXPECT_THAT(PortalScreenshotTool::describe(answer.outcome).toStdString(),
+                testing::HasSubstr("no answer within 30 s"));
+    portal->setBehaviour({0, portalFile, true});
+    EXPECT_EQ(PortalScreenshotTool::requestScreenshot(false).outcome,
+              PortalScreenshotTool::Outcome::taken);
+}
+
+// A kept "Deny" is answered like any failure (2); the permission store tells it apart. The
+// reader then ends the capture with the reason instead of letting the capture tool ask the
+// same portal a second time, and asks again at the next capture (the user may have reset it).
+TEST_F(PortalScreenshotToolTest, AKeptDenyIsRecognisedAndExplained) {
+    startPortal();
+    test::PermissionStoreStandIn store;
+    ASSERT_TRUE(store.start());
+    const struct {
+        const char* kept;  // the store's answer for host programs; null: no entry
+        PortalScreenshotTool::Outcome outcome;
+    } cases[] = {
+        {"no", PortalScreenshotTool::Outcome::refused},
+        {"yes", PortalScreenshotTool::Outcome::failed},
+        {nullptr, PortalScreenshotTool::Outcome::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept ? c.kept : "no entry");
+        store.keep(c.kept);
+        portal->setBehaviour({2, portalFile, true});
+        EXPECT_EQ(PortalScreenshotTool::requestScreenshot(false).outcome, c.outcome);
+    }
+    store.keep("no");
+    PortalScreenReader reader;
+    EXPECT_TRUE(reader.readScreens().empty());
+    EXPECT_THAT(reader.lastFailure().toStdString(), testing::HasSubstr("Deny"));
+    // Reset (the store forgets the answer) and allowed at the desktop's question: read again.
+    EXPECT_TRUE(ScreenshotPermission().reset());
+    EXPECT_EQ(ScreenshotPermission().state(), ScreenshotPermission::State::notAsked);
+    portal->setBehaviour({0, portalFile, true});
+    EXPECT_FALSE(reader.readScreens().empty());
+    EXPECT_TRUE(reader.lastFailure().isEmpty());
 }
 
 // The reader takes a non-interactive picture, cut to the screen, and removes the portal's file
