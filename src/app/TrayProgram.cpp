@@ -103,12 +103,12 @@ TrayProgram::TrayProgram(Platform platform, QObject* parent)
                     platform_.notifier.notify(QStringLiteral("No Screenshot Taken"),
                                               reason.left(1).toUpper() + reason.mid(1) + u'.');
                 });
-        permissionPrompt_ = new ScreenshotPermissionPrompt(
-            platform_.notifier,
-            platform_.captureTool.name() == u"portal" ||
-                (platform_.screenReader &&
-                 platform_.screenReader->name().contains(QStringLiteral("portal"))),
-            this);
+        // The portal's question comes only where the portal is the first way to the screen (not
+        // where KWin's own capture serves and the portal is only its fallback).
+        const bool viaPortal = platform_.screenReader
+                                   ? platform_.screenReader->name().startsWith(u"portal")
+                                   : platform_.captureTool.name() == u"portal";
+        permissionPrompt_ = new ScreenshotPermissionPrompt(platform_.notifier, viaPortal, this);
         connect(capture_.get(), &intake::ScreenshotCapture::captureEnded, this, [this] {
             permissionPrompt_->afterFailure(capture_->failure(), [this, last = lastRequest_] {
                 capture(last.first, last.second);
