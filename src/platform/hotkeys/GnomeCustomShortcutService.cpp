@@ -256,10 +256,12 @@ void GnomeCustomShortcutService::applyRemedy(HotkeyRemedy remedy) {
     }
     if (listed != before) {
         std::vector<QByteArray> paths;
+        paths.reserve(std::size_t(listed.size()));
         for (const QString& path : listed) {
             paths.push_back(path.toUtf8());
         }
         std::vector<const gchar*> values;
+        values.reserve(paths.size() + 1);
         for (const QByteArray& path : paths) {
             values.push_back(path.constData());
         }
