@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include <QEventLoop>
-#include <QThread>
-
 #include "imageio/ImageFile.h"
 #include "platform/capture/PortalScreenshotTool.h"
+#include "platform/process/WhileHandlingEvents.h"
 
 namespace tavelo::platform {
 
@@ -54,17 +52,8 @@ std::vector<ScreenPixels> PortalScreenReader::cut(const QImage& desktop,
 QImage PortalScreenReader::readDesktop() {
     lastFailure_.clear();
     // The request waits on a thread of its own; this thread keeps handling events meanwhile.
-    PortalScreenshotTool::Answer answer;
-    QThread* worker = QThread::create(
-        [&answer] { answer = PortalScreenshotTool::requestScreenshot(/*interactive=*/false); });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    if (!worker->isFinished()) {
-        loop.exec();
-    }
-    worker->wait();
-    delete worker;
+    PortalScreenshotTool::Answer answer = whileHandlingEvents(
+        [] { return PortalScreenshotTool::requestScreenshot(/*interactive=*/false); });
     using Outcome = PortalScreenshotTool::Outcome;
     if (answer.outcome == Outcome::refused || answer.outcome == Outcome::unanswered) {
         // The capture tool would only ask the same portal again: the capture ends here, with

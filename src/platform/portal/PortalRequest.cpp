@@ -5,11 +5,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QEventLoop>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include "platform/portal/PortalNames.h"
+#include "platform/process/WhileHandlingEvents.h"
 
 namespace tavelo::platform {
 
@@ -55,18 +54,8 @@ std::optional<PortalRequestWaiter::Response> PortalRequest::run(const QString& i
 std::optional<PortalRequestWaiter::Response> PortalRequest::runWhileHandlingEvents(
     const QString& interface, const QString& method, const QVariantList& arguments,
     const QVariantMap& options, int answerTimeoutMilliseconds) {
-    std::optional<PortalRequestWaiter::Response> response;
-    QThread* worker = QThread::create(
-        [&] { response = run(interface, method, arguments, options, answerTimeoutMilliseconds); });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    if (!worker->isFinished()) {
-        loop.exec();
-    }
-    worker->wait();
-    delete worker;
-    return response;
+    return whileHandlingEvents(
+        [&] { return run(interface, method, arguments, options, answerTimeoutMilliseconds); });
 }
 
 }  // namespace tavelo::platform
