@@ -25,6 +25,9 @@ void UpdateAlert::showUpdateAlert(const QString& address) const {
     QPushButton* later = alert.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
     alert.setDefaultButton(update);
     alert.setEscapeButton(later);
+    // It belongs to no window: modal to itself only, so an area being picked or an editor open
+    // meanwhile keeps taking input (application-modal, as exec() makes it by default, would not).
+    alert.setWindowModality(Qt::WindowModal);
     presenter_(alert);
     if (alert.clickedButton() != update) {
         return;

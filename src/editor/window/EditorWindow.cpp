@@ -169,6 +169,8 @@ EditorWindow::CloseAnswer EditorWindow::askInDialog(EditorWindow& window) {
                        "Your marks and style changes are lost if you discard them."));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
+    // Blocks its editor only: other editors and an area being picked keep taking input.
+    box.setWindowModality(Qt::WindowModal);
     switch (box.exec()) {
         case QMessageBox::Save:
             return CloseAnswer::save;

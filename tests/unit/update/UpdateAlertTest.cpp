@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 TAVELO_TEST_WITH_APPLICATION(QApplication);
@@ -143,6 +144,30 @@ TEST(UpdateAlertTest, RunsAsAModalDialog) {
 
     EXPECT_TRUE(pressed);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(downloadAddress)});
+}
+
+TEST(UpdateAlertTest, LeavesTheProgramsOtherWindowsUsable) {
+    // Stands for the area selector or an editor, open while the alert waits for an answer.
+    QPushButton other(QStringLiteral("Other window"));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    const UpdateAlert alert([](QMessageBox& box) { box.exec(); }, [](const QUrl&) {});
+    QTimer::singleShot(0, [&] {
+        // A click as the window system delivers it, which a modal window would block.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box != nullptr && box->isVisible()) {
+                box->reject();
+            }
+        }
+    });
+
+    alert.showUpdateAlert(downloadAddress);
+
+    EXPECT_EQ(otherClicks, 1);
 }
 
 }  // namespace
