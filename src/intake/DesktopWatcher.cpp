@@ -67,6 +67,15 @@ bool DesktopWatcher::watch(const QString& path, const QString& label, bool count
     }
     connect(watch, &platform::DirectoryWatch::entriesChanged, this,
             [this, label] { folderChanged(label); });
+    // Removed or moved away (a user tidying up; the desktop makes it again with its next
+    // screenshot): waited for again, as at start.
+    connect(watch, &platform::DirectoryWatch::gone, this, [this, watch, path] {
+        watch->deleteLater();
+        folders_.removeAll(path);
+        platform::logLine(
+            QStringLiteral("🗂 %1 is gone; waiting for it to appear again").arg(path));
+        awaitFolder(path);
+    });
     // Tools that create the file first and fill it afterwards change no entry when they finish;
     // the finished write of a screenshot counts as the change that completes it.
     connect(watch, &platform::DirectoryWatch::fileWritten, this,

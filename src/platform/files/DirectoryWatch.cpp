@@ -25,8 +25,8 @@ int DirectoryWatch::start(const QString& path) {
         return errno;
     }
     const QByteArray nativePath = QFile::encodeName(path);
-    const uint32_t mask =
-        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ONLYDIR;
+    const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     if (inotify_add_watch(fd, nativePath.constData(), mask) < 0) {
         const int error = errno;
         ::close(fd);
@@ -41,6 +41,7 @@ int DirectoryWatch::start(const QString& path) {
 void DirectoryWatch::readEvents() {
     alignas(inotify_event) char buffer[16 * 1024];
     bool entries = false;
+    bool removed = false;
     QStringList written;
     for (;;) {
         const ssize_t length = ::read(fd_, buffer, sizeof buffer);
@@ -54,6 +55,9 @@ void DirectoryWatch::readEvents() {
             if (event.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) {
                 entries = true;
             }
+            if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                removed = true;
+            }
             if ((event.mask & IN_CLOSE_WRITE) && event.len > 0) {
                 written << QFile::decodeName(
                     QByteArray(name, static_cast<int>(strnlen(name, event.len))));
@@ -66,6 +70,10 @@ void DirectoryWatch::readEvents() {
     }
     for (const QString& fileName : written) {
         emit fileWritten(fileName);
+    }
+    if (removed) {
+        notifier_->setEnabled(false);
+        emit gone();
     }
 }
 

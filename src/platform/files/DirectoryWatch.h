@@ -23,6 +23,8 @@ signals:
     void entriesChanged();
     // A file in the directory was closed after writing: its content is complete now.
     void fileWritten(const QString& fileName);
+    // The directory itself was removed or moved away: nothing more is reported.
+    void gone();
 
 private:
     void readEvents();

@@ -327,6 +327,27 @@ TEST_F(WatchedFolder, AFolderThatAppearsLaterIsWatchedFromThen) {
     EXPECT_TRUE(log.lines().contains("🗂 Screenshots folder changed"));
 }
 
+// Deleted while watched (a user tidying up) and made again by the desktop's next screenshot: the
+// new folder is watched as the old one was.
+TEST_F(WatchedFolder, AFolderRemovedAndMadeAgainIsWatchedAgain) {
+    const QString screenshots = dir.filePath("Pictures/Screenshots");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Pictures/Screenshots"));
+    watcher.startMonitoringFolderOnceItExists(screenshots);
+    ASSERT_TRUE(QDir(screenshots).removeRecursively());
+    ASSERT_TRUE(waitFor([&] {
+        return log.lines().contains("🗂 " + screenshots +
+                                    " is gone; waiting for it to appear again");
+    }));
+    EXPECT_TRUE(watcher.watchedFolders().isEmpty());
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Pictures/Screenshots"));
+    const QString shot = screenshots + "/Screenshot_20261218_120000.png";
+    writeFile(shot, pngBytes({3, 3}), QIODevice::NewOnly);
+    ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+    EXPECT_EQ(arrived, QStringList{shot});
+    EXPECT_EQ(watcher.watchedFolders(), QStringList{screenshots});
+}
+
 TEST(DesktopWatcherStart, AFolderThatCannotBeWatchedLogsItsErrno) {
     LogCapture log;
     DesktopWatcher watcher;
