@@ -1,4 +1,6 @@
 # bash completion for tavelo
+# File names are read one per line (mapfile), so a name with spaces stays one candidate;
+# `compopt -o filenames` then escapes it on the command line.
 
 _tavelo() {
     local cur prev words cword
@@ -30,7 +32,7 @@ _tavelo() {
         capture)
             case $prev in
                 -p | --path)
-                    COMPREPLY=($(compgen -f -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                     compopt -o filenames 2>/dev/null
                     return
                     ;;
@@ -49,7 +51,7 @@ _tavelo() {
                 if [[ $cur == -* ]]; then
                     COMPREPLY=($(compgen -W '--help' -- "$cur"))
                 else
-                    COMPREPLY=($(compgen -f -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                     compopt -o filenames 2>/dev/null
                 fi
             fi
@@ -57,12 +59,12 @@ _tavelo() {
         style)
             case $prev in
                 -o | --output | --background-image | --document)
-                    COMPREPLY=($(compgen -f -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                     compopt -o filenames 2>/dev/null
                     return
                     ;;
                 --output-dir)
-                    COMPREPLY=($(compgen -d -- "$cur"))
+                    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
                     compopt -o filenames 2>/dev/null
                     return
                     ;;
@@ -94,7 +96,7 @@ _tavelo() {
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "$style_options" -- "$cur"))
             else
-                COMPREPLY=($(compgen -f -- "$cur"))
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
                 compopt -o filenames 2>/dev/null
             fi
             ;;

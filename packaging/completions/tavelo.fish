@@ -12,10 +12,12 @@ complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -a help -d 'Li
 complete -c tavelo -n "not __fish_seen_subcommand_from $commands" -s v -l version -d 'Print the version'
 complete -c tavelo -s h -l help -d 'Show help'
 
-complete -c tavelo -n '__fish_seen_subcommand_from capture' -a edit -d 'The primary screen, then the editor'
-complete -c tavelo -n '__fish_seen_subcommand_from capture' -a clipboard -d 'The primary screen, to the clipboard'
-complete -c tavelo -n '__fish_seen_subcommand_from capture' -a area -d 'An area you pick, then the editor'
-complete -c tavelo -n '__fish_seen_subcommand_from capture' -a text -d 'The text of an area you pick'
+# One capture mode, once.
+set -l capture_mode '__fish_seen_subcommand_from capture; and not __fish_seen_subcommand_from edit clipboard area text'
+complete -c tavelo -n "$capture_mode" -a edit -d 'The primary screen, then the editor'
+complete -c tavelo -n "$capture_mode" -a clipboard -d 'The primary screen, to the clipboard'
+complete -c tavelo -n "$capture_mode" -a area -d 'An area you pick, then the editor'
+complete -c tavelo -n "$capture_mode" -a text -d 'The text of an area you pick'
 
 set -l capture '__fish_seen_subcommand_from capture'
 complete -c tavelo -n $capture -l delay -x -d 'Wait this many seconds first'
@@ -24,7 +26,9 @@ complete -c tavelo -n $capture -l raw -d 'Write the capture as PNG to standard o
 complete -c tavelo -n $capture -l region -x -d 'Take this rectangle (X,Y,W,H)'
 complete -c tavelo -n $capture -l screen -x -d 'Take screen N (0: the primary one)'
 
-complete -c tavelo -n '__fish_seen_subcommand_from edit text style' -F
+# Files after edit, text and style as commands; not after `capture edit` or `capture text`,
+# where the same words are capture modes.
+complete -c tavelo -n '__fish_seen_subcommand_from edit text style; and not __fish_seen_subcommand_from capture' -F
 
 set -l style '__fish_seen_subcommand_from style'
 complete -c tavelo -n $style -s o -l output -r -F -d 'Where to write the picture (.png, .jpg, .webp)'

@@ -37,6 +37,16 @@ check bash "capture options" "$capture_options" "$(bash_complete tavelo capture 
 [ "$(bash_complete tavelo style in.png --preset 'Sunrise')" = 'Sunrise\ Bliss' ] ||
     fail "bash: a preset name with a space is not escaped"
 
+# File names with spaces (Tavelo's own are "Tavelo 2026-12-18 at 12.00.00.png") stay one
+# candidate; after `capture edit` no file is offered (edit is a capture mode there).
+names=$(mktemp -d)
+touch "$names/Tavelo shot one.png" "$names/Tavelo shot two.png"
+offered=$(cd "$names" && bash_complete tavelo edit 'Tavelo' | sort)
+[ "$offered" = $'Tavelo shot one.png\nTavelo shot two.png' ] ||
+    fail "bash: file names with spaces are split: '$offered'"
+offered=$(cd "$names" && bash_complete tavelo style in.png -o 'Tavelo shot o')
+[ "$offered" = 'Tavelo shot one.png' ] || fail "bash: -o splits a file name with spaces: '$offered'"
+
 # fish: `complete -C` prints what Tab offers, one candidate and its description per line.
 fish_complete() {
     fish --no-config -c 'source $argv[1]; complete -C $argv[2]' "$dir/tavelo.fish" "$1" | cut -f1
@@ -48,6 +58,13 @@ check fish "style options" "$options" \
     "$(fish_complete 'tavelo style in.png -')"$'\n'"$(fish_complete 'tavelo style in.png --')"
 check fish "capture options" "$capture_options" \
     "$(fish_complete 'tavelo capture edit -')"$'\n'"$(fish_complete 'tavelo capture edit --')"
+for typed in 'tavelo capture edit ' 'tavelo capture text '; do
+    offered=$(cd "$names" && fish_complete "$typed")
+    [ -z "$offered" ] || fail "fish offers files after '$typed': $offered"
+done
+offered=$(cd "$names" && fish_complete 'tavelo edit Tavelo')
+[ "$(wc -l <<<"$offered")" -eq 2 ] || fail "fish: files after edit: '$offered'"
+rm -rf "$names"
 
 # zsh: every word appears in the completion's specifications.
 # -f: no startup files; zsh looks for them in the password entry's home, not in $HOME.
