@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QComboBox>
-
+#include "home/ChoicePicker.h"
 #include "platform/files/AppearanceSetting.h"
 
 namespace tavelo::home {
 
-// The home window's choice of look: "System" (follow the desktop), "Light" or "Dark". The wheel
-// turns it only once it has been clicked into; otherwise the wheel scrolls the page.
-class AppearancePicker : public QComboBox {
+// The home window's choice of look: "System" (follow the desktop), "Light" or "Dark".
+class AppearancePicker : public ChoicePicker {
     Q_OBJECT
 public:
     explicit AppearancePicker(QWidget* parent = nullptr);
@@ -19,9 +17,6 @@ public:
 
 signals:
     void chosen(tavelo::platform::AppearanceChoice choice);
-
-protected:
-    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace tavelo::home
