@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include "platform/CurrentDesktop.h"
 #include "platform/LogLine.h"
 #include "platform/appearance/NullColorSchemeSource.h"
 #include "platform/appearance/PortalColorSchemeSource.h"
@@ -46,9 +47,7 @@ std::optional<DisplayServer> named(const QByteArray& name) {
 // KDE Plasma: its compositor matches keys by the symbol they type, and it offers the in-process
 // screen capture of KWin.
 bool desktopIsKde() {
-    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
-        .split(QLatin1Char(':'))
-        .contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+    return currentDesktopIs(QStringLiteral("KDE"));
 }
 
 bool isWaylandSession() {
@@ -57,10 +56,7 @@ bool isWaylandSession() {
 }
 
 bool runsOnGnomeOrKde() {
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive) ||
-           desktops.contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+    return currentDesktopIs(QStringLiteral("GNOME")) || desktopIsKde();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "platform/CurrentDesktop.h"
 #include "platform/LogLine.h"
 #include "platform/hotkeys/KeyCodeMap.h"
 #include "platform/hotkeys/ModifierBits.h"
@@ -70,10 +71,8 @@ QString stringValue(GSettings* settings, const char* key) {
 }  // namespace
 
 bool GnomeCustomShortcutService::isOffered() {
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive) &&
-           schemaInstalled(listSchema) && schemaInstalled(entrySchema);
+    return currentDesktopIs(QStringLiteral("GNOME")) && schemaInstalled(listSchema) &&
+           schemaInstalled(entrySchema);
 }
 
 std::unique_ptr<GnomeCustomShortcutService> GnomeCustomShortcutService::forSession(
