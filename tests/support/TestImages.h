@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -44,6 +46,17 @@ inline int maxChannelDifference(const QImage& a, const QImage& b) {
         }
     }
     return worst;
+}
+
+// The bytes of a PNG file of one colour, as a program would write them.
+inline QByteArray pngBytes(QSize size, QColor fill) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(fill);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // One pixel as straight RGBA.

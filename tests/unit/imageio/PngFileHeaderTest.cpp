@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/TestImages.h"
+
 #include <sys/stat.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -15,12 +16,8 @@ using tavelo::imageio::PngFileHeader;
 using State = PngFileHeader::State;
 
 QByteArray pngBytes(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    QByteArray bytes = tavelo::test::pngBytes(size, Qt::darkCyan);
+    EXPECT_FALSE(bytes.isEmpty()) << "the PNG could not be written";
     return bytes;
 }
 

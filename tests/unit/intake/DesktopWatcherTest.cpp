@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/TestImages.h"
+
 #include <sys/stat.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -178,12 +179,8 @@ TEST_F(DesktopFolder, AnUnloadableNewestScreenshotIsSkippedUntilItLoads) {
 }
 
 QByteArray pngBytes(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    QByteArray bytes = tavelo::test::pngBytes(size, Qt::magenta);
+    EXPECT_FALSE(bytes.isEmpty()) << "the PNG could not be written";
     return bytes;
 }
 
