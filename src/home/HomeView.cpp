@@ -321,52 +321,50 @@ QWidget* HomeView::switchRow(const QString& title, const QStringList& iconNames,
     return row;
 }
 
-QWidget* HomeView::appearanceRow() {
+QWidget* HomeView::pickerRow(const QString& title, const QStringList& iconNames,
+                             ChoicePicker* picker, const QString& accessibleName,
+                             const QString& toolTip) {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* title = symbolAndText(QStringLiteral("&Appearance"),
-                                   {QStringLiteral("weather-clear-night-symbolic"),
-                                    QStringLiteral("preferences-desktop-appearance-symbolic")},
-                                   this);
-    layout->addWidget(title);
+    QWidget* label = symbolAndText(title, iconNames, this);
+    layout->addWidget(label);
     layout->addStretch();
-    appearancePicker_ = new AppearancePicker(row);
-    // Alt+A reaches it from the keyboard.
-    title->findChild<QLabel*>()->setBuddy(appearancePicker_);
+    // The title's mnemonic (Alt+A, Alt+S) reaches it from the keyboard.
+    label->findChild<QLabel*>()->setBuddy(picker);
+    picker->setAccessibleName(accessibleName);
+    layout->addWidget(picker);
+    row->setToolTip(toolTip);
+    return row;
+}
+
+QWidget* HomeView::appearanceRow() {
+    appearancePicker_ = new AppearancePicker(this);
     appearancePicker_->setObjectName(QString(settings::appearance));
-    appearancePicker_->setAccessibleName(QStringLiteral("Appearance"));
-    layout->addWidget(appearancePicker_);
-    row->setToolTip(
-        QStringLiteral("System follows the desktop's light or dark style; Light or Dark keeps "
-                       "Tavelo's windows that way whatever the desktop uses."));
     connect(appearancePicker_, &AppearancePicker::chosen, this,
             [this](platform::AppearanceChoice choice) {
                 platform::AppearanceSetting::write(actions_.settingsStore(), choice);
                 actions_.appearanceChangedFromHome();
             });
-    return row;
+    return pickerRow(
+        QStringLiteral("&Appearance"),
+        {QStringLiteral("weather-clear-night-symbolic"),
+         QStringLiteral("preferences-desktop-appearance-symbolic")},
+        appearancePicker_, QStringLiteral("Appearance"),
+        QStringLiteral("System follows the desktop's light or dark style; Light or Dark keeps "
+                       "Tavelo's windows that way whatever the desktop uses."));
 }
 
 QWidget* HomeView::desktopScreenshotRow() {
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* title = symbolAndText(
-        QStringLiteral("Desktop &screenshots"),
-        {QStringLiteral("camera-photo-symbolic"), QStringLiteral("camera-photo")}, this);
-    layout->addWidget(title);
-    layout->addStretch();
-    auto* picker = new DesktopScreenshotPicker(actions_.settingsStore(), row);
-    title->findChild<QLabel*>()->setBuddy(picker);
+    auto* picker = new DesktopScreenshotPicker(actions_.settingsStore(), this);
     picker->setObjectName(QString(settings::desktopScreenshotAction));
-    picker->setAccessibleName(QStringLiteral("When the desktop takes a screenshot"));
-    layout->addWidget(picker);
-    row->setToolTip(
+    return pickerRow(
+        QStringLiteral("Desktop &screenshots"),
+        {QStringLiteral("camera-photo-symbolic"), QStringLiteral("camera-photo")}, picker,
+        QStringLiteral("When the desktop takes a screenshot"),
         QStringLiteral("A screenshot taken with the desktop's own Print Screen key (saved to the "
                        "Desktop or to Pictures/Screenshots): Tavelo can offer to style it in a "
                        "notification, open it in the editor at once, or leave it alone."));
-    return row;
 }
 
 QWidget* HomeView::buildHotkeysCard() {

@@ -16,6 +16,7 @@ class QPushButton;
 namespace tavelo::home {
 
 class AppearancePicker;
+class ChoicePicker;
 class CaptureButtons;
 class HomeActions;
 class HotkeyRecorderField;
@@ -78,6 +79,9 @@ private:
     QWidget* buildCaptureCard();
     QWidget* buildPreferencesCard();
     QWidget* buildHotkeysCard();
+    // A titled row holding a setting's picker, with its tooltip.
+    QWidget* pickerRow(const QString& title, const QStringList& iconNames, ChoicePicker* picker,
+                       const QString& accessibleName, const QString& toolTip);
     QWidget* appearanceRow();
     QWidget* desktopScreenshotRow();
     QWidget* switchRow(const QString& title, const QStringList& iconNames,
