@@ -75,12 +75,8 @@ void DbusDesktopNotifier::offerAction(const QString& title, const QString& body,
         send(title, body, QString());
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
-                                                       QStringLiteral("Notify"));
-    call << applicationName_ << quint32(lastOfferId_) << QStringLiteral("applications-graphics")
-         << title << body << QStringList{defaultAction, label, offeredAction, label}
-         << QVariantMap() << qint32(-1);
-    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        sendNotify(lastOfferId_, title, body, {defaultAction, label, offeredAction, label}), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, act] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
@@ -101,14 +97,8 @@ void DbusDesktopNotifier::send(const QString& title, const QString& body, const 
         actions << openAction << QStringLiteral("Open") << showInFolderAction
                 << QStringLiteral("Show in Folder");
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
-                                                       QStringLiteral("Notify"));
-    // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout):
-    // a new notification each time, the service's own timeout.
-    call << applicationName_ << quint32(0) << QStringLiteral("applications-graphics") << title
-         << body << actions << QVariantMap() << qint32(-1);
-    // Sent without waiting: the user interface never stalls on a slow or missing service.
-    const QDBusPendingCall pending = connection_.asyncCall(call);
+    // A new notification each time.
+    const QDBusPendingCall pending = sendNotify(0, title, body, actions);
     if (!withActions) {
         return;
     }
@@ -120,6 +110,18 @@ void DbusDesktopNotifier::send(const QString& title, const QString& body, const 
             files_[reply.value()] = file;
         }
     });
+}
+
+QDBusPendingCall DbusDesktopNotifier::sendNotify(quint32 replaces, const QString& title,
+                                                 const QString& body, const QStringList& actions) {
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName,
+                                                       QStringLiteral("Notify"));
+    // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout),
+    // with the service's own timeout.
+    call << applicationName_ << replaces << QStringLiteral("applications-graphics") << title << body
+         << actions << QVariantMap() << qint32(-1);
+    // Sent without waiting: the user interface never stalls on a slow or missing service.
+    return connection_.asyncCall(call);
 }
 
 void DbusDesktopNotifier::onActionInvoked(uint id, const QString& action) {

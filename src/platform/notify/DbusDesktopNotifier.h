@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QStringList>
 
@@ -55,6 +56,9 @@ private slots:
 
 private:
     void send(const QString& title, const QString& body, const QString& file);
+    // Sends one Notify call (replacing notification `replaces`, 0 for a new one) without waiting.
+    QDBusPendingCall sendNotify(quint32 replaces, const QString& title, const QString& body,
+                                const QStringList& actions);
     bool showsActions() const;
 
     QDBusConnection connection_;
